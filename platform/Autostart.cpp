@@ -1,0 +1,47 @@
+#include "platform/Autostart.h"
+
+#include "platform/DesktopEntryQuoting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+AutostartEntry::AutostartEntry(const QString& configHome)
+    : m_fileName(configHome + QStringLiteral("/autostart/") + kFileName)
+{
+}
+
+QString AutostartEntry::registeredExecutable() const
+{
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("Exec=")))
+            return desktopentry::unquoteExec(line.mid(5));
+    }
+    return QString();
+}
+
+bool AutostartEntry::registerExecutable(const QString& executablePath, const QString& displayName)
+{
+    QDir().mkpath(QFileInfo(m_fileName).absolutePath());
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QString text = QStringLiteral("[Desktop Entry]\n"
+                                        "Type=Application\n"
+                                        "Name=%1\n"
+                                        "Exec=%2\n"
+                                        "Terminal=false\n"
+                                        "X-GNOME-Autostart-enabled=true\n")
+                             .arg(displayName, desktopentry::quoteExecArgument(executablePath));
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+bool AutostartEntry::remove()
+{
+    return !QFile::exists(m_fileName) || QFile::remove(m_fileName);
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests and the benchmarks need on Debian 12.
+set -euo pipefail
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends \
+  build-essential cmake ninja-build pkg-config git \
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6 libgl-dev \
+  libgtest-dev googletest libbenchmark-dev \
+  libxcb1-dev libjpeg-dev libpng-dev libssl-dev sqlite3 \
+  xvfb xauth x11-apps x11-utils dbus dbus-x11 \
+  libglib2.0-bin gsettings-desktop-schemas \
+  fonts-dejavu-core fonts-noto-cjk \
+  python3 imagemagick

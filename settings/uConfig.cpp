@@ -1,0 +1,244 @@
+#include "settings/uConfig.h"
+
+#include "platform/Autostart.h"
+#include "platform/SpecialFolders.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+
+namespace {
+
+const QString kIniFileName = QStringLiteral("Wallpaper.ini");
+const QString kRunKeyValue = TConfig::kProductName;
+
+// The file in `folder` whose name matches `fileName` without regard to case, if any.
+QString findIgnoringCase(const QString& folder, const QString& fileName)
+{
+    const QDir dir(folder);
+    if (dir.exists(fileName))
+        return dir.filePath(fileName);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries) {
+        if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return QString();
+}
+
+} // namespace
+
+TConfigLocations TConfigLocations::fromSystem()
+{
+    TConfigLocations locations;
+    locations.appPath = platform::executableFolder();
+    locations.appDataRoot = platform::dataHomePath();
+    locations.configHome = platform::configHomePath();
+    locations.executablePath = platform::executablePath();
+    locations.legacyOs = platform::isLegacyOsVersion();
+    return locations;
+}
+
+void MoveLegacyFileToDataFolder(const QString& fileName, const QString& appPath, const QString& appDataPath)
+{
+    if (QDir(appPath) == QDir(appDataPath) || !findIgnoringCase(appDataPath, fileName).isEmpty())
+        return;
+    const QString source = findIgnoringCase(appPath, fileName);
+    if (source.isEmpty())
+        return;
+    // Copy first: the program folder's file goes only once the data folder holds it.
+    if (QFile::copy(source, QDir(appDataPath).filePath(fileName)))
+        QFile::remove(source);
+}
+
+TConfig::TConfig(const TConfigLocations& locations)
+    : FAppPath(locations.appPath)
+    , FAppDataPath(locations.legacyOs
+                       ? locations.appPath
+                       : locations.appDataRoot + QStringLiteral("/Quorly/Wallpaper Tessaly/"))
+    , FIniFile(FAppDataPath + kIniFileName)
+    , FRegSet(FAppDataPath)
+    , m_executablePath(locations.executablePath)
+    , m_configHome(locations.configHome)
+{
+    if (!locations.legacyOs) {
+        QDir().mkpath(FAppDataPath);
+        MoveLegacyFileToDataFolder(kIniFileName, FAppPath, FAppDataPath);
+    }
+    FShowController = FIniFile.readBool(kSection, QStringLiteral("ShowController"), true);
+    FChangeOnStart = FIniFile.readBool(kSection, QStringLiteral("ChangeOnStart"), true);
+    FShowImgEditAlert = FIniFile.readBool(kSection, QStringLiteral("ShowImgEditAlert"), true);
+    FImageSize = FIniFile.readInteger(kSection, QStringLiteral("ImageSize"), 1);
+    FAutoFillBlankSpace = FIniFile.readBool(kSection, QStringLiteral("AutoFillBlankSpace"), true);
+    FDftCatalogID = FIniFile.readString(kSection, QStringLiteral("DefaultCatalogID"), QString());
+}
+
+void TConfig::setShowController(bool value)
+{
+    FShowController = value;
+    FIniFile.writeBool(kSection, QStringLiteral("ShowController"), value);
+}
+
+void TConfig::setChangeOnStart(bool value)
+{
+    FChangeOnStart = value;
+    FIniFile.writeBool(kSection, QStringLiteral("ChangeOnStart"), value);
+}
+
+void TConfig::setShowImgEditAlert(bool value)
+{
+    FIniFile.writeBool(kSection, QStringLiteral("ShowImgEditAlert"), value);
+    FShowImgEditAlert = value;
+}
+
+void TConfig::setImageSize(int value)
+{
+    FImageSize = value;
+    FIniFile.writeInteger(kSection, QStringLiteral("ImageSize"), value);
+}
+
+void TConfig::setAutoFillBlankSpace(bool value)
+{
+    FAutoFillBlankSpace = value;
+    FIniFile.writeBool(kSection, QStringLiteral("AutoFillBlankSpace"), value);
+}
+
+void TConfig::setDftCatalogID(const QString& value)
+{
+    FDftCatalogID = value;
+    FIniFile.writeString(kSection, QStringLiteral("DefaultCatalogID"), value);
+}
+
+int TConfig::AppWpPosition() const
+{
+    return FIniFile.readInteger(kSection, QStringLiteral("AppWpPosition"), 2);
+}
+
+void TConfig::setAppWpPosition(int value)
+{
+    FIniFile.writeInteger(kSection, QStringLiteral("AppWpPosition"), value);
+}
+
+bool TConfig::ChangePicRandom() const
+{
+    return FIniFile.readBool(kSection, QStringLiteral("ChangePicRandom"), false);
+}
+
+void TConfig::setChangePicRandom(bool value)
+{
+    FIniFile.writeBool(kSection, QStringLiteral("ChangePicRandom"), value);
+}
+
+int TConfig::CurrentIndex() const
+{
+    const int index = FIniFile.readInteger(kSection, QStringLiteral("CurrentIndex"), 0);
+    return index < -1 ? 0 : index;
+}
+
+void TConfig::setCurrentIndex(int value)
+{
+    FIniFile.writeInteger(kSection, QStringLiteral("CurrentIndex"), value);
+}
+
+QString TConfig::Language() const
+{
+    return FIniFile.readString(kSection, QStringLiteral("Language"), QStringLiteral("English"));
+}
+
+qint64 TConfig::PicChangeInterVal() const
+{
+    constexpr qint64 kDefaultMinutes = 60;
+    const QString text = FIniFile.readString(kSection, QStringLiteral("PicChangeInterval"), QString());
+    bool ok = false;
+    qint64 minutes = text.toLongLong(&ok, 10);
+    // The options dialog stores at most 100000000 minutes; anything past a 32-bit count is
+    // hand-edited garbage and reads as the default, like any other unreadable number.
+    if (!ok || minutes < 0 || minutes > 0xFFFFFFFFLL)
+        minutes = kDefaultMinutes;
+    return minutes * 60000;
+}
+
+void TConfig::setPicChangeInterVal(qint64 minutes)
+{
+    FIniFile.writeString(kSection, QStringLiteral("PicChangeInterval"), QString::number(minutes));
+}
+
+QString TConfig::WebSiteUrl() const
+{
+    return FIniFile.readString(kSection, QStringLiteral("WebSite"), QStringLiteral("https://www.quorly.com"));
+}
+
+QString TConfig::AdServerUrl() const
+{
+    return FIniFile.readString(kSection, QStringLiteral("AdServer"), QStringLiteral("https://ads.quorly.com"));
+}
+
+QString TConfig::SupportAddress() const
+{
+    return FIniFile.readString(kSection, QStringLiteral("SupportAddress"), QStringLiteral("support@quorly.com"));
+}
+
+bool TConfig::RunAppWhenOsBoot() const
+{
+    const QString registered = AutostartEntry(m_configHome).registeredExecutable();
+    return !registered.isEmpty() && registered.compare(m_executablePath, Qt::CaseInsensitive) == 0;
+}
+
+void TConfig::setRunAppWhenOsBoot(bool value)
+{
+    AutostartEntry entry(m_configHome);
+    if (value)
+        entry.registerExecutable(m_executablePath, kProductName);
+    else
+        entry.remove();
+}
+
+int TConfig::RunTimes() const
+{
+    const auto stored = FRegSet.readInteger(UserStore::kProductKey, QStringLiteral("RunTimes"));
+    if (stored)
+        return *stored;
+    // A missing counter is created at 0; unreadable text counts as 0 too.
+    if (!FRegSet.readString(UserStore::kProductKey, QStringLiteral("RunTimes")))
+        FRegSet.writeInteger(UserStore::kProductKey, QStringLiteral("RunTimes"), 0);
+    return 0;
+}
+
+void TConfig::setRunTimes(int value)
+{
+    FRegSet.writeInteger(UserStore::kProductKey, QStringLiteral("RunTimes"), value);
+}
+
+int TConfig::WpPosition() const
+{
+    const auto number = [this](const QString& name) {
+        return FRegSet.readInteger(UserStore::kDesktopKey, name).value_or(0);
+    };
+    const int tile = number(QStringLiteral("TileWallpaper"));
+    if (tile == 1)
+        return 1;
+    if (tile == 0 && number(QStringLiteral("WallpaperStyle")) == 2)
+        return 2;
+    return 0;
+}
+
+void TConfig::setWpPosition(int positionCode)
+{
+    QString style;
+    QString tile;
+    switch (positionCode) {
+    case 0: style = QStringLiteral("0"); tile = QStringLiteral("0"); break;
+    case 1: style = QStringLiteral("0"); tile = QStringLiteral("1"); break;
+    case 2: style = QStringLiteral("2"); tile = QStringLiteral("0"); break;
+    default: return;
+    }
+    FRegSet.writeString(UserStore::kDesktopKey, QStringLiteral("WallpaperStyle"), style);
+    FRegSet.writeString(UserStore::kDesktopKey, QStringLiteral("TileWallpaper"), tile);
+}
+
+TConfig& GetConfig()
+{
+    static const std::unique_ptr<TConfig> config = std::make_unique<TConfig>(TConfigLocations::fromSystem());
+    return *config;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/UserStore.h"
+#include "settings/IniFile.h"
+
+#include <QString>
+
+// Where a TConfig finds the program, its data and the user's folders. GetConfig fills it
+// from the running system; tests point it at temporary folders.
+struct TConfigLocations
+{
+    QString appPath;        // program folder, with a trailing separator
+    QString appDataRoot;    // the user's application-data folder (XDG data home), no trailing separator
+    QString configHome;     // the user's config folder, for the autostart entry
+    QString executablePath; // full path of the running executable
+    bool legacyOs = false;  // the data folder is then the program folder
+
+    static TConfigLocations fromSystem();
+};
+
+// The program's settings: "Wallpaper.ini" (section System) in the data folder, plus the
+// per-user store that stands in for the registry. Some values are read once and held,
+// the others are read from the file at every access; every write reaches the file at once.
+class TConfig
+{
+public:
+    static inline const QString kSection = QStringLiteral("System");
+    static inline const QString kProductName = QStringLiteral("Quorly Wallpaper Tessaly");
+
+    explicit TConfig(const TConfigLocations& locations);
+    TConfig(const TConfig&) = delete;
+    TConfig& operator=(const TConfig&) = delete;
+
+    const QString& AppPath() const { return FAppPath; }
+    const QString& AppDataPath() const { return FAppDataPath; }
+
+    // Held values: read at creation.
+    bool ShowController() const { return FShowController; }
+    void setShowController(bool value);
+    bool ChangeOnStart() const { return FChangeOnStart; }
+    void setChangeOnStart(bool value);
+    bool ShowImgEditAlert() const { return FShowImgEditAlert; }
+    void setShowImgEditAlert(bool value);
+    int ImageSize() const { return FImageSize; }
+    void setImageSize(int value);
+    bool AutoFillBlankSpace() const { return FAutoFillBlankSpace; }
+    void setAutoFillBlankSpace(bool value);
+    const QString& DftCatalogID() const { return FDftCatalogID; }
+    void setDftCatalogID(const QString& value);
+
+    // Values read from the file at every access.
+    int AppWpPosition() const;
+    void setAppWpPosition(int value);
+    bool ChangePicRandom() const;
+    void setChangePicRandom(bool value);
+    // -1 means "no current picture"; any other negative number reads as 0.
+    int CurrentIndex() const;
+    void setCurrentIndex(int value);
+    QString Language() const;
+    // The stored number is minutes and is written as given; reading returns milliseconds,
+    // carried in 64 bits so that no stored minute count wraps. A negative count reads as
+    // the default of 60 minutes.
+    qint64 PicChangeInterVal() const;
+    void setPicChangeInterVal(qint64 minutes);
+
+    // Addresses of the maker's services, editable in the settings file.
+    QString WebSiteUrl() const;
+    QString AdServerUrl() const;
+    QString SupportAddress() const;
+
+    // Per-user store values.
+    bool RunAppWhenOsBoot() const;
+    void setRunAppWhenOsBoot(bool value);
+    int RunTimes() const;
+    void setRunTimes(int value);
+    int WpPosition() const;
+    void setWpPosition(int positionCode);
+
+    IniFile& iniFile() { return FIniFile; }
+    UserStore& userStore() { return FRegSet; }
+    const QString& executablePath() const { return m_executablePath; }
+
+private:
+    QString FAppPath;
+    QString FAppDataPath;
+    IniFile FIniFile;
+    mutable UserStore FRegSet; // reading RunTimes creates a missing counter
+    bool FShowController;
+    bool FChangeOnStart;
+    bool FShowImgEditAlert;
+    int FImageSize;
+    bool FAutoFillBlankSpace;
+    QString FDftCatalogID;
+
+    QString m_executablePath;
+    QString m_configHome;
+};
+
+// The process's one settings object, created at the first call from the running system.
+TConfig& GetConfig();
+
+// The old-settings-file rule, shared by the settings file and the library database: when
+// the data folder has no file of that name (in any letter case), the program folder's file
+// is copied there and removed from the program folder once the copy succeeded.
+void MoveLegacyFileToDataFolder(const QString& fileName, const QString& appPath, const QString& appDataPath);
