@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// The local channel between a starting process and the running instance.
+//
+// Every message is one frame:
+//
+//   u32 little-endian  body length N (4 <= N <= 4 + kMaxPayload)
+//   u32 little-endian  message number          } the body,
+//   N - 4 bytes        payload                 } N bytes
+//
+// One exchange per connection:
+//   1. the server sends kHello whose payload is its executable's file name (UTF-8, no folder);
+//   2. the client sends one message: kCopyData (74) with the path as UTF-8 (no terminator),
+//      or one of 1025..1028 with an empty payload;
+//   3. the server answers kAck once the message is queued for the main thread, and closes.
+// Anything else (an unknown number, a payload where none belongs, a path that is not valid
+// UTF-8 or holds a NUL, a length out of range) ends the connection without an answer.
+namespace instanceprotocol {
+
+constexpr std::uint32_t kHello = 1;
+constexpr std::uint32_t kAck = 2;
+constexpr std::uint32_t kCopyData = 74; // WM_COPYDATA: a forwarded path
+constexpr std::uint32_t kUpdatePicList = 1025; // WM_USER + 1
+constexpr std::uint32_t kDisplayInfo = 1026; // WM_USER + 2, reserved
+constexpr std::uint32_t kUpdateConfig = 1027; // WM_USER + 3, reserved
+constexpr std::uint32_t kUpdateLanguage = 1028; // WM_USER + 4
+
+constexpr std::uint32_t kHeaderSize = 8;
+constexpr std::uint32_t kMaxPayload = 64 * 1024;
+
+// True for the numbers a client may send.
+bool isClientMessage(std::uint32_t number);
+
+QByteArray encodeFrame(std::uint32_t number, const QByteArray& payload = QByteArray());
+
+struct Frame {
+    std::uint32_t number = 0;
+    QByteArray payload;
+};
+
+// Reads one frame from a byte stream fed piece by piece, never holding more than one
+// bounded frame: it asks for exactly the bytes it still needs.
+class FrameReader {
+public:
+    enum class State { NeedMore, Complete, Invalid };
+
+    // How many more bytes the frame needs (0 once complete or invalid).
+    qsizetype bytesWanted() const;
+    // Feeds at most bytesWanted() bytes; extra bytes make the frame invalid.
+    State feed(const QByteArray& bytes);
+    State state() const { return m_state; }
+    const Frame& frame() const { return m_frame; }
+
+private:
+    QByteArray m_buffer;
+    std::uint32_t m_bodyLength = 0;
+    Frame m_frame;
+    State m_state = State::NeedMore;
+};
+
+// The path a kCopyData payload carries, or nothing when it is not valid UTF-8 or holds a NUL.
+std::optional<QString> decodePath(const QByteArray& payload);
+
+// The ASCII-only lower-casing the recognition uses for executable names.
+QString asciiLower(const QString& text);
+
+// The user id of the process at the other end of a connected local socket, if the kernel tells.
+std::optional<unsigned> peerUserId(int socketDescriptor);
+
+} // namespace instanceprotocol

@@ -1,0 +1,106 @@
+#include "platform/instance/InstanceServer.h"
+
+#include "platform/instance/InstanceChannelListener.h"
+#include "platform/instance/InstanceProtocol.h"
+
+#include <QFile>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+InstanceServer::InstanceServer(QObject* parent)
+    : QObject(parent)
+{
+    m_thread.setObjectName(QStringLiteral("InstanceChannel"));
+}
+
+InstanceServer::~InstanceServer()
+{
+    stop();
+}
+
+bool InstanceServer::listen(const QString& socketFile, const QString& announcedName)
+{
+    if (isListening())
+        return false;
+    const QByteArray path = QFile::encodeName(socketFile);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || path.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), path.size());
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    // A socket left by a killed instance refuses connections and blocks bind(); the lock
+    // makes it ours to replace.
+    ::unlink(path.constData());
+    struct stat info { };
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::chmod(path.constData(), 0600) != 0 || ::lstat(path.constData(), &info) != 0
+        || ::listen(fd, SOMAXCONN) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_listenFd = fd;
+    m_socketFile = socketFile;
+    m_socketDevice = info.st_dev;
+    m_socketInode = info.st_ino;
+
+    auto* listener = new InstanceChannelListener(fd,
+        instanceprotocol::encodeFrame(instanceprotocol::kHello, announcedName.toUtf8()), kConnectionDeadlineMs,
+        kMaxConnections);
+    listener->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::started, listener, &InstanceChannelListener::start);
+    connect(&m_thread, &QThread::finished, listener, &QObject::deleteLater);
+    connect(listener, &InstanceChannelListener::received, this, &InstanceServer::receive, Qt::QueuedConnection);
+    m_thread.start();
+    return true;
+}
+
+void InstanceServer::startDelivery()
+{
+    m_delivering = true;
+    const auto pending = std::exchange(m_pending, {});
+    for (const auto& [number, path] : pending)
+        emitMessage(number, path);
+}
+
+void InstanceServer::deliverLocally(const QString& path)
+{
+    receive(int(instanceprotocol::kCopyData), path);
+}
+
+void InstanceServer::receive(int number, const QString& path)
+{
+    if (m_delivering)
+        emitMessage(number, path);
+    else
+        m_pending.emplace_back(number, path);
+}
+
+void InstanceServer::emitMessage(int number, const QString& path)
+{
+    if (number == int(instanceprotocol::kCopyData))
+        emit copyDataReceived(path);
+    else
+        emit messageReceived(number);
+}
+
+void InstanceServer::stop()
+{
+    if (!isListening())
+        return;
+    m_thread.quit();
+    m_thread.wait(); // the listener, which owns the descriptor, is deleted on the way out
+    m_listenFd = -1;
+    // Only our own socket file goes; a file that replaced it is someone else's.
+    const QByteArray path = QFile::encodeName(m_socketFile);
+    struct stat info { };
+    if (::lstat(path.constData(), &info) == 0 && info.st_dev == m_socketDevice && info.st_ino == m_socketInode)
+        ::unlink(path.constData());
+}

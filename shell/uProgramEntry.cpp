@@ -1,0 +1,54 @@
+#include "shell/uProgramEntry.h"
+
+#include "platform/SpecialFolders.h"
+#include "platform/instance/InstanceClient.h"
+#include "platform/instance/InstanceLock.h"
+#include "platform/instance/InstancePaths.h"
+#include "platform/instance/InstanceServer.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+ProgramArguments ProgramArguments::parse(const QStringList& arguments)
+{
+    ProgramArguments parsed;
+    parsed.addFile = arguments.size() > 1 && arguments.at(1) == QLatin1String("-addfile");
+    if (parsed.addFile && arguments.size() > 2)
+        parsed.path = arguments.at(2);
+    return parsed;
+}
+
+int RunProgramEntry(
+    const QStringList& arguments, const MainWindowFactory& createMainWindow, const ProgramEntryOptions& options)
+{
+    const ProgramArguments parsed = ProgramArguments::parse(arguments);
+    const QString executableName
+        = options.executableName.isEmpty() ? QFileInfo(platform::executablePath()).fileName() : options.executableName;
+    // Without a runtime folder the lock goes to the program's data folder.
+    const InstancePaths paths = options.instanceFolder.isEmpty()
+        ? InstancePaths::forUser(
+            options.productName, platform::dataHomePath() + QStringLiteral("/Quorly/Wallpaper Tessaly"))
+        : InstancePaths::inFolder(options.productName, options.instanceFolder);
+
+    // Declared first, released last: the socket file goes while the lock is still ours, so
+    // the removal can never hit the socket of an instance that starts after us.
+    InstanceLock lock(paths.lockFile);
+    const bool folderReady = paths.prepareFolder();
+    // Without a usable folder there is no lock to take; running unguarded beats not running.
+    const InstanceLock::Result locked = folderReady ? lock.tryAcquire() : InstanceLock::Result::Unavailable;
+    if (locked == InstanceLock::Result::AlreadyRunning) {
+        if (parsed.addFile)
+            InstanceClient(paths.socketFile, executableName).forwardPath(parsed.path);
+        return 0;
+    }
+
+    InstanceServer channel;
+    if (locked == InstanceLock::Result::Acquired)
+        channel.listen(paths.socketFile, executableName);
+    // The instance's own path comes first, ahead of any forwarded while the window is built.
+    if (parsed.addFile)
+        channel.deliverLocally(parsed.path);
+    const std::unique_ptr<QObject> mainWindow = createMainWindow(channel);
+    channel.startDelivery();
+    return QCoreApplication::exec();
+}

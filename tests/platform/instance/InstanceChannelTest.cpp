@@ -1,0 +1,275 @@
+#include "platform/instance/InstanceClient.h"
+#include "platform/instance/InstanceProtocol.h"
+#include "platform/instance/InstanceServer.h"
+#include "tests/platform/instance/RawPeer.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtEndian>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace instanceprotocol;
+
+const QString kServerName = QStringLiteral("mirevo");
+
+// A listening server on a temporary socket, recording what it delivers.
+class InstanceChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen(socketFile, kServerName));
+        QObject::connect(&server, &InstanceServer::copyDataReceived, [this](const QString& path) { paths << path; });
+        QObject::connect(&server, &InstanceServer::messageReceived, [this](int number) { messages << number; });
+        server.startDelivery();
+    }
+
+    // Lets queued deliveries reach the main thread until `done` holds or a second passes.
+    template <typename Done> bool processUntil(Done done)
+    {
+        QDeadlineTimer deadline(1000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+    void settle()
+    {
+        QDeadlineTimer deadline(100);
+        while (!deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    InstanceClient client(const QString& ownName = kServerName) const { return InstanceClient(socketFile, ownName); }
+
+    TempHome home;
+    QString socketFile = home.runtimeDir() + "/test.socket";
+    InstanceServer server;
+    QStringList paths;
+    QList<int> messages;
+};
+
+TEST_F(InstanceChannelTest, ForwardsAPathToARecognisedInstance)
+{
+    EXPECT_TRUE(client().forwardPath(QStringLiteral("/home/u/Bilder/Straße 1.jpg")));
+    ASSERT_TRUE(processUntil([&] { return !paths.isEmpty(); }));
+    EXPECT_EQ(paths, QStringList { QStringLiteral("/home/u/Bilder/Straße 1.jpg") });
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(InstanceChannelTest, RecognitionIgnoresAsciiCaseOnly)
+{
+    EXPECT_TRUE(client(QStringLiteral("MIREVO")).forwardPath(QStringLiteral("/a.jpg")));
+    ASSERT_TRUE(processUntil([&] { return paths.size() == 1; }));
+}
+
+TEST_F(InstanceChannelTest, CopyUnderAnotherNameIsNotRecognised)
+{
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(client(QStringLiteral("mirevo-copy")).forwardPath(QStringLiteral("/a.jpg")));
+    // Eleven attempts with ten pauses of ten milliseconds, then the path is dropped.
+    EXPECT_GE(clock.elapsed(), 100);
+    EXPECT_LT(clock.elapsed(), 1000);
+    settle();
+    EXPECT_TRUE(paths.isEmpty());
+}
+
+TEST_F(InstanceChannelTest, MessagesComeFromAnyExecutableOfTheUser)
+{
+    for (const int number : { 1025, 1026, 1027, 1028 })
+        EXPECT_TRUE(client(QStringLiteral("some-tool")).sendMessage(number)) << number;
+    ASSERT_TRUE(processUntil([&] { return messages.size() == 4; }));
+    EXPECT_EQ(messages, (QList<int> { 1025, 1026, 1027, 1028 }));
+    EXPECT_TRUE(paths.isEmpty());
+}
+
+TEST_F(InstanceChannelTest, ClientSendsNoOtherNumbers)
+{
+    for (const int number : { -1, 0, 74, 1024, 1029 })
+        EXPECT_FALSE(client().sendMessage(number)) << number;
+}
+
+TEST_F(InstanceChannelTest, EmptyPathIsForwardedLikeAnyOther)
+{
+    EXPECT_TRUE(client().forwardPath(QString()));
+    ASSERT_TRUE(processUntil([&] { return paths.size() == 1; }));
+    EXPECT_EQ(paths.first(), QString());
+}
+
+TEST_F(InstanceChannelTest, ServerGreetsWithItsExecutableName)
+{
+    RawPeer peer(socketFile);
+    ASSERT_TRUE(peer.isConnected());
+    const QByteArray hello = encodeFrame(kHello, "mirevo");
+    EXPECT_EQ(peer.read(hello.size(), 1000), hello);
+}
+
+TEST_F(InstanceChannelTest, GarbageIsDroppedAndTheNextClientIsServed)
+{
+    RawPeer peer(socketFile);
+    ASSERT_TRUE(peer.isConnected());
+    peer.read(14, 1000);
+    peer.send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_GE(peer.waitForClose(1500), 0);
+    EXPECT_TRUE(client().forwardPath(QStringLiteral("/next.jpg")));
+    ASSERT_TRUE(processUntil([&] { return paths.size() == 1; }));
+    EXPECT_EQ(paths, QStringList { QStringLiteral("/next.jpg") });
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(InstanceChannelTest, HugeLengthIsDroppedAtOnce)
+{
+    RawPeer peer(socketFile);
+    ASSERT_TRUE(peer.isConnected());
+    QByteArray huge(4, Qt::Uninitialized);
+    qToLittleEndian<std::uint32_t>(0xFFFFFFF0u, huge.data());
+    peer.send(huge);
+    const qint64 closedAfter = peer.waitForClose(1500);
+    EXPECT_GE(closedAfter, 0);
+    EXPECT_LT(closedAfter, 1000); // judged on the length, not on a timeout
+    EXPECT_TRUE(client().forwardPath(QStringLiteral("/next.jpg")));
+    ASSERT_TRUE(processUntil([&] { return paths.size() == 1; }));
+}
+
+TEST_F(InstanceChannelTest, OversizedPathIsDroppedAndNotAnswered)
+{
+    RawPeer peer(socketFile);
+    ASSERT_TRUE(peer.isConnected());
+    peer.read(14, 1000);
+    peer.send(encodeFrame(kCopyData, QByteArray(kMaxPayload + 1, 'a')));
+    EXPECT_GE(peer.waitForClose(1500), 0);
+    EXPECT_FALSE(client().forwardPath(QString(kMaxPayload + 1, QLatin1Char('a'))));
+    settle();
+    EXPECT_TRUE(paths.isEmpty());
+}
+
+TEST_F(InstanceChannelTest, UnknownNumbersBadTextAndStrayPayloadsAreDropped)
+{
+    const QList<QByteArray> frames { encodeFrame(1024), encodeFrame(kHello, "mirevo"), encodeFrame(kAck),
+        encodeFrame(kCopyData, "/a\xFF.jpg"), encodeFrame(kUpdatePicList, "x") };
+    for (const QByteArray& frame : frames) {
+        RawPeer peer(socketFile);
+        ASSERT_TRUE(peer.isConnected());
+        peer.read(14, 1000);
+        peer.send(frame);
+        EXPECT_EQ(peer.read(8, 1500), QByteArray()) << frame.toHex().constData();
+    }
+    settle();
+    EXPECT_TRUE(paths.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(InstanceChannelTest, SilentPeerIsDroppedAfterTheDeadlineWhileOthersAreServed)
+{
+    RawPeer silent(socketFile);
+    ASSERT_TRUE(silent.isConnected());
+    RawPeer halfFrame(socketFile);
+    ASSERT_TRUE(halfFrame.isConnected());
+    halfFrame.send(encodeFrame(kCopyData, "/never.jpg").left(10));
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(client().forwardPath(QStringLiteral("/meanwhile.jpg")));
+    EXPECT_LT(clock.elapsed(), 500);
+    ASSERT_TRUE(processUntil([&] { return paths.size() == 1; }));
+
+    const qint64 closedAfter = silent.waitForClose(InstanceServer::kConnectionDeadlineMs + 1500);
+    EXPECT_GE(closedAfter, 0);
+    EXPECT_GE(closedAfter + clock.elapsed(), InstanceServer::kConnectionDeadlineMs - 200);
+    EXPECT_GE(halfFrame.waitForClose(1000), 0);
+    settle();
+    EXPECT_EQ(paths, QStringList { QStringLiteral("/meanwhile.jpg") });
+}
+
+TEST_F(InstanceChannelTest, SocketIsPrivateAndRemovedWhenTheServerEnds)
+{
+    struct stat info { };
+    ASSERT_EQ(::lstat(QFile::encodeName(socketFile).constData(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0600));
+    {
+        InstanceServer other;
+        EXPECT_FALSE(other.listen(home.runtimeDir() + "/" + QString(120, QLatin1Char('x')), kServerName));
+    }
+    auto second = std::make_unique<InstanceServer>();
+    const QString secondFile = home.runtimeDir() + "/second.socket";
+    ASSERT_TRUE(second->listen(secondFile, kServerName));
+    second.reset();
+    EXPECT_FALSE(QFile::exists(secondFile));
+}
+
+TEST_F(InstanceChannelTest, ServerLeavesASocketThatReplacedItsOwn)
+{
+    auto second = std::make_unique<InstanceServer>();
+    const QString secondFile = home.runtimeDir() + "/second.socket";
+    ASSERT_TRUE(second->listen(secondFile, kServerName));
+    QFile::remove(secondFile);
+    TempHome::writeFile(secondFile, "someone else's");
+    second.reset();
+    EXPECT_EQ(TempHome::readFile(secondFile), "someone else's");
+}
+
+TEST(InstanceChannelStaleTest, StaleSocketIsReplacedByTheNextServerButNeverByAClient)
+{
+    TempHome home;
+    const QString socketFile = home.runtimeDir() + "/stale.socket";
+    // What a killed instance leaves: a socket file nobody listens on.
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(socketFile);
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    EXPECT_FALSE(InstanceClient(socketFile, kServerName).forwardPath(QStringLiteral("/a.jpg")));
+    EXPECT_TRUE(QFile::exists(socketFile));
+
+    InstanceServer server;
+    ASSERT_TRUE(server.listen(socketFile, kServerName));
+    QStringList paths;
+    QObject::connect(&server, &InstanceServer::copyDataReceived, [&](const QString& path) { paths << path; });
+    server.startDelivery();
+    EXPECT_TRUE(InstanceClient(socketFile, kServerName).forwardPath(QStringLiteral("/b.jpg")));
+    QDeadlineTimer deadline(1000);
+    while (paths.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(paths, QStringList { QStringLiteral("/b.jpg") });
+}
+
+TEST(InstanceChannelDeliveryTest, MessagesWaitForTheReceiverAndKeepTheirOrder)
+{
+    TempHome home;
+    const QString socketFile = home.runtimeDir() + "/wait.socket";
+    InstanceServer server;
+    ASSERT_TRUE(server.listen(socketFile, kServerName));
+    QStringList events;
+    QObject::connect(&server, &InstanceServer::copyDataReceived, [&](const QString& path) { events << path; });
+    QObject::connect(&server, &InstanceServer::messageReceived, [&](int number) { events << QString::number(number); });
+    server.deliverLocally(QStringLiteral("/own.jpg"));
+    EXPECT_TRUE(InstanceClient(socketFile, kServerName).forwardPath(QStringLiteral("/first.jpg")));
+    EXPECT_TRUE(InstanceClient(socketFile, kServerName).sendMessage(1025));
+    QDeadlineTimer wait(200);
+    while (!wait.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(events.isEmpty());
+
+    server.startDelivery();
+    EXPECT_EQ(events, (QStringList { "/own.jpg", "/first.jpg", "1025" }));
+    server.deliverLocally(QStringLiteral("/later.jpg"));
+    EXPECT_EQ(events.last(), QStringLiteral("/later.jpg"));
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#include "platform/instance/InstanceProtocol.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QtEndian>
+
+namespace {
+
+using namespace instanceprotocol;
+
+QByteArray header(std::uint32_t bodyLength, std::uint32_t number)
+{
+    QByteArray bytes(8, Qt::Uninitialized);
+    qToLittleEndian<std::uint32_t>(bodyLength, bytes.data());
+    qToLittleEndian<std::uint32_t>(number, bytes.data() + 4);
+    return bytes;
+}
+
+TEST(InstanceProtocolTest, FrameIsLengthNumberAndPayloadInLittleEndian)
+{
+    EXPECT_EQ(encodeFrame(kCopyData, "/a.jpg"), QByteArray("\x0a\x00\x00\x00\x4a\x00\x00\x00/a.jpg", 14));
+    EXPECT_EQ(encodeFrame(kUpdatePicList), QByteArray("\x04\x00\x00\x00\x01\x04\x00\x00", 8));
+}
+
+TEST(InstanceProtocolTest, ReaderTakesAFrameFedByteByByte)
+{
+    const QByteArray frame = encodeFrame(kCopyData, QStringLiteral("/bilder/straße.jpg").toUtf8());
+    FrameReader reader;
+    for (const char byte : frame) {
+        ASSERT_EQ(reader.state(), FrameReader::State::NeedMore);
+        ASSERT_GE(reader.bytesWanted(), 1);
+        reader.feed(QByteArray(1, byte));
+    }
+    ASSERT_EQ(reader.state(), FrameReader::State::Complete);
+    EXPECT_EQ(reader.bytesWanted(), 0);
+    EXPECT_EQ(reader.frame().number, kCopyData);
+    EXPECT_EQ(decodePath(reader.frame().payload), QStringLiteral("/bilder/straße.jpg"));
+}
+
+TEST(InstanceProtocolTest, ReaderJudgesTheLengthBeforeTakingTheBody)
+{
+    for (const std::uint32_t length : { 0u, 3u, 4u + kMaxPayload + 1, 0xFFFFFFFFu }) {
+        FrameReader reader;
+        EXPECT_EQ(reader.feed(header(length, kCopyData).left(4)), FrameReader::State::Invalid) << length;
+        EXPECT_EQ(reader.bytesWanted(), 0);
+    }
+    FrameReader largest;
+    EXPECT_EQ(largest.feed(header(4 + kMaxPayload, kCopyData).left(4)), FrameReader::State::NeedMore);
+    EXPECT_EQ(largest.bytesWanted(), qsizetype(4 + kMaxPayload));
+}
+
+TEST(InstanceProtocolTest, ReaderRefusesMoreBytesThanItAskedFor)
+{
+    FrameReader reader;
+    EXPECT_EQ(reader.feed(encodeFrame(kUpdatePicList) + "x"), FrameReader::State::Invalid);
+}
+
+TEST(InstanceProtocolTest, OnlyTheProgramsMessagesComeFromClients)
+{
+    for (const std::uint32_t number : { 74u, 1025u, 1026u, 1027u, 1028u })
+        EXPECT_TRUE(isClientMessage(number)) << number;
+    for (const std::uint32_t number : { 0u, 1u, 2u, 73u, 75u, 1024u, 1029u, 0xFFFFFFFFu })
+        EXPECT_FALSE(isClientMessage(number)) << number;
+}
+
+TEST(InstanceProtocolTest, PathsMustBeCleanUtf8)
+{
+    EXPECT_EQ(decodePath(""), QString());
+    EXPECT_EQ(decodePath("/tmp/\xE4\xB8\xAD.png"), QStringLiteral("/tmp/中.png"));
+    EXPECT_FALSE(decodePath("/tmp/\xFF\xFE.png"));
+    EXPECT_FALSE(decodePath(QByteArray("/tmp/a\0b.png", 12)));
+    EXPECT_FALSE(decodePath("/tmp/\xE4\xB8"));
+}
+
+TEST(InstanceProtocolTest, AsciiLowerLeavesOtherLettersAlone)
+{
+    EXPECT_EQ(asciiLower(QStringLiteral("MiREVO-Probe")), QStringLiteral("mirevo-probe"));
+    EXPECT_EQ(asciiLower(QStringLiteral("ÉCRAN")), QStringLiteral("Écran"));
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+#include "platform/instance/InstanceClient.h"
+#include "platform/instance/InstancePaths.h"
+#include "shell/uProgramEntry.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+const QString kProduct = QStringLiteral("Quorly Wallpaper Tessaly");
+
+TEST(ProgramArgumentsTest, AddFileIsExactAndFirst)
+{
+    const auto parse = [](QStringList arguments) {
+        arguments.prepend(QStringLiteral("/opt/mirevo/Mirevo"));
+        return ProgramArguments::parse(arguments);
+    };
+    EXPECT_FALSE(parse({}).addFile);
+    EXPECT_TRUE(parse({ "-addfile", "/a b.jpg", "extra" }).addFile);
+    EXPECT_EQ(parse({ "-addfile", "/a b.jpg", "extra" }).path, QStringLiteral("/a b.jpg"));
+    EXPECT_TRUE(parse({ "-addfile" }).addFile);
+    EXPECT_EQ(parse({ "-addfile" }).path, QString());
+    EXPECT_FALSE(parse({ "-AddFile", "/a.jpg" }).addFile);
+    EXPECT_FALSE(parse({ "-ADDFILE", "/a.jpg" }).addFile);
+    EXPECT_FALSE(parse({ "/a.jpg", "-addfile", "/b.jpg" }).addFile);
+}
+
+// Runs copies of instance-probe (the real program entry with a recording main window)
+// against a temporary home with its own runtime folder.
+class ProgramEntryTest : public ::testing::Test {
+protected:
+    ~ProgramEntryTest() override
+    {
+        for (const auto& process : processes) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(2000);
+            }
+        }
+    }
+
+    QProcess* start(const QStringList& arguments, const QString& program = probe(), int buildMs = 0)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("INSTANCE_PROBE_LOG"), logFile);
+        environment.insert(QStringLiteral("INSTANCE_PROBE_BUILD_MS"), QString::number(buildMs));
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(program, arguments);
+        process->waitForStarted(5000);
+        processes.push_back(std::move(process));
+        return processes.back().get();
+    }
+
+    static QString probe() { return QCoreApplication::applicationDirPath() + QStringLiteral("/instance-probe"); }
+
+    QStringList log() const
+    {
+        return QString::fromUtf8(TempHome::readFile(logFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QStringList linesStartingWith(const QString& prefix) const
+    {
+        return log().filter(QRegularExpression("^" + prefix));
+    }
+
+    bool waitForLog(const std::function<bool(const QStringList&)>& done, int timeoutMs = 10000) const
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!done(log()) && !deadline.hasExpired())
+            QThread::msleep(10);
+        return done(log());
+    }
+    bool waitForInstances(int count) const
+    {
+        return waitForLog([count](const QStringList& lines) {
+            return lines.filter(QRegularExpression("^instance ")).size() >= count;
+        });
+    }
+
+    // Ends the running instance through its own channel, as any process of the user could.
+    void quitInstance(QProcess* instance)
+    {
+        EXPECT_TRUE(InstanceClient(paths.socketFile, QStringLiteral("test")).sendMessage(1027));
+        EXPECT_TRUE(instance->waitForFinished(5000));
+        EXPECT_EQ(instance->exitCode(), 0);
+    }
+
+    TempHome home;
+    QString logFile = home.root() + "/probe.log";
+    InstancePaths paths = InstancePaths::forUser(kProduct, home.appDataPath());
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+TEST_F(ProgramEntryTest, TwentyAtOnceGiveOneInstanceAndEveryPathOnce)
+{
+    constexpr int kCount = 20;
+    QStringList expected;
+    for (int i = 0; i < kCount; ++i) {
+        expected << QStringLiteral("path /pictures/%1 picture.jpg").arg(i);
+        start({ "-addfile", QStringLiteral("/pictures/%1 picture.jpg").arg(i) });
+    }
+    ASSERT_TRUE(waitForLog([&](const QStringList& lines) {
+        return lines.filter(QRegularExpression("^path ")).size() >= kCount;
+    })) << log().join('\n').toStdString();
+    const QStringList instances = linesStartingWith("instance ");
+    ASSERT_EQ(instances.size(), 1);
+    QProcess* instance = nullptr;
+    for (const auto& process : processes) {
+        if (instances.first() == QStringLiteral("instance %1").arg(process->processId())) {
+            instance = process.get();
+            continue;
+        }
+        // Every other process forwarded its path and ended.
+        EXPECT_TRUE(process->waitForFinished(3000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0);
+    }
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->state(), QProcess::Running);
+    QStringList received = linesStartingWith("path ");
+    received.sort();
+    expected.sort();
+    EXPECT_EQ(received, expected);
+    quitInstance(instance);
+}
+
+TEST_F(ProgramEntryTest, SecondStartWithoutArgumentsEndsAtOnceAndChangesNothing)
+{
+    QProcess* instance = start({});
+    const qint64 instancePid = instance->processId();
+    ASSERT_TRUE(waitForInstances(1));
+    QElapsedTimer clock;
+    clock.start();
+    QProcess* second = start({});
+    ASSERT_TRUE(second->waitForFinished(5000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(instance->state(), QProcess::Running);
+    quitInstance(instance);
+    EXPECT_EQ(log(), (QStringList { QStringLiteral("instance %1").arg(instancePid), "message 1027" }));
+}
+
+TEST_F(ProgramEntryTest, SecondStartForwardsItsPathAndEndsWithinASecond)
+{
+    QProcess* instance = start({ "-addfile", "/own.jpg" });
+    ASSERT_TRUE(waitForInstances(1));
+    QElapsedTimer clock;
+    clock.start();
+    QProcess* second = start({ "-addfile", "/second.jpg" });
+    ASSERT_TRUE(second->waitForFinished(5000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_TRUE(waitForLog([](const QStringList& lines) { return lines.contains("path /second.jpg"); }));
+    quitInstance(instance);
+    EXPECT_EQ(linesStartingWith("path "), (QStringList { "path /own.jpg", "path /second.jpg" }));
+}
+
+TEST_F(ProgramEntryTest, AddFileInOtherLetterCaseIsANormalStart)
+{
+    QProcess* instance = start({ "-AddFile", "/first.jpg" });
+    ASSERT_TRUE(waitForInstances(1));
+    QProcess* second = start({ "-ADDFILE", "/second.jpg" });
+    ASSERT_TRUE(second->waitForFinished(5000));
+    quitInstance(instance);
+    EXPECT_TRUE(linesStartingWith("path ").isEmpty()) << log().join('\n').toStdString();
+}
+
+TEST_F(ProgramEntryTest, CopyUnderAnotherNameIsNotRecognised)
+{
+    const QString copy = home.root() + "/mirevo-copy";
+    ASSERT_TRUE(QFile::copy(probe(), copy));
+    ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcess* instance = start({});
+    ASSERT_TRUE(waitForInstances(1));
+    QProcess* stranger = start({ "-addfile", "/dropped.jpg" }, copy);
+    ASSERT_TRUE(stranger->waitForFinished(5000));
+    EXPECT_EQ(stranger->exitCode(), 0);
+    QProcess* same = start({ "-addfile", "/kept.jpg" });
+    ASSERT_TRUE(same->waitForFinished(5000));
+    ASSERT_TRUE(waitForLog([](const QStringList& lines) { return lines.contains("path /kept.jpg"); }));
+    quitInstance(instance);
+    EXPECT_EQ(linesStartingWith("path "), QStringList { "path /kept.jpg" });
+    EXPECT_EQ(linesStartingWith("instance ").size(), 1);
+}
+
+TEST_F(ProgramEntryTest, KilledInstancesSocketIsTakenOver)
+{
+    QProcess* killed = start({});
+    ASSERT_TRUE(waitForInstances(1));
+    killed->kill();
+    ASSERT_TRUE(killed->waitForFinished(5000));
+    ASSERT_TRUE(QFile::exists(paths.socketFile)); // left behind, nobody listening
+
+    QProcess* next = start({ "-addfile", "/after.jpg" });
+    ASSERT_TRUE(waitForInstances(2));
+    QProcess* forwarder = start({ "-addfile", "/forwarded.jpg" });
+    ASSERT_TRUE(forwarder->waitForFinished(5000));
+    ASSERT_TRUE(waitForLog([](const QStringList& lines) { return lines.contains("path /forwarded.jpg"); }));
+    quitInstance(next);
+    EXPECT_EQ(linesStartingWith("path "), (QStringList { "path /after.jpg", "path /forwarded.jpg" }));
+    // A clean end takes the socket away with it.
+    EXPECT_FALSE(QFile::exists(paths.socketFile));
+}
+
+TEST_F(ProgramEntryTest, SocketAndFolderAreTheUsersAlone)
+{
+    QProcess* instance = start({});
+    ASSERT_TRUE(waitForInstances(1));
+    struct stat folder { };
+    struct stat socket { };
+    ASSERT_EQ(::lstat(QFile::encodeName(paths.folder).constData(), &folder), 0);
+    ASSERT_EQ(::lstat(QFile::encodeName(paths.socketFile).constData(), &socket), 0);
+    EXPECT_EQ(folder.st_mode, mode_t(S_IFDIR | 0700));
+    EXPECT_EQ(socket.st_mode, mode_t(S_IFSOCK | 0600));
+    EXPECT_EQ(socket.st_uid, ::geteuid());
+    quitInstance(instance);
+}
+
+TEST_F(ProgramEntryTest, MessagesArriveFromAnotherProcessOfTheUser)
+{
+    QProcess* instance = start({});
+    ASSERT_TRUE(waitForInstances(1));
+    const InstanceClient client(paths.socketFile, QStringLiteral("another-program"));
+    for (const int number : { 1025, 1026, 1028 })
+        EXPECT_TRUE(client.sendMessage(number));
+    quitInstance(instance);
+    EXPECT_EQ(linesStartingWith("message "),
+        (QStringList { "message 1025", "message 1026", "message 1028", "message 1027" }));
+}
+
+TEST_F(ProgramEntryTest, PathsForwardedWhileTheWindowIsBuiltComeAfterTheOwnOne)
+{
+    QProcess* instance = start({ "-addfile", "/own.jpg" }, probe(), 800);
+    ASSERT_TRUE(
+        waitForLog([](const QStringList& lines) { return !lines.filter(QRegularExpression("^instance ")).isEmpty(); }));
+    QElapsedTimer clock;
+    clock.start();
+    QProcess* early = start({ "-addfile", "/early.jpg" });
+    ASSERT_TRUE(early->waitForFinished(5000));
+    EXPECT_LT(clock.elapsed(), 700); // answered by the channel's thread, not the busy main thread
+    ASSERT_TRUE(waitForLog([](const QStringList& lines) { return lines.contains("path /early.jpg"); }));
+    quitInstance(instance);
+    EXPECT_EQ(linesStartingWith("path "), (QStringList { "path /own.jpg", "path /early.jpg" }));
+}
+
+} // namespace
