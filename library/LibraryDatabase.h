@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+#include <stdexcept>
+
+class QSqlQuery;
+
+// A failure of the library database, with a message for the user.
+class TLibraryError : public std::runtime_error
+{
+public:
+    explicit TLibraryError(const QString& message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// The library file's name in the data folder.
+inline const QString kLibraryFileName = QStringLiteral("tessaly.sdb");
+
+// Opens (and, when there is no file yet, creates) the library at `path` with both tables and
+// the indexes that keep a large catalog fast. A file that is not a database is reported with
+// its path and left exactly as it is.
+QSqlDatabase openLibraryDatabase(const QString& path);
+
+// Adds the catalog columns that older libraries lack: usebkgimg, and useownopt (the first
+// catalog then keeps its own position by getting useownopt set when its position is set).
+void upgradeLibrarySchema(const QSqlDatabase& db);
+
+// Runs one statement with bound values; throws TLibraryError when it fails.
+void runStatement(QSqlQuery& query, const QString& sql, const QVariantList& values = {});
+
+// Rolls back unless committed: a seeding or import that fails half-way leaves no half rows.
+class ScopedTransaction
+{
+public:
+    explicit ScopedTransaction(QSqlDatabase db);
+    ~ScopedTransaction();
+    ScopedTransaction(const ScopedTransaction&) = delete;
+    ScopedTransaction& operator=(const ScopedTransaction&) = delete;
+    void commit();
+
+private:
+    QSqlDatabase m_db;
+    bool m_open;
+};

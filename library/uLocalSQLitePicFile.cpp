@@ -1,0 +1,174 @@
+#include "library/uLocalSQLitePicFile.h"
+
+#include "library/LegacyPictureList.h"
+#include "library/LibraryDatabase.h"
+#include "settings/uLanguageObject.h"
+
+#include <QFile>
+#include <QUuid>
+
+namespace {
+
+const QString kLegacyListName = QStringLiteral("PictureList.xml");
+// A list that cannot be read is kept under this name for the user, and not tried again.
+const QString kUnreadableListName = QStringLiteral("PictureList.xml.unreadable");
+
+QString newCatalogId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+TSQLitePicFile::TSQLitePicFile(const QString& dftCatalogName, const QString& curCatID, const QSqlDatabase& conn,
+                               TConfig& config)
+    : TPicFile(config)
+    , FADOConn(conn)
+    , FQuery(conn)
+    , FdftCatalogName(dftCatalogName)
+    , FCurCatalogID(curCatID)
+{
+    FQuery.setForwardOnly(true);
+    CreateDefaultCatalogs();
+    ImportPictureList();
+    LoadPicList();
+}
+
+TSQLitePicFile::~TSQLitePicFile()
+{
+    FQuery = QSqlQuery();
+    FADOConn.close();
+}
+
+std::optional<QVariant> TSQLitePicFile::firstValue(const QString& sql, const QVariantList& values)
+{
+    runStatement(FQuery, sql, values);
+    std::optional<QVariant> result;
+    if (FQuery.next())
+        result = FQuery.value(0);
+    FQuery.finish();
+    return result;
+}
+
+const QStringList& TSQLitePicFile::LoadPicList()
+{
+    // An id that names no catalog (one deleted meanwhile) shows the first catalog instead.
+    auto id = firstValue(QStringLiteral("SELECT id FROM wpcatalog WHERE id = ? LIMIT 1"), {FCurCatalogID});
+    if (!id)
+        id = firstValue(QStringLiteral("SELECT id FROM wpcatalog ORDER BY rowid LIMIT 1"));
+    m_loadedCatalogID = id ? id->toString() : QString();
+
+    FPicList.clear();
+    runStatement(FQuery, QStringLiteral("SELECT wpfile FROM wallpapers WHERE catalogid = ? ORDER BY rowid"),
+                 {m_loadedCatalogID});
+    while (FQuery.next())
+        FPicList.append(FQuery.value(0).toString());
+    FQuery.finish();
+
+    UpdateWpOptions();
+    return FPicList;
+}
+
+void TSQLitePicFile::setPicList(const QStringList& list)
+{
+    FPicList = list;
+}
+
+void TSQLitePicFile::setCurCatalogID(const QString& value)
+{
+    if (value == FCurCatalogID)
+        return;
+    FCurCatalogID = value;
+    LoadPicList();
+}
+
+void TSQLitePicFile::DeleteWallpaper(int index)
+{
+    if (index < 0 || index >= FPicList.size())
+        return;
+    // The rows go from the catalog whose list is shown, which is the current catalog unless
+    // the current id names no catalog any more.
+    runStatement(FQuery, QStringLiteral("DELETE FROM wallpapers WHERE catalogid = ? AND wpfile = ?"),
+                 {m_loadedCatalogID, FPicList.at(index)});
+    FQuery.finish();
+    TPicFile::DeleteWallpaper(index);
+}
+
+void TSQLitePicFile::UpdatePicList()
+{
+    LoadPicList();
+}
+
+void TSQLitePicFile::UpdateWpOptions()
+{
+    runStatement(FQuery,
+                 QStringLiteral("SELECT id, wpposition, wpsize, usebkgimg, useownopt FROM wpcatalog WHERE id = ? LIMIT 1"),
+                 {FCurCatalogID});
+    FWpOptions = TWpOptions();
+    if (FQuery.next() && FQuery.value(4).toInt() != 0) {
+        FWpOptions.WPPosition = FQuery.value(1).isNull() ? -1 : FQuery.value(1).toInt();
+        FWpOptions.WPSize = FQuery.value(2).isNull() ? -1 : FQuery.value(2).toInt();
+        FWpOptions.UseBkgImg = FQuery.value(3).toInt() != 0;
+        if (FWpOptions.UseBkgImg)
+            FWpOptions.bkgImg = FQuery.value(0).toString() + QStringLiteral("_bkg.jpg");
+    }
+    FQuery.finish();
+    if (FWpOptions.WPPosition == -1)
+        FWpOptions.WPPosition = config().AppWpPosition();
+    if (FWpOptions.WPSize == -1)
+        FWpOptions.WPSize = config().ImageSize();
+    if (!FWpOptions.UseBkgImg)
+        FWpOptions.UseBkgImg = config().AutoFillBlankSpace();
+    TPicFile::UpdateWpOptions();
+}
+
+void TSQLitePicFile::CreateDefaultCatalogs()
+{
+    if (firstValue(QStringLiteral("SELECT 1 FROM wpcatalog LIMIT 1")))
+        return;
+    const QString insertCatalog = QStringLiteral(
+        "INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize, usebkgimg, useownopt) VALUES (?, ?, 2, 0, -1, 0)");
+    const QString defaultId = newCatalogId();
+    const QString photoId = newCatalogId();
+    // All or nothing: a start that stops half-way must not leave a catalog without its pictures,
+    // since the next start seeds only an empty library.
+    ScopedTransaction transaction(FADOConn);
+    runStatement(FQuery, insertCatalog, {defaultId, FdftCatalogName});
+    for (int i = 1; i <= 5; ++i) {
+        runStatement(FQuery, QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?, ?, -1, -1)"),
+                     {defaultId, config().AppPath() + QStringLiteral("wallpaper/%1.jpg").arg(i)});
+    }
+    runStatement(FQuery, insertCatalog, {photoId, GetLanguage().OthersDefaultPhotoCatalog()});
+    FQuery.finish();
+    transaction.commit();
+    config().setDftCatalogID(defaultId);
+    FCurCatalogID = defaultId;
+}
+
+void TSQLitePicFile::ImportPictureList()
+{
+    const QString listFile = config().AppPath() + kLegacyListName;
+    if (!QFile::exists(listFile))
+        return;
+    const auto target = firstValue(QStringLiteral("SELECT id FROM wpcatalog WHERE catalogname = ? ORDER BY rowid LIMIT 1"),
+                                   {FdftCatalogName});
+    // Without a catalog of that name the list stays for a later start (the catalog may come back).
+    if (!target)
+        return;
+    const auto paths = readLegacyPictureList(listFile);
+    if (!paths) {
+        QFile::remove(config().AppPath() + kUnreadableListName);
+        QFile::rename(listFile, config().AppPath() + kUnreadableListName);
+        return;
+    }
+    ScopedTransaction transaction(FADOConn);
+    for (const QString& path : *paths) {
+        if (firstValue(QStringLiteral("SELECT 1 FROM wallpapers WHERE wpfile = ? LIMIT 1"), {path}))
+            continue;
+        runStatement(FQuery, QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?, ?, -1, -1)"),
+                     {*target, path});
+        FQuery.finish();
+    }
+    transaction.commit();
+    QFile::remove(listFile);
+}

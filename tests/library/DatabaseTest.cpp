@@ -1,0 +1,95 @@
+#include "tests/library/LibraryFixture.h"
+
+#include <QFile>
+
+namespace {
+
+using DatabaseTest = LibraryFixture;
+
+TEST_F(DatabaseTest, ANewLibraryGetsBothTables)
+{
+    db();
+    EXPECT_TRUE(QFile::exists(libraryPath()));
+    const auto tables = rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    ASSERT_EQ(tables.size(), 2);
+    EXPECT_EQ(tables[0][0].toString(), "wallpapers");
+    EXPECT_EQ(tables[1][0].toString(), "wpcatalog");
+}
+
+TEST_F(DatabaseTest, AFileThatIsNotADatabaseIsReportedWithItsPathAndLeftAlone)
+{
+    const QByteArray garbage = QByteArray("This is a shopping list, not a database.\n").repeated(200);
+    TempHome::writeFile(libraryPath(), garbage);
+    try {
+        openLibraryDatabase(libraryPath());
+        FAIL() << "opening garbage must fail";
+    } catch (const TLibraryError& error) {
+        EXPECT_TRUE(error.message().contains(libraryPath())) << error.what();
+        EXPECT_TRUE(error.message().contains("not a database")) << error.what();
+    }
+    EXPECT_EQ(TempHome::readFile(libraryPath()), garbage);
+}
+
+struct UpgradeCase
+{
+    const char* name;
+    QVariant firstPosition;
+    bool firstGetsOwnOptions;
+};
+
+std::ostream& operator<<(std::ostream& out, const UpgradeCase& c)
+{
+    return out << c.name;
+}
+
+class SchemaUpgradeTest : public LibraryFixture, public ::testing::WithParamInterface<UpgradeCase>
+{
+};
+
+TEST_P(SchemaUpgradeTest, AddsBothColumnsAndGivesTheFirstCatalogItsOwnOptions)
+{
+    {
+        // A library from before catalogs had options of their own.
+        QSqlDatabase old = QSqlDatabase::addDatabase("QSQLITE", "old-library");
+        old.setDatabaseName(libraryPath());
+        ASSERT_TRUE(old.open());
+        QSqlQuery query(old);
+        ASSERT_TRUE(query.exec("CREATE TABLE wpcatalog (id TEXT, catalogname TEXT, wpposition INTEGER, wpsize INTEGER)"));
+        ASSERT_TRUE(query.exec("CREATE TABLE wallpapers (catalogid TEXT, wpfile TEXT, wpposition INTEGER, wpsize INTEGER)"));
+        query.prepare("INSERT INTO wpcatalog VALUES ('A', 'First', ?, 1)");
+        query.addBindValue(GetParam().firstPosition);
+        ASSERT_TRUE(query.exec());
+        ASSERT_TRUE(query.exec("INSERT INTO wpcatalog VALUES ('B', 'Second', 1, 1)"));
+        query = QSqlQuery();
+        old.close();
+    }
+    QSqlDatabase::removeDatabase("old-library");
+
+    upgradeLibrarySchema(db());
+    const auto catalogs = rows("SELECT id, usebkgimg, useownopt FROM wpcatalog ORDER BY rowid");
+    ASSERT_EQ(catalogs.size(), 2);
+    EXPECT_EQ(catalogs[0][2].toInt(), GetParam().firstGetsOwnOptions ? -1 : 0);
+    EXPECT_EQ(catalogs[0][1].toInt(), 0);
+    EXPECT_EQ(catalogs[1][1].toInt(), 0);
+    EXPECT_EQ(catalogs[1][2].toInt(), 0) << "only the first row is touched";
+
+    upgradeLibrarySchema(db());
+    EXPECT_EQ(rows("SELECT useownopt FROM wpcatalog ORDER BY rowid")[0][0].toInt(),
+              GetParam().firstGetsOwnOptions ? -1 : 0)
+        << "a second run changes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, SchemaUpgradeTest,
+                         ::testing::Values(UpgradeCase{"centre", 0, true}, UpgradeCase{"stretch", 2, true},
+                                           UpgradeCase{"notSet", -1, false}, UpgradeCase{"null", QVariant(), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DatabaseTest, ValuesWithQuotesAreStoredAsTheyAre)
+{
+    addCatalog("ID-1", "Bob's \"best\" -- pictures; DROP TABLE wpcatalog");
+    const auto names = rows("SELECT catalogname FROM wpcatalog WHERE catalogname = ?",
+                            {"Bob's \"best\" -- pictures; DROP TABLE wpcatalog"});
+    ASSERT_EQ(names.size(), 1);
+}
+
+} // namespace
