@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A real HTTP/1.1 server on 127.0.0.1 for the updater's tests, running on a thread of its
+// own so that a client may block the test's thread. It serves the files below a folder and
+// can be told to answer one path differently.
+class HttpTestServer
+{
+public:
+    enum class Behaviour {
+        Serve,         // the file, or 404 when it is missing
+        NotFound,      // 404 whatever exists
+        Drip,          // the file a few bytes at a time, slowly
+        ShortBody,     // announces more bytes than it sends, then closes
+        OversizedBody, // sends the file without announcing its length and pads it
+        Silent,        // reads the request and never answers
+        Redirect,      // 302 to the address set with redirectTo()
+    };
+
+    explicit HttpTestServer(QString root);
+    ~HttpTestServer();
+    HttpTestServer(const HttpTestServer&) = delete;
+    HttpTestServer& operator=(const HttpTestServer&) = delete;
+
+    // "http://127.0.0.1:<port>/"
+    QString baseUrl() const;
+    quint16 port() const { return m_port; }
+
+    // Behaviour for one path (as requested, without the query).
+    void setBehaviour(const QString& path, Behaviour behaviour);
+    void redirectTo(const QString& path, const QByteArray& location);
+    // Extra bytes an OversizedBody answer appends.
+    void setPadding(qint64 bytes);
+
+    // Every request line's target so far, query included, in order.
+    QStringList requests() const;
+    QStringList requestedPaths() const;
+    // Headers of the last request, names lower-cased.
+    QHash<QByteArray, QByteArray> lastHeaders() const;
+    // True once a Drip answer has begun sending its body.
+    bool dripStarted() const;
+
+private:
+    friend class HttpTestServerWorker;
+    struct Shared;
+
+    std::shared_ptr<Shared> m_shared;
+    QThread m_thread;
+    quint16 m_port = 0;
+};

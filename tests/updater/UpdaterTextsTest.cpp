@@ -1,0 +1,72 @@
+#include "tests/support/QtPrinters.h"
+#include "updater/uUpdaterTexts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList allTexts()
+{
+    return {TextUpdate, TextStop, TextCancel, TextIgnore, TextFileName, TextFileSize, TextLocalVersion,
+            TextNewVersion, TextFinished, TextMD5Error, TextFailed, TextCancelled};
+}
+
+TEST(UpdaterTexts, SimplifiedChineseOnlyFor2052)
+{
+    LoadUpdaterTexts(2052);
+    EXPECT_EQ(TextUpdate, QString::fromUtf8("更新"));
+    EXPECT_EQ(TextStop, QString::fromUtf8("停止更新"));
+    EXPECT_EQ(TextMD5Error, QString::fromUtf8("下载 [%s] 失败，MD5错误，请重新尝试！"));
+    EXPECT_EQ(TextCancelled, QString::fromUtf8("用户取消更新。"));
+    EXPECT_EQ(TextFinished, QString::fromUtf8("更新完成！"));
+}
+
+TEST(UpdaterTexts, EnglishFor1033And2057And4100)
+{
+    for (int id : {1033, 2057, 4100, 0, 1049}) {
+        LoadUpdaterTexts(id);
+        EXPECT_EQ(allTexts(),
+                  (QStringList{"Update", "Stop", "Cancel", "Ignore This Version", "File Name", "File Size",
+                               "Local Version", "New Version", "Update finished!",
+                               "Failed to download %s, the MD5 value is not right. Please try again!",
+                               "Failed to update!", "User cancelled."}))
+            << id;
+    }
+}
+
+TEST(UpdaterTexts, TheFourOpenNumbersGetTheirOwnLanguageAndNeverABlank)
+{
+    LoadUpdaterTexts(1028);
+    EXPECT_EQ(TextIgnore, QString::fromUtf8("對此版本不再提醒"));
+    const QStringList taiwan = allTexts();
+    LoadUpdaterTexts(3076);
+    EXPECT_EQ(allTexts(), taiwan);
+    LoadUpdaterTexts(1031);
+    EXPECT_EQ(TextUpdate, "Aktualisieren");
+    EXPECT_EQ(TextCancelled, "Vom Benutzer abgebrochen.");
+    LoadUpdaterTexts(1036);
+    EXPECT_EQ(TextUpdate, QString::fromUtf8("Mettre à jour"));
+    for (int id : {1028, 1031, 1036, 3076}) {
+        LoadUpdaterTexts(id);
+        for (const QString& text : allTexts())
+            EXPECT_FALSE(text.isEmpty()) << id;
+        EXPECT_TRUE(TextMD5Error.contains("%s")) << id;
+    }
+}
+
+TEST(UpdaterTexts, SystemLanguageComesFromTheLocale)
+{
+    const QByteArray saved = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "zh_CN.UTF-8");
+    LoadUpdaterTexts();
+    EXPECT_EQ(TextUpdate, QString::fromUtf8("更新"));
+    qputenv("LC_ALL", "zh_SG.UTF-8");
+    LoadUpdaterTexts();
+    EXPECT_EQ(TextUpdate, "Update");
+    if (saved.isNull())
+        qunsetenv("LC_ALL");
+    else
+        qputenv("LC_ALL", saved);
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The file work of an update: digests, putting files in place, the working folder, and
+// starting the files a release marks for it.
+
+// MD5 of the file's bytes as 32 lower-case hexadecimal digits; empty when it cannot be read.
+QString FileMD5(const QString& path);
+
+// Puts `source`'s bytes at `destination` through a temporary file beside it and a rename, so
+// the destination is never half-written. Creates the destination's folder when missing. An
+// existing destination keeps its permissions; a new file that is a program (ELF or "#!") is
+// made executable.
+bool InstallFile(const QString& source, const QString& destination);
+
+// Removes the working folder: to the trash where the desktop has one, otherwise deleted. A
+// symbolic link in its place is removed itself, never followed.
+void RemoveWorkingFolder(const QString& path);
+
+// Starts an installed file the release marked for it: a program directly with no arguments
+// (no shell), any other file with the desktop's opener.
+bool StartInstalledFile(const QString& path, const QString& workingDirectory);

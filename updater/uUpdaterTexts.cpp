@@ -1,0 +1,152 @@
+#include "updater/uUpdaterTexts.h"
+
+#include "platform/SystemLanguage.h"
+
+QString TextUpdate;
+QString TextStop;
+QString TextCancel;
+QString TextIgnore;
+QString TextFileName;
+QString TextFileSize;
+QString TextLocalVersion;
+QString TextNewVersion;
+QString TextFinished;
+QString TextMD5Error;
+QString TextFailed;
+QString TextCancelled;
+
+namespace {
+
+// One column of the table, in the order of the declarations.
+struct UpdaterTextColumn
+{
+    const char* update;
+    const char* stop;
+    const char* cancel;
+    const char* ignore;
+    const char* fileName;
+    const char* fileSize;
+    const char* localVersion;
+    const char* newVersion;
+    const char* finished;
+    const char* md5Error;
+    const char* failed;
+    const char* cancelled;
+};
+
+constexpr UpdaterTextColumn kEnglish{
+    "Update",
+    "Stop",
+    "Cancel",
+    "Ignore This Version",
+    "File Name",
+    "File Size",
+    "Local Version",
+    "New Version",
+    "Update finished!",
+    "Failed to download %s, the MD5 value is not right. Please try again!",
+    "Failed to update!",
+    "User cancelled.",
+};
+
+constexpr UpdaterTextColumn kSimplifiedChinese{
+    "更新",
+    "停止更新",
+    "取消",
+    "对此版本不再提醒",
+    "文件名",
+    "文件大小",
+    "当前版本",
+    "新版本",
+    "更新完成！",
+    "下载 [%s] 失败，MD5错误，请重新尝试！",
+    "更新失败！",
+    "用户取消更新。",
+};
+
+// Taiwan and Hong Kong read Traditional Chinese.
+constexpr UpdaterTextColumn kTraditionalChinese{
+    "更新",
+    "停止更新",
+    "取消",
+    "對此版本不再提醒",
+    "檔案名稱",
+    "檔案大小",
+    "目前版本",
+    "新版本",
+    "更新完成！",
+    "下載 [%s] 失敗，MD5錯誤，請重新嘗試！",
+    "更新失敗！",
+    "使用者取消更新。",
+};
+
+constexpr UpdaterTextColumn kGerman{
+    "Aktualisieren",
+    "Anhalten",
+    "Abbrechen",
+    "Diese Version ignorieren",
+    "Dateiname",
+    "Dateigröße",
+    "Installierte Version",
+    "Neue Version",
+    "Aktualisierung abgeschlossen!",
+    "%s konnte nicht heruntergeladen werden, die MD5-Prüfsumme stimmt nicht. Bitte versuchen Sie es erneut!",
+    "Aktualisierung fehlgeschlagen!",
+    "Vom Benutzer abgebrochen.",
+};
+
+constexpr UpdaterTextColumn kFrench{
+    "Mettre à jour",
+    "Arrêter",
+    "Annuler",
+    "Ignorer cette version",
+    "Nom du fichier",
+    "Taille",
+    "Version locale",
+    "Nouvelle version",
+    "Mise à jour terminée !",
+    "Échec du téléchargement de %s, la somme MD5 est incorrecte. Veuillez réessayer !",
+    "Échec de la mise à jour !",
+    "Annulé par l'utilisateur.",
+};
+
+const UpdaterTextColumn& columnFor(int languageId)
+{
+    switch (languageId) {
+    case 2052:
+        return kSimplifiedChinese;
+    case 1028:
+    case 3076:
+        return kTraditionalChinese;
+    case 1031:
+        return kGerman;
+    case 1036:
+        return kFrench;
+    default:
+        return kEnglish;
+    }
+}
+
+} // namespace
+
+void LoadUpdaterTexts(int languageId)
+{
+    const UpdaterTextColumn& c = columnFor(languageId);
+    TextUpdate = QString::fromUtf8(c.update);
+    TextStop = QString::fromUtf8(c.stop);
+    TextCancel = QString::fromUtf8(c.cancel);
+    TextIgnore = QString::fromUtf8(c.ignore);
+    TextFileName = QString::fromUtf8(c.fileName);
+    TextFileSize = QString::fromUtf8(c.fileSize);
+    TextLocalVersion = QString::fromUtf8(c.localVersion);
+    TextNewVersion = QString::fromUtf8(c.newVersion);
+    TextFinished = QString::fromUtf8(c.finished);
+    TextMD5Error = QString::fromUtf8(c.md5Error);
+    TextFailed = QString::fromUtf8(c.failed);
+    TextCancelled = QString::fromUtf8(c.cancelled);
+}
+
+void LoadUpdaterTexts()
+{
+    LoadUpdaterTexts(platform::systemLanguageId());
+}

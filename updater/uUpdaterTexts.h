@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The updater's own user-visible texts. It reads no language file: the texts are built in
+// and chosen once, from the system language, when the update window is created.
+extern QString TextUpdate;
+extern QString TextStop;
+extern QString TextCancel;
+extern QString TextIgnore;
+extern QString TextFileName;
+extern QString TextFileSize;
+extern QString TextLocalVersion;
+extern QString TextNewVersion;
+extern QString TextFinished;
+// "%s" receives the file name.
+extern QString TextMD5Error;
+extern QString TextFailed;
+extern QString TextCancelled;
+
+// Fills the twelve texts for the system's language.
+void LoadUpdaterTexts();
+// Fills them for a Windows language number: 2052 Simplified Chinese, 1028 and 3076
+// Traditional Chinese, 1031 German, 1036 French, anything else English.
+void LoadUpdaterTexts(int languageId);
