@@ -11,6 +11,6 @@ $SUDO apt-get install -y --no-install-recommends \
   libgtest-dev googletest libbenchmark-dev \
   libxcb1-dev libjpeg-dev libpng-dev libssl-dev sqlite3 \
   xvfb xauth x11-apps x11-utils dbus dbus-x11 \
-  libglib2.0-bin gsettings-desktop-schemas \
+  libglib2.0-bin gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common \
   fonts-dejavu-core fonts-noto-cjk \
   python3 imagemagick

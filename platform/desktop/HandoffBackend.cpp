@@ -1,0 +1,30 @@
+#include "platform/desktop/HandoffBackend.h"
+
+#include <QFileInfo>
+
+HandoffBackend::HandoffBackend(UserStore& store, WallpaperHandoff handoff)
+    : DesktopBackend(store)
+    , m_handoff(std::move(handoff))
+{
+}
+
+bool HandoffBackend::applyToDesktop(const QString& finalPath, int positionCode)
+{
+    if (!QFileInfo(finalPath).isFile()) {
+        hint(QStringLiteral("Cannot set the wallpaper: the file ") + finalPath + QStringLiteral(" does not exist."));
+        return false;
+    }
+    const QString fresh = m_handoff.prepare(finalPath);
+    if (fresh.isEmpty()) {
+        // No room for a copy (a full or read-only cache): the file itself still reaches the
+        // desktop, which shows it unless it already had that name.
+        qWarning("No fresh copy of the wallpaper could be written to %s", qPrintable(m_handoff.cacheFolder()));
+        return handToDesktop(finalPath, positionCode);
+    }
+    if (!handToDesktop(fresh, positionCode)) {
+        m_handoff.refused(fresh);
+        return false;
+    }
+    m_handoff.accepted(fresh);
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/desktop/HandoffBackend.h"
+
+#include <QDBusConnection>
+
+// The XDG desktop portal's Wallpaper interface, for desktops we do not know by name (most
+// Wayland compositors, sandboxes). The portal has no position modes: the engine composes a
+// screen-sized picture for the centred and tiled cases, so the picture is handed over as is.
+// The portal may ask the user to confirm; its answer comes later and is not waited for.
+class PortalBackend final : public HandoffBackend
+{
+public:
+    explicit PortalBackend(UserStore& store, QDBusConnection bus = QDBusConnection::sessionBus(),
+        WallpaperHandoff handoff = WallpaperHandoff());
+    QString name() const override { return QStringLiteral("portal"); }
+
+protected:
+    bool handToDesktop(const QString& desktopPath, int positionCode) override;
+
+private:
+    QDBusConnection m_bus;
+};

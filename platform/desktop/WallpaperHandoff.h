@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+// Desktops cache a wallpaper by its name and ignore the same path set again, so each change
+// is handed over under a fresh name: a copy (a hard link where it can be) named with a
+// counter, in a cache folder of ours, written under a temporary name and renamed into
+// place. The copy the desktop showed before is removed a few seconds after the next one
+// was accepted, once the desktop has read the new file.
+//
+// A BMP is handed over as an opaque PNG: the composed BMP carries an alpha channel whose
+// untouched pixels are transparent, which the desktops' readers (gdk-pixbuf, Qt) honour
+// and the desktop it was made for ignores; every desktop reads PNG.
+class WallpaperHandoff
+{
+public:
+    // cacheFolder empty: $XDG_CACHE_HOME (else ~/.cache) + "/Quorly/Wallpaper Tessaly/desktop".
+    explicit WallpaperHandoff(QString cacheFolder = QString(), int removalDelayMs = 5000);
+    ~WallpaperHandoff();
+    WallpaperHandoff(WallpaperHandoff&&) noexcept = default;
+    WallpaperHandoff& operator=(WallpaperHandoff&&) noexcept = default;
+
+    QString cacheFolder() const { return m_folder; }
+
+    // A fresh file with the picture of `finalPath`; empty when none could be written.
+    QString prepare(const QString& finalPath);
+    // The desktop took `freshPath`: the one it showed before goes after the delay.
+    void accepted(const QString& freshPath);
+    // The desktop refused `freshPath`: it goes now, the one shown stays.
+    void refused(const QString& freshPath);
+
+private:
+    int nextNumber();
+    void removeStaleCopies(const QString& keep1, const QString& keep2) const;
+
+    QString m_folder;
+    int m_removalDelayMs;
+    int m_lastNumber = -1;
+    QString m_shown;
+    std::unique_ptr<QObject> m_timerContext;
+};

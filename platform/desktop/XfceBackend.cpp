@@ -1,0 +1,79 @@
+#include "platform/desktop/XfceBackend.h"
+
+namespace {
+
+const QString kXfconfQuery = QStringLiteral("xfconf-query");
+const QString kChannel = QStringLiteral("xfce4-desktop");
+const QString kDefaultPictureProperty = QStringLiteral("/backdrop/screen0/monitor0/workspace0/last-image");
+
+// xfdesktop's image-style: 1 centred, 2 tiled, 3 stretched.
+int imageStyle(int positionCode)
+{
+    switch (positionCode) {
+    case DesktopBackend::Centre:
+        return 1;
+    case DesktopBackend::Tile:
+        return 2;
+    case DesktopBackend::Stretch:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+QStringList pictureProperties(const QByteArray& listing)
+{
+    QStringList properties;
+    for (const QByteArray& line : listing.split('\n')) {
+        const QString property = QString::fromUtf8(line).trimmed();
+        if (property.startsWith(QStringLiteral("/backdrop/"))
+            && (property.endsWith(QStringLiteral("/last-image")) || property.endsWith(QStringLiteral("/image-path"))))
+            properties << property;
+    }
+    return properties;
+}
+
+} // namespace
+
+XfceBackend::XfceBackend(UserStore& store, CommandRunner runner, WallpaperHandoff handoff)
+    : HandoffBackend(store, std::move(handoff))
+    , m_runner(std::move(runner))
+{
+}
+
+bool XfceBackend::handToDesktop(const QString& desktopPath, int positionCode)
+{
+    const CommandResult listing = m_runner.run(kXfconfQuery, { QStringLiteral("-c"), kChannel, QStringLiteral("-l") });
+    if (listing.status == CommandResult::Status::NotInstalled) {
+        hint(commandFailureHint(kXfconfQuery, listing));
+        return false;
+    }
+    // A channel nobody wrote yet lists nothing (and says so with a failure).
+    QStringList properties = listing.succeeded() ? pictureProperties(listing.standardOutput) : QStringList();
+    if (properties.isEmpty())
+        properties << kDefaultPictureProperty;
+
+    const int style = imageStyle(positionCode);
+    for (const QString& property : std::as_const(properties)) {
+        if (style >= 0) {
+            const QString styleProperty = property.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/image-style");
+            if (!set({ QStringLiteral("-p"), styleProperty, QStringLiteral("-n"), QStringLiteral("-t"),
+                    QStringLiteral("int"), QStringLiteral("-s"), QString::number(style) }))
+                return false;
+        }
+        if (!set({ QStringLiteral("-p"), property, QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("string"),
+                QStringLiteral("-s"), desktopPath }))
+            return false;
+    }
+    return true;
+}
+
+bool XfceBackend::set(const QStringList& arguments)
+{
+    const CommandResult result = m_runner.run(kXfconfQuery, QStringList { QStringLiteral("-c"), kChannel } + arguments);
+    if (!result.succeeded()) {
+        hint(commandFailureHint(kXfconfQuery, result));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,271 @@
+#include "platform/UserStore.h"
+#include "platform/desktop/LxqtBackend.h"
+#include "platform/desktop/SwayBackend.h"
+#include "platform/desktop/XfceBackend.h"
+
+#include "tests/platform/desktop/FakeTool.h"
+#include "tests/platform/desktop/TestPictures.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QTest>
+
+namespace {
+
+class CommandBackends : public ::testing::Test
+{
+protected:
+    CommandBackends()
+        : store(home.appDataPath())
+    {
+        QDir().mkpath(home.appDataPath());
+        QDir().mkpath(tools());
+        picture = writePicture(home.root() + QStringLiteral("/pictures/beach.jpg"), 64, 48, Qt::darkCyan);
+    }
+
+    QString tools() const { return home.root() + QStringLiteral("/tools"); }
+    CommandRunner runner() const { return CommandRunner({ tools() }); }
+    QString cacheFolder() const { return home.home() + QStringLiteral("/.cache/Quorly/Wallpaper Tessaly/desktop"); }
+    QString copy(int number, const QString& suffix) const
+    {
+        return cacheFolder() + QStringLiteral("/wallpaper-") + QString::number(number) + QLatin1Char('.') + suffix;
+    }
+    std::optional<QString> recorded() const
+    {
+        return store.readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper"));
+    }
+    template <typename Backend> std::unique_ptr<Backend> make(int removalDelayMs = 5000)
+    {
+        auto backend = std::make_unique<Backend>(store, runner(), WallpaperHandoff(QString(), removalDelayMs));
+        backend->setHintSink([this](const QString& text) { hints << text; });
+        return backend;
+    }
+
+    TempHome home;
+    UserStore store;
+    QString picture;
+    QStringList hints;
+};
+
+const QStringList kSetPrefix { QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-p") };
+
+QStringList xfceSet(const QString& property, const QString& type, const QString& value)
+{
+    return kSetPrefix
+        + QStringList { property, QStringLiteral("-n"), QStringLiteral("-t"), type, QStringLiteral("-s"), value };
+}
+
+} // namespace
+
+TEST_F(CommandBackends, XfceSetsEveryMonitorAndWorkspace)
+{
+    const FakeTool xfconf(tools(), QStringLiteral("xfconf-query"),
+        "/backdrop/screen0/monitorVirtual-1/workspace0/color-style\n"
+        "/backdrop/screen0/monitorVirtual-1/workspace0/image-style\n"
+        "/backdrop/screen0/monitorVirtual-1/workspace0/last-image\n"
+        "/backdrop/screen0/monitorVirtual-1/workspace1/last-image\n"
+        "/backdrop/screen0/monitorHDMI-1/workspace0/last-image\n"
+        "/backdrop/single-workspace-mode\n");
+    auto backend = make<XfceBackend>();
+    ASSERT_TRUE(backend->apply(picture, 1));
+
+    const QString sent = copy(1, QStringLiteral("jpg"));
+    const std::vector<QStringList> expected {
+        { QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l") },
+        xfceSet(QStringLiteral("/backdrop/screen0/monitorVirtual-1/workspace0/image-style"), QStringLiteral("int"),
+            QStringLiteral("2")),
+        xfceSet(QStringLiteral("/backdrop/screen0/monitorVirtual-1/workspace0/last-image"), QStringLiteral("string"), sent),
+        xfceSet(QStringLiteral("/backdrop/screen0/monitorVirtual-1/workspace1/image-style"), QStringLiteral("int"),
+            QStringLiteral("2")),
+        xfceSet(QStringLiteral("/backdrop/screen0/monitorVirtual-1/workspace1/last-image"), QStringLiteral("string"), sent),
+        xfceSet(QStringLiteral("/backdrop/screen0/monitorHDMI-1/workspace0/image-style"), QStringLiteral("int"),
+            QStringLiteral("2")),
+        xfceSet(QStringLiteral("/backdrop/screen0/monitorHDMI-1/workspace0/last-image"), QStringLiteral("string"), sent),
+    };
+    EXPECT_EQ(xfconf.calls(), expected);
+    EXPECT_EQ(TempHome::readFile(sent), TempHome::readFile(picture));
+    EXPECT_EQ(recorded(), picture);
+    EXPECT_TRUE(hints.isEmpty()) << hints.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CommandBackends, XfceCreatesTheFirstMonitorWhenTheChannelIsEmpty)
+{
+    const FakeTool xfconf(tools(), QStringLiteral("xfconf-query"), QByteArray(), 1,
+        "Channel \"xfce4-desktop\" contains no properties\n", "-l");
+    auto backend = make<XfceBackend>();
+    ASSERT_TRUE(backend->apply(picture, 2));
+    const std::vector<QStringList> expected {
+        { QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l") },
+        xfceSet(QStringLiteral("/backdrop/screen0/monitor0/workspace0/image-style"), QStringLiteral("int"),
+            QStringLiteral("3")),
+        xfceSet(QStringLiteral("/backdrop/screen0/monitor0/workspace0/last-image"), QStringLiteral("string"),
+            copy(1, QStringLiteral("jpg"))),
+    };
+    EXPECT_EQ(xfconf.calls(), expected);
+    EXPECT_TRUE(hints.isEmpty()) << hints.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CommandBackends, XfceStopsAtTheFirstFailingSet)
+{
+    const FakeTool xfconf(tools(), QStringLiteral("xfconf-query"), QByteArray(), 1,
+        "Failed to init libxfconf: Could not connect\n");
+    auto backend = make<XfceBackend>();
+    EXPECT_FALSE(backend->apply(picture, 0));
+    EXPECT_EQ(hints,
+        QStringList { QStringLiteral("Cannot set the wallpaper: xfconf-query failed: Failed to init libxfconf: Could not connect") });
+    EXPECT_EQ(xfconf.calls().size(), 2u); // the listing, then the first set
+    EXPECT_EQ(recorded(), picture);
+}
+
+TEST_F(CommandBackends, LxqtGetsThePictureAndItsMode)
+{
+    const FakeTool pcmanfm(tools(), QStringLiteral("pcmanfm-qt"));
+    auto backend = make<LxqtBackend>();
+    ASSERT_TRUE(backend->apply(picture, 1));
+    ASSERT_TRUE(backend->apply(picture, 2));
+    ASSERT_TRUE(backend->apply(picture, 0));
+    ASSERT_TRUE(backend->apply(picture, 7));
+    const std::vector<QStringList> expected {
+        { QStringLiteral("--set-wallpaper=") + copy(1, QStringLiteral("jpg")), QStringLiteral("--wallpaper-mode=tile") },
+        { QStringLiteral("--set-wallpaper=") + copy(2, QStringLiteral("jpg")),
+            QStringLiteral("--wallpaper-mode=stretch") },
+        { QStringLiteral("--set-wallpaper=") + copy(3, QStringLiteral("jpg")), QStringLiteral("--wallpaper-mode=center") },
+        // A code without a mode leaves the desktop's own mode alone.
+        { QStringLiteral("--set-wallpaper=") + copy(4, QStringLiteral("jpg")) },
+    };
+    EXPECT_EQ(pcmanfm.calls(), expected);
+}
+
+TEST_F(CommandBackends, SwaySetsEveryOutput)
+{
+    const FakeTool swaymsg(tools(), QStringLiteral("swaymsg"));
+    auto backend = make<SwayBackend>();
+    ASSERT_TRUE(backend->apply(picture, 0));
+    ASSERT_TRUE(backend->apply(picture, 1));
+    ASSERT_TRUE(backend->apply(picture, 2));
+    const auto call = [&](int number, const char* mode) {
+        return QStringList { QStringLiteral("output"), QStringLiteral("*"), QStringLiteral("bg"),
+            QStringLiteral("\"'") + copy(number, QStringLiteral("jpg")) + QStringLiteral("'\""),
+            QLatin1String(mode), QStringLiteral("#000000") };
+    };
+    const std::vector<QStringList> expected { call(1, "center"), call(2, "tile"), call(3, "stretch") };
+    EXPECT_EQ(swaymsg.calls(), expected);
+    EXPECT_EQ(SwayBackend::quotedPath(QStringLiteral("/a/it's.png")), QStringLiteral("\"'/a/it'\\''s.png'\""));
+}
+
+TEST_F(CommandBackends, AMissingToolLeavesAHintAndTheRecord)
+{
+    auto backend = make<LxqtBackend>();
+    EXPECT_FALSE(backend->apply(picture, 0));
+    EXPECT_EQ(hints, QStringList { QStringLiteral("Cannot set the wallpaper: pcmanfm-qt is not installed.") });
+    EXPECT_EQ(recorded(), picture);
+    // The refused copy does not stay behind.
+    EXPECT_TRUE(QDir(cacheFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(CommandBackends, AFailingToolGivesItsOwnWords)
+{
+    const FakeTool swaymsg(tools(), QStringLiteral("swaymsg"), QByteArray(), 2, "Error: Unable to connect to sway\n");
+    auto backend = make<SwayBackend>();
+    EXPECT_FALSE(backend->apply(picture, 0));
+    EXPECT_EQ(hints,
+        QStringList { QStringLiteral("Cannot set the wallpaper: swaymsg failed: Error: Unable to connect to sway") });
+}
+
+TEST_F(CommandBackends, AFailureWithoutWordsGivesTheExitCode)
+{
+    const FakeTool pcmanfm(tools(), QStringLiteral("pcmanfm-qt"), QByteArray(), 3);
+    auto backend = make<LxqtBackend>();
+    EXPECT_FALSE(backend->apply(picture, 0));
+    EXPECT_EQ(hints, QStringList { QStringLiteral("Cannot set the wallpaper: pcmanfm-qt failed with exit code 3.") });
+}
+
+TEST_F(CommandBackends, AHungToolIsStopped)
+{
+    TempHome::writeFile(tools() + QStringLiteral("/swaymsg"), "#!/bin/sh\nexec sleep 30\n");
+    QFile::setPermissions(tools() + QStringLiteral("/swaymsg"), QFile::ReadOwner | QFile::ExeOwner);
+    SwayBackend backend(store, CommandRunner({ tools() }, 300));
+    backend.setHintSink([this](const QString& text) { hints << text; });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(backend.apply(picture, 0));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(hints, QStringList { QStringLiteral("Cannot set the wallpaper: swaymsg did not finish in time.") });
+}
+
+TEST_F(CommandBackends, EveryChangeGetsAFreshNameAndThePreviousGoesLater)
+{
+    const FakeTool pcmanfm(tools(), QStringLiteral("pcmanfm-qt"));
+    auto backend = make<LxqtBackend>(200);
+    ASSERT_TRUE(backend->apply(picture, 0));
+    ASSERT_TRUE(backend->apply(picture, 0)); // the same picture again still gets a new name
+    EXPECT_TRUE(QFile::exists(copy(1, QStringLiteral("jpg")))); // the desktop may still be reading it
+    EXPECT_TRUE(QFile::exists(copy(2, QStringLiteral("jpg"))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(copy(1, QStringLiteral("jpg"))); }, 3000));
+    EXPECT_TRUE(QFile::exists(copy(2, QStringLiteral("jpg"))));
+
+    // A new start carries on after the copy the desktop shows, and clears what was left.
+    TempHome::writeFile(copy(1, QStringLiteral("png")), "left by a crash");
+    auto restarted = make<LxqtBackend>(200);
+    ASSERT_TRUE(restarted->apply(picture, 0));
+    EXPECT_EQ(pcmanfm.calls().back().value(0), QStringLiteral("--set-wallpaper=") + copy(3, QStringLiteral("jpg")));
+    EXPECT_FALSE(QFile::exists(copy(1, QStringLiteral("png"))));
+    EXPECT_TRUE(QFile::exists(copy(2, QStringLiteral("jpg"))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(copy(2, QStringLiteral("jpg"))); }, 3000));
+    EXPECT_TRUE(QFile::exists(copy(3, QStringLiteral("jpg"))));
+    EXPECT_EQ(recorded(), picture);
+}
+
+TEST_F(CommandBackends, ARefusedChangeKeepsTheShownCopy)
+{
+    auto backend = make<LxqtBackend>(200);
+    {
+        const FakeTool pcmanfm(tools(), QStringLiteral("pcmanfm-qt"));
+        ASSERT_TRUE(backend->apply(picture, 0));
+    }
+    const FakeTool failing(tools(), QStringLiteral("pcmanfm-qt"), QByteArray(), 1, "no desktop\n");
+    EXPECT_FALSE(backend->apply(picture, 0));
+    EXPECT_TRUE(QFile::exists(copy(1, QStringLiteral("jpg"))));
+    EXPECT_FALSE(QFile::exists(copy(2, QStringLiteral("jpg"))));
+}
+
+TEST_F(CommandBackends, ABitmapIsHandedOverAsAnOpaquePng)
+{
+    // The composed wallpaper: alpha zero where nothing was drawn.
+    QImage composed(40, 30, QImage::Format_ARGB32);
+    composed.fill(Qt::transparent);
+    composed.setPixelColor(20, 15, QColor(200, 100, 50));
+    const QString bitmap = home.appPath() + QStringLiteral("Wallpaper.bmp");
+    ASSERT_TRUE(composed.save(bitmap, "BMP"));
+    const FakeTool pcmanfm(tools(), QStringLiteral("pcmanfm-qt"));
+    auto backend = make<LxqtBackend>();
+    ASSERT_TRUE(backend->apply(bitmap, 0));
+
+    const QString sent = copy(1, QStringLiteral("png"));
+    EXPECT_EQ(pcmanfm.calls().at(0).value(0), QStringLiteral("--set-wallpaper=") + sent);
+    EXPECT_EQ(QImageReader::imageFormat(sent), "png");
+    const QImage shown(sent);
+    ASSERT_EQ(shown.size(), composed.size());
+    EXPECT_FALSE(shown.hasAlphaChannel());
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(20, 15), QColor(200, 100, 50));
+    EXPECT_EQ(recorded(), bitmap); // the path given, not the copy
+}
+
+TEST_F(CommandBackends, AMissingPictureIsNotHandedOver)
+{
+    const FakeTool pcmanfm(tools(), QStringLiteral("pcmanfm-qt"));
+    auto backend = make<LxqtBackend>();
+    const QString missing = home.root() + QStringLiteral("/gone.jpg");
+    EXPECT_FALSE(backend->apply(missing, 0));
+    EXPECT_TRUE(pcmanfm.calls().empty());
+    EXPECT_EQ(hints, QStringList { QStringLiteral("Cannot set the wallpaper: the file ") + missing
+                                   + QStringLiteral(" does not exist.") });
+    EXPECT_EQ(recorded(), missing);
+}

@@ -1,0 +1,177 @@
+#include "platform/UserStore.h"
+#include "platform/desktop/GSettingsBackend.h"
+
+#include "tests/platform/desktop/TestPictures.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+// The real gsettings, writing to a keyfile under the temporary home's config folder, so each
+// value is read back by a new gsettings process.
+namespace {
+
+class GSettingsBackends : public ::testing::Test
+{
+protected:
+    GSettingsBackends()
+        : store(home.appDataPath())
+    {
+        QDir().mkpath(home.appDataPath());
+        m_savedBackend = qgetenv("GSETTINGS_BACKEND");
+        qputenv("GSETTINGS_BACKEND", "keyfile");
+        picture = writePicture(home.root() + QStringLiteral("/my pictures/it's here.jpg"), 64, 48, Qt::darkRed);
+    }
+    ~GSettingsBackends() override
+    {
+        if (m_savedBackend.isNull())
+            qunsetenv("GSETTINGS_BACKEND");
+        else
+            qputenv("GSETTINGS_BACKEND", m_savedBackend);
+    }
+
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty())
+            GTEST_SKIP() << "gsettings is not installed (libglib2.0-bin)";
+    }
+
+    static bool hasSchema(const QString& schema)
+    {
+        QProcess process;
+        process.start(QStringLiteral("gsettings"), { QStringLiteral("list-schemas") });
+        process.waitForFinished();
+        return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n')).contains(schema);
+    }
+
+    static QString get(const QString& schema, const QString& key)
+    {
+        QProcess process;
+        process.start(QStringLiteral("gsettings"), { QStringLiteral("get"), schema, key });
+        process.waitForFinished();
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
+    std::unique_ptr<GSettingsBackend> make(const GSettingsWallpaperKeys& keys)
+    {
+        auto backend = std::make_unique<GSettingsBackend>(store, keys);
+        backend->setHintSink([this](const QString& text) { hints << text; });
+        return backend;
+    }
+
+    QString copy(int number) const
+    {
+        return home.home() + QStringLiteral("/.cache/Quorly/Wallpaper Tessaly/desktop/wallpaper-")
+            + QString::number(number) + QStringLiteral(".jpg");
+    }
+    // gsettings prints a string in single quotes with the quote escaped.
+    static QString printed(QString text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
+    QString uriOf(int number) const
+    {
+        return QStringLiteral("file://") + QString(copy(number)).replace(QLatin1Char(' '), QStringLiteral("%20"));
+    }
+
+    TempHome home;
+    UserStore store;
+    QString picture;
+    QStringList hints;
+
+private:
+    QByteArray m_savedBackend;
+};
+
+} // namespace
+
+TEST_F(GSettingsBackends, GnomeTakesTheUriForLightAndDarkAndTheOption)
+{
+    const QString schema = QStringLiteral("org.gnome.desktop.background");
+    auto backend = make(GSettingsBackend::kGnome);
+    ASSERT_TRUE(backend->apply(picture, 0)) << hints.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(get(schema, QStringLiteral("picture-uri")), printed(uriOf(1)));
+    EXPECT_EQ(get(schema, QStringLiteral("picture-uri-dark")), printed(uriOf(1)));
+    EXPECT_EQ(get(schema, QStringLiteral("picture-options")), QStringLiteral("'centered'"));
+    // The keyfile really lives in the temporary home.
+    EXPECT_TRUE(TempHome::readFile(home.configHome() + QStringLiteral("/glib-2.0/settings/keyfile")).contains("picture-uri"));
+
+    ASSERT_TRUE(backend->apply(picture, 1));
+    EXPECT_EQ(get(schema, QStringLiteral("picture-uri")), printed(uriOf(2)));
+    EXPECT_EQ(get(schema, QStringLiteral("picture-options")), QStringLiteral("'wallpaper'"));
+    ASSERT_TRUE(backend->apply(picture, 2));
+    EXPECT_EQ(get(schema, QStringLiteral("picture-uri-dark")), printed(uriOf(3)));
+    EXPECT_EQ(get(schema, QStringLiteral("picture-options")), QStringLiteral("'stretched'"));
+
+    // Another code changes the picture and leaves the user's option alone.
+    ASSERT_TRUE(backend->apply(picture, 5));
+    EXPECT_EQ(get(schema, QStringLiteral("picture-uri")), printed(uriOf(4)));
+    EXPECT_EQ(get(schema, QStringLiteral("picture-options")), QStringLiteral("'stretched'"));
+    EXPECT_EQ(store.readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), picture);
+    EXPECT_TRUE(hints.isEmpty());
+}
+
+TEST_F(GSettingsBackends, AnOlderSchemaWithoutTheDarkKeyIsFine)
+{
+    GSettingsWallpaperKeys keys = GSettingsBackend::kGnome;
+    keys.darkPictureKey = QStringLiteral("picture-uri-of-a-later-release");
+    auto backend = make(keys);
+    EXPECT_TRUE(backend->apply(picture, 0));
+    EXPECT_EQ(get(keys.schema, QStringLiteral("picture-uri")), printed(uriOf(1)));
+    EXPECT_TRUE(hints.isEmpty()) << hints.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(GSettingsBackends, CinnamonTakesTheUri)
+{
+    const QString schema = QStringLiteral("org.cinnamon.desktop.background");
+    if (!hasSchema(schema))
+        GTEST_SKIP() << "cinnamon-desktop-data is not installed";
+    auto backend = make(GSettingsBackend::kCinnamon);
+    ASSERT_TRUE(backend->apply(picture, 1)) << hints.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(get(schema, QStringLiteral("picture-uri")), printed(uriOf(1)));
+    EXPECT_EQ(get(schema, QStringLiteral("picture-options")), QStringLiteral("'wallpaper'"));
+}
+
+TEST_F(GSettingsBackends, MateTakesAPlainPath)
+{
+    const QString schema = QStringLiteral("org.mate.background");
+    if (!hasSchema(schema))
+        GTEST_SKIP() << "mate-desktop-common is not installed";
+    // A folder with a quote in its name reaches gsettings as that name, not as GVariant text.
+    const QString quotedPicture = writePicture(home.root() + QStringLiteral("/it's/b.jpg"), 8, 8, Qt::yellow);
+    const QString cache = home.root() + QStringLiteral("/cache's");
+    auto backend = std::make_unique<GSettingsBackend>(store, GSettingsBackend::kMate, CommandRunner(), WallpaperHandoff(cache));
+    backend->setHintSink([this](const QString& text) { hints << text; });
+    ASSERT_TRUE(backend->apply(quotedPicture, 2)) << hints.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(get(schema, QStringLiteral("picture-filename")), QLatin1Char('"') + cache + QStringLiteral("/wallpaper-1.jpg\""));
+    EXPECT_EQ(get(schema, QStringLiteral("picture-options")), QStringLiteral("'stretched'"));
+}
+
+TEST_F(GSettingsBackends, TheGVariantTextOfAString)
+{
+    EXPECT_EQ(GSettingsBackend::gvariantString(QStringLiteral("/a/b.png")), QStringLiteral("'/a/b.png'"));
+    EXPECT_EQ(GSettingsBackend::gvariantString(QStringLiteral("/a'b\\c")), QStringLiteral("'/a\\'b\\\\c'"));
+}
+
+TEST_F(GSettingsBackends, AMissingSchemaGivesGsettingsOwnWords)
+{
+    GSettingsWallpaperKeys keys = GSettingsBackend::kGnome;
+    keys.schema = QStringLiteral("org.example.no.such.schema");
+    auto backend = make(keys);
+    EXPECT_FALSE(backend->apply(picture, 0));
+    ASSERT_EQ(hints.size(), 1);
+    EXPECT_TRUE(hints[0].startsWith(QStringLiteral("Cannot set the wallpaper: gsettings failed: No such schema")))
+        << hints[0].toStdString();
+}
+
+TEST_F(GSettingsBackends, WithoutGsettingsTheHintSaysSo)
+{
+    const QString emptyFolder = home.root() + QStringLiteral("/no-tools");
+    QDir().mkpath(emptyFolder);
+    GSettingsBackend backend(store, GSettingsBackend::kGnome, CommandRunner({ emptyFolder }));
+    backend.setHintSink([this](const QString& text) { hints << text; });
+    EXPECT_FALSE(backend.apply(picture, 0));
+    EXPECT_EQ(hints, QStringList { QStringLiteral("Cannot set the wallpaper: gsettings is not installed.") });
+    EXPECT_EQ(store.readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), picture);
+}
