@@ -1,0 +1,302 @@
+#include "platform/UserStore.h"
+#include "platform/desktop/X11Backend.h"
+
+#include "tests/platform/desktop/TestPictures.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+// A real X server (Xvfb, kept from resetting when its last client leaves so the root
+// pixmap stays), the backend setting its root window, and the root's pixels read back.
+namespace {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+class XvfbServer
+{
+public:
+    XvfbServer()
+    {
+        // Xvfb picks a free display itself and writes its number to the descriptor we name.
+        m_process.setProgram(QStringLiteral("Xvfb"));
+        m_process.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+            QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+            QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset") });
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return;
+        QByteArray number;
+        QElapsedTimer clock;
+        clock.start();
+        while (!number.endsWith('\n') && clock.elapsed() < 15000 && m_process.state() == QProcess::Running) {
+            m_process.waitForReadyRead(200);
+            number += m_process.readAllStandardOutput();
+        }
+        if (number.endsWith('\n'))
+            m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    }
+    ~XvfbServer()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+
+// A test connection of its own, to look at what the backend left on the server.
+class XProbe
+{
+public:
+    explicit XProbe(const QString& display)
+        : m_connection(xcb_connect(display.toLocal8Bit().constData(), &m_screenNumber))
+    {
+        auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+        for (int i = 0; i < m_screenNumber && it.rem; ++i)
+            xcb_screen_next(&it);
+        m_root = it.data->root;
+    }
+    ~XProbe() { xcb_disconnect(m_connection); }
+    bool connected() const { return !xcb_connection_has_error(m_connection); }
+
+    QImage rootPixels() const
+    {
+        const Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, 0, 0, kScreenWidth, kScreenHeight, ~0u),
+            nullptr));
+        if (!reply)
+            return QImage();
+        // Depth 24 at 32 bits per pixel, little-endian: QImage's RGB32 in memory.
+        const QImage view(xcb_get_image_data(reply.get()), kScreenWidth, kScreenHeight, kScreenWidth * 4,
+            QImage::Format_RGB32);
+        return view.copy();
+    }
+
+    std::optional<xcb_pixmap_t> pixmapAtom(const char* name) const
+    {
+        const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 1, std::strlen(name), name), nullptr));
+        if (!atom || atom->atom == XCB_ATOM_NONE)
+            return std::nullopt;
+        const Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(m_connection,
+            xcb_get_property(m_connection, 0, m_root, atom->atom, XCB_ATOM_PIXMAP, 0, 1), nullptr));
+        if (!property || property->type != XCB_ATOM_PIXMAP || xcb_get_property_value_length(property.get()) != 4)
+            return std::nullopt;
+        return *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(property.get()));
+    }
+
+    // True while the server still holds the pixmap.
+    bool pixmapExists(xcb_pixmap_t pixmap) const
+    {
+        xcb_generic_error_t* error = nullptr;
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, pixmap), &error));
+        std::free(error);
+        return geometry != nullptr;
+    }
+
+private:
+    int m_screenNumber = 0;
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = 0;
+};
+
+class X11BackendOnXvfb : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            return;
+        server = new XvfbServer;
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!server)
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_FALSE(server->display().isEmpty()) << "Xvfb did not start";
+        QDir().mkpath(home.appDataPath());
+        store = std::make_unique<UserStore>(home.appDataPath());
+        backend = std::make_unique<X11Backend>(*store, server->display());
+        backend->setHintSink([this](const QString& text) { hints << text; });
+        probe = std::make_unique<XProbe>(server->display());
+        ASSERT_TRUE(probe->connected());
+    }
+
+    static inline XvfbServer* server = nullptr;
+    TempHome home;
+    std::unique_ptr<UserStore> store;
+    std::unique_ptr<X11Backend> backend;
+    std::unique_ptr<XProbe> probe;
+    QStringList hints;
+};
+
+QColor at(const QImage& image, int x, int y)
+{
+    return image.pixelColor(x, y);
+}
+
+const QColor kTileGround(0, 150, 0);
+const QColor kTileMark(0, 0, 220);
+const QColor kPicture(230, 40, 120);
+
+// The engine's kind of composition: a background tile repeated from the top-left corner and
+// a small picture centred over it, at screen size.
+QImage composedWallpaper()
+{
+    QImage tile(40, 30, QImage::Format_RGB32);
+    tile.fill(kTileGround);
+    QPainter(&tile).fillRect(0, 0, 6, 6, kTileMark);
+
+    QImage screen(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
+    QPainter painter(&screen);
+    painter.fillRect(screen.rect(), QBrush(tile));
+    painter.fillRect((kScreenWidth - 200) / 2, (kScreenHeight - 150) / 2, 200, 150, kPicture);
+    return screen;
+}
+
+} // namespace
+
+TEST_F(X11BackendOnXvfb, ACentredPictureOverItsBackgroundReachesTheRootWindow)
+{
+    const QImage wallpaper = composedWallpaper();
+    const QString path = home.appPath() + QStringLiteral("Wallpaper.bmp");
+    ASSERT_TRUE(wallpaper.save(path, "BMP"));
+    ASSERT_TRUE(backend->apply(path, 0)) << hints.join(QLatin1Char('\n')).toStdString();
+
+    const QImage root = probe->rootPixels();
+    ASSERT_FALSE(root.isNull());
+    EXPECT_EQ(at(root, kScreenWidth / 2, kScreenHeight / 2), kPicture);
+    EXPECT_EQ(at(root, 0, 0), kTileMark); // the tile starts in the corner
+    EXPECT_EQ(at(root, 20, 20), kTileGround);
+    EXPECT_EQ(at(root, 40, 30), kTileMark); // and repeats
+    EXPECT_EQ(at(root, kScreenWidth - 1, kScreenHeight - 1), kTileGround);
+    EXPECT_EQ(root, wallpaper.convertToFormat(QImage::Format_RGB32)); // every pixel
+    EXPECT_EQ(store->readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), path);
+    EXPECT_TRUE(hints.isEmpty());
+}
+
+TEST_F(X11BackendOnXvfb, ThePixmapOutlivesUsAndTheNextOneFreesIt)
+{
+    const QString path = writePicture(home.root() + QStringLiteral("/a.png"), 50, 50, Qt::red);
+    ASSERT_TRUE(backend->apply(path, 1));
+    const auto first = probe->pixmapAtom("_XROOTPMAP_ID");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(probe->pixmapAtom("ESETROOT_PMAP_ID"), first);
+    // Our connection is closed; the pixmap stays for the root window and the atoms.
+    EXPECT_TRUE(probe->pixmapExists(*first));
+
+    const QString second = writePicture(home.root() + QStringLiteral("/b.png"), 50, 50, Qt::yellow);
+    ASSERT_TRUE(backend->apply(second, 1));
+    const auto next = probe->pixmapAtom("_XROOTPMAP_ID");
+    ASSERT_TRUE(next.has_value());
+    EXPECT_NE(*next, *first);
+    EXPECT_EQ(probe->pixmapAtom("ESETROOT_PMAP_ID"), next);
+    EXPECT_FALSE(probe->pixmapExists(*first));
+    EXPECT_TRUE(probe->pixmapExists(*next));
+    EXPECT_EQ(at(probe->rootPixels(), 300, 200), QColor(Qt::yellow));
+}
+
+TEST_F(X11BackendOnXvfb, APixmapOfAnotherProgramIsLeftAlone)
+{
+    // Only _XROOTPMAP_ID names it: a live program may own it, so it is not freed.
+    const QString path = writePicture(home.root() + QStringLiteral("/a.png"), 50, 50, Qt::red);
+    ASSERT_TRUE(backend->apply(path, 1));
+    const auto first = probe->pixmapAtom("_XROOTPMAP_ID");
+    ASSERT_TRUE(first.has_value());
+    QProcess::execute(QStringLiteral("xprop"), { QStringLiteral("-display"), server->display(), QStringLiteral("-root"),
+                                                  QStringLiteral("-remove"), QStringLiteral("ESETROOT_PMAP_ID") });
+    if (probe->pixmapAtom("ESETROOT_PMAP_ID"))
+        GTEST_SKIP() << "xprop (x11-utils) is not installed";
+    ASSERT_TRUE(backend->apply(path, 1));
+    EXPECT_TRUE(probe->pixmapExists(*first));
+}
+
+TEST_F(X11BackendOnXvfb, ASmallPictureCentredOnBlack)
+{
+    const QString path = writePicture(home.root() + QStringLiteral("/small.jpg"), 100, 80, QColor(250, 250, 250));
+    ASSERT_TRUE(backend->apply(path, 0));
+    const QImage root = probe->rootPixels();
+    EXPECT_GT(qGray(root.pixel(kScreenWidth / 2, kScreenHeight / 2)), 240);
+    EXPECT_GT(qGray(root.pixel(270, 200)), 240); // the picture's top-left corner
+    EXPECT_EQ(at(root, 269, 200), QColor(Qt::black));
+    EXPECT_EQ(at(root, 0, 0), QColor(Qt::black));
+}
+
+TEST_F(X11BackendOnXvfb, TiledAndStretched)
+{
+    QImage halves(64, 32, QImage::Format_RGB32);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(32, 0, 32, 32, Qt::blue);
+    const QString path = home.root() + QStringLiteral("/halves.png");
+    ASSERT_TRUE(halves.save(path));
+
+    ASSERT_TRUE(backend->apply(path, 1));
+    QImage root = probe->rootPixels();
+    EXPECT_EQ(at(root, 5, 5), QColor(Qt::red));
+    EXPECT_EQ(at(root, 40, 5), QColor(Qt::blue));
+    EXPECT_EQ(at(root, 64 + 5, 32 + 5), QColor(Qt::red)); // the next tile
+    EXPECT_EQ(at(root, 639, 479), QColor(Qt::blue)); // 640 = 10 tiles, the last one's right half
+
+    ASSERT_TRUE(backend->apply(path, 2));
+    root = probe->rootPixels();
+    EXPECT_EQ(at(root, 100, 240), QColor(Qt::red)); // the left half fills the left of the screen
+    EXPECT_EQ(at(root, 540, 240), QColor(Qt::blue));
+}
+
+TEST_F(X11BackendOnXvfb, AnUnreadablePictureLeavesTheRootAsItWas)
+{
+    const QString good = writePicture(home.root() + QStringLiteral("/good.png"), 10, 10, Qt::cyan);
+    ASSERT_TRUE(backend->apply(good, 1));
+    const QString broken = TempHome::writeFile(home.root() + QStringLiteral("/broken.jpg"), "not a picture");
+    EXPECT_FALSE(backend->apply(broken, 0));
+    EXPECT_EQ(hints, QStringList { QStringLiteral("Cannot set the wallpaper: the picture ") + broken
+                                   + QStringLiteral(" could not be read.") });
+    EXPECT_EQ(at(probe->rootPixels(), 320, 240), QColor(Qt::cyan));
+    EXPECT_EQ(store->readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), broken);
+}
+
+TEST(X11Backend, WithoutADisplayTheHintSaysSo)
+{
+    TempHome home;
+    QDir().mkpath(home.appDataPath());
+    UserStore store(home.appDataPath());
+    X11Backend backend(store, QStringLiteral(":4242"));
+    QStringList hints;
+    backend.setHintSink([&](const QString& text) { hints << text; });
+    const QString path = writePicture(home.root() + QStringLiteral("/a.png"), 10, 10, Qt::cyan);
+    EXPECT_FALSE(backend.apply(path, 0));
+    EXPECT_EQ(hints, QStringList { QStringLiteral("Cannot set the wallpaper: the X display \":4242\" could not be opened.") });
+    EXPECT_EQ(store.readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), path);
+}
