@@ -1,16 +1,15 @@
 #include "updater/uFmUpdate.h"
 
 #include "ui_uFmUpdate.h"
-#include "updater/ManifestSignature.h"
 #include "updater/MessageBoxes.h"
 #include "updater/ReleaseFiles.h"
 #include "updater/ReleasePath.h"
+#include "updater/ServerManifest.h"
 #include "updater/uUpdaterTexts.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QScopeGuard>
 
@@ -32,12 +31,6 @@ QString lowerAscii(QString name)
     return name;
 }
 
-// The "?rnd=" number keeps caches between the updater and the server out of the way.
-QString withRandomQuery(const QString& url)
-{
-    return url + QStringLiteral("?rnd=") + QString::number(QRandomGenerator::global()->bounded(1000));
-}
-
 bool writeWholeFile(const QString& fileName, const QByteArray& content)
 {
     QSaveFile file(fileName);
@@ -50,7 +43,7 @@ TFmUpdate::TFmUpdate(const QString& programFolder, QWidget* parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::TFmUpdate>())
     , m_programFolder(programFolder)
-    , m_manifestLimits{1 << 20, 60s}
+    , m_manifestDeadline(60s)
     , m_fileLimits{qint64(512) << 20, 30min}
 {
     m_ui->setupUi(this);
@@ -80,9 +73,9 @@ TFmUpdate::TFmUpdate(const QString& programFolder, QWidget* parent)
 
 TFmUpdate::~TFmUpdate() = default;
 
-void TFmUpdate::setTransferLimits(const TransferLimits& manifest, const TransferLimits& file)
+void TFmUpdate::setTransferLimits(std::chrono::milliseconds manifestDeadline, const TransferLimits& file)
 {
-    m_manifestLimits = manifest;
+    m_manifestDeadline = manifestDeadline;
     m_fileLimits = file;
 }
 
@@ -93,25 +86,19 @@ QString TFmUpdate::workingPath(const QString& relativePath) const
 
 std::optional<QByteArray> TFmUpdate::fetchServerManifest()
 {
-    const auto manifest = idHtpUpdate.getBytes(QUrl(withRandomQuery(m_config.UpdateVersionFile)), m_manifestLimits);
-    if (!manifest) {
-        m_ui->lblStatus->setText(idHtpUpdate.errorString());
+    const ServerManifest manifest
+        = ServerManifest::Fetch(idHtpUpdate, m_config, QDeadlineTimer(m_manifestDeadline));
+    switch (manifest.failure) {
+    case ServerManifest::Failure::None:
+        return manifest.content;
+    case ServerManifest::Failure::Transfer:
+        m_ui->lblStatus->setText(manifest.message);
+        return std::nullopt;
+    case ServerManifest::Failure::Signature:
+        MessageBoxes::show(this, QMessageBox::Critical, manifest.message);
         return std::nullopt;
     }
-    if (m_config.PublicKey.isEmpty())
-        return manifest;
-    // A release list that its publisher did not sign is never acted on, so a server that was
-    // tampered with cannot bring in files of its own choosing.
-    const TransferLimits signatureLimits{4096, m_manifestLimits.deadline};
-    const auto signature
-        = idHtpUpdate.getBytes(QUrl(withRandomQuery(m_config.UpdateVersionFile + QStringLiteral(".sig"))), signatureLimits);
-    if (!signature || !ManifestSignature::verify(m_config.PublicKey, *manifest, *signature)) {
-        MessageBoxes::show(this, QMessageBox::Critical,
-                           tr("The release on the update server does not carry a valid signature of its "
-                              "publisher, so it was not installed."));
-        return std::nullopt;
-    }
-    return manifest;
+    return std::nullopt;
 }
 
 bool TFmUpdate::start()

@@ -28,8 +28,9 @@ public:
     // window is to be shown; false when nothing is due and the program ends.
     bool start();
 
-    // How much a manifest and a release file may take; the defaults suit real releases.
-    void setTransferLimits(const TransferLimits& manifest, const TransferLimits& file);
+    // How long fetching the manifest (with its signature) and how long and large the
+    // transfer of one release file may be; the defaults suit real releases.
+    void setTransferLimits(std::chrono::milliseconds manifestDeadline, const TransferLimits& file);
 
     bool isUpdating() const { return m_running; }
 
@@ -62,7 +63,7 @@ private:
     QString m_programFolder;
     TUpdateConfig m_config;
     HttpTransfer idHtpUpdate;
-    TransferLimits m_manifestLimits;
+    std::chrono::milliseconds m_manifestDeadline;
     TransferLimits m_fileLimits;
     bool StopUpdate = false;
     bool UserCanceled = false;

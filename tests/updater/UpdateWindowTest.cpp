@@ -49,7 +49,7 @@ protected:
     std::unique_ptr<TFmUpdate> openWindow()
     {
         auto window = std::make_unique<TFmUpdate>(appPath());
-        window->setTransferLimits(TransferLimits{1 << 20, 5s}, TransferLimits{1 << 20, 5s});
+        window->setTransferLimits(5s, TransferLimits{1 << 20, 5s});
         return window;
     }
 
@@ -230,7 +230,7 @@ TEST_F(UpdateWindowTest, StopDuringASlowTransferCancelsAndInstallsNothing)
     server.setBehaviour("/release/mirevo", HttpTestServer::Behaviour::Drip);
     writeSettings();
     auto window = openWindow();
-    window->setTransferLimits(TransferLimits{1 << 20, 5s}, TransferLimits{1 << 20, 60s});
+    window->setTransferLimits(5s, TransferLimits{1 << 20, 60s});
     ASSERT_TRUE(window->start());
     window->show();
     QPushButton* update = button(*window, "btnUpdate");

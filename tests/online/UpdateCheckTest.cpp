@@ -1,0 +1,308 @@
+#include "online/UpdatePrompt.h"
+#include "online/uUpdateCheckThread.h"
+#include "tests/updater/BuildFolders.h"
+#include "tests/updater/ReleaseFixture.h"
+#include "updater/ManifestSignature.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLibrary>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using File = ReleaseFixture::File;
+
+namespace {
+
+// Answers the check's message boxes for the person and records them.
+class RecordingPrompt : public TUpdatePrompt
+{
+public:
+    struct Shown
+    {
+        QString text;
+        Buttons buttons;
+    };
+
+    Answer ShowHint(const QString& text, Buttons buttons) override
+    {
+        shown.push_back({text, buttons});
+        return buttons == Buttons::Ok ? Answer::Ok : nextAnswer;
+    }
+
+    Answer nextAnswer = Answer::No;
+    std::vector<Shown> shown;
+};
+
+// Records the start of the updater and the end of the process, which a test cannot afford.
+class RecordingProcessControl : public TProcessControl
+{
+public:
+    void StartUpdater(const QString& program, const QString& folder) override
+    {
+        events.append("start " + program + " in " + folder);
+    }
+    void EndProcess(int exitCode) override { events.append("exit " + QString::number(exitCode)); }
+
+    QStringList events;
+};
+
+class UpdateCheckTest : public ::testing::Test, public ReleaseFixture
+{
+protected:
+    UpdateCheckTest()
+    {
+        QFile::copy(builtProgramsFolder() + "/libupdate.so", appPath() + "libupdate.so");
+        install(3, {{"Mirevo", "1.0.0.3", "old"}, {"update", "1.0.0.3", "updater"}});
+        writeSettings();
+    }
+
+    void runCheck(bool showAlert = false)
+    {
+        TUpdateCheckThread thread(showAlert, appPath(), prompt, process);
+        thread.start();
+        ASSERT_TRUE(thread.wait(30000));
+    }
+
+    void publishNewer(const char* necessary = "N")
+    {
+        publish(4, {{"Mirevo", "1.0.0.4", "new"}, {"update", "1.0.0.3", "updater"}}, necessary);
+    }
+    void publishSame(const char* necessary = "N")
+    {
+        publish(3, {{"Mirevo", "1.0.0.3", "old"}, {"update", "1.0.0.3", "updater"}}, necessary);
+    }
+
+    int callLibraryHere()
+    {
+        QLibrary library(appPath() + "libupdate.so");
+        auto check = reinterpret_cast<int (*)()>(library.resolve("CheckUpdate"));
+        return check ? check() : -1;
+    }
+
+    QString startedUpdater() const { return "start " + appPath() + "update in " + appPath(); }
+
+    std::shared_ptr<RecordingPrompt> prompt = std::make_shared<RecordingPrompt>();
+    std::shared_ptr<RecordingProcessControl> process = std::make_shared<RecordingProcessControl>();
+};
+
+TEST_F(UpdateCheckTest, LibraryAnswersOneForANewerReleaseAndTwoForANecessaryOne)
+{
+    publishNewer();
+    EXPECT_EQ(callLibraryHere(), 1);
+    publishNewer("Y");
+    EXPECT_EQ(callLibraryHere(), 3);
+    publishSame("Y");
+    EXPECT_EQ(callLibraryHere(), 2);
+    publishSame();
+    EXPECT_EQ(callLibraryHere(), 0);
+    EXPECT_TRUE(server.requests().last().startsWith("/filever.xml?rnd="));
+    EXPECT_TRUE(releaseRequests().isEmpty()) << "the check fetches no release file";
+}
+
+TEST_F(UpdateCheckTest, ResultZeroShowsNothingAndTheProgramGoesOn)
+{
+    publishSame();
+    runCheck();
+    EXPECT_TRUE(prompt->shown.empty());
+    EXPECT_TRUE(process->events.isEmpty());
+}
+
+TEST_F(UpdateCheckTest, ResultZeroWithShowAlertSaysNoNewVersion)
+{
+    publishSame();
+    runCheck(true);
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown[0].text, "No new version.");
+    EXPECT_EQ(prompt->shown[0].buttons, TUpdatePrompt::Buttons::Ok);
+    EXPECT_TRUE(process->events.isEmpty());
+}
+
+TEST_F(UpdateCheckTest, ResultOneAnsweredYesStartsTheUpdaterAndEnds)
+{
+    publishNewer();
+    prompt->nextAnswer = TUpdatePrompt::Answer::Yes;
+    runCheck();
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown[0].text,
+              "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
+    EXPECT_EQ(prompt->shown[0].buttons, TUpdatePrompt::Buttons::YesNo);
+    EXPECT_EQ(process->events, (QStringList{startedUpdater(), "exit 0"}));
+}
+
+TEST_F(UpdateCheckTest, ResultOneAnsweredNoLeavesTheProgramRunning)
+{
+    publishNewer();
+    prompt->nextAnswer = TUpdatePrompt::Answer::No;
+    runCheck();
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown[0].buttons, TUpdatePrompt::Buttons::YesNo);
+    EXPECT_TRUE(process->events.isEmpty());
+}
+
+TEST_F(UpdateCheckTest, ResultThreeTellsThenUpdatesWithoutAsking)
+{
+    publishNewer("Y");
+    runCheck();
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown[0].buttons, TUpdatePrompt::Buttons::Ok);
+    EXPECT_EQ(prompt->shown[0].text,
+              "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
+    EXPECT_EQ(process->events, (QStringList{startedUpdater(), "exit 0"}));
+}
+
+TEST_F(UpdateCheckTest, ResultTwoAloneDoesNothing)
+{
+    publishSame("Y");
+    runCheck();
+    EXPECT_TRUE(prompt->shown.empty());
+    EXPECT_TRUE(process->events.isEmpty());
+}
+
+TEST_F(UpdateCheckTest, IgnoredReleaseIsNotOfferedUnlessItIsNecessary)
+{
+    publishNewer();
+    writeSettings("IgnoreVersion=4\n");
+    EXPECT_EQ(callLibraryHere(), 0);
+    publishNewer("Y");
+    EXPECT_EQ(callLibraryHere(), 3);
+}
+
+TEST_F(UpdateCheckTest, WithoutTheLibraryTheProgramRunsOnAndShowsNothing)
+{
+    QFile::remove(appPath() + "libupdate.so");
+    publishNewer("Y");
+    runCheck(true);
+    EXPECT_TRUE(prompt->shown.empty());
+    EXPECT_TRUE(process->events.isEmpty());
+}
+
+TEST_F(UpdateCheckTest, LibraryWithoutTheExportIsPassedOverSilently)
+{
+    QFile::remove(appPath() + "libupdate.so");
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/libno_export_library.so",
+                            appPath() + "libupdate.so"));
+    runCheck(true);
+    EXPECT_TRUE(prompt->shown.empty());
+    EXPECT_TRUE(process->events.isEmpty());
+}
+
+TEST_F(UpdateCheckTest, BitsAboveBitOneChangeNothing)
+{
+    QFile::remove(appPath() + "libupdate.so");
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/libcheck_result_library.so",
+                            appPath() + "libupdate.so"));
+    qputenv("MIREVO_TEST_CHECK_RESULT", "4");
+    runCheck();
+    EXPECT_TRUE(prompt->shown.empty());
+    qputenv("MIREVO_TEST_CHECK_RESULT", "13"); // 8 + 4 + 1: bit 0 only
+    prompt->nextAnswer = TUpdatePrompt::Answer::Yes;
+    runCheck();
+    qunsetenv("MIREVO_TEST_CHECK_RESULT");
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown[0].buttons, TUpdatePrompt::Buttons::YesNo);
+    EXPECT_EQ(process->events, (QStringList{startedUpdater(), "exit 0"}));
+}
+
+TEST_F(UpdateCheckTest, UnreachableServerGivesZeroAtOnce)
+{
+    TempHome::writeFile(appPath() + "update.ini", "[Update]\nVersionFile=http://127.0.0.1:1/filever.xml\n");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(callLibraryHere(), 0);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST_F(UpdateCheckTest, SilentServerGivesZeroAfterTheShortDeadline)
+{
+    publishNewer();
+    server.setBehaviour("/filever.xml", HttpTestServer::Behaviour::Silent);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(callLibraryHere(), 0);
+    EXPECT_GE(clock.elapsed(), 4000);
+    EXPECT_LT(clock.elapsed(), 8000);
+}
+
+TEST_F(UpdateCheckTest, MissingSettingsOrInstalledManifestGiveZero)
+{
+    publishNewer();
+    QFile::remove(appPath() + "filever.xml");
+    EXPECT_EQ(callLibraryHere(), 0);
+    QFile::remove(appPath() + "update.ini");
+    EXPECT_EQ(callLibraryHere(), 0);
+}
+
+TEST_F(UpdateCheckTest, SignedReleaseIsOfferedOnlyWithThePublishersSignature)
+{
+    const auto publisher = *ManifestSignature::generateKeyPair();
+    const QByteArray manifest = publish(4, {{"Mirevo", "1.0.0.4", "new"}});
+    writeSettings("PublicKey=" + publisher.publicKey + "\n");
+    EXPECT_EQ(callLibraryHere(), 0) << "no signature";
+    TempHome::writeFile(serverRoot() + "/filever.xml.sig",
+                        *ManifestSignature::sign(ManifestSignature::generateKeyPair()->privateKeyPem, manifest));
+    EXPECT_EQ(callLibraryHere(), 0) << "another key's signature";
+    TempHome::writeFile(serverRoot() + "/filever.xml.sig", *ManifestSignature::sign(publisher.privateKeyPem, manifest));
+    EXPECT_EQ(callLibraryHere(), 1);
+}
+
+TEST_F(UpdateCheckTest, WorksInAProgramThatIsNotAQtProgram)
+{
+    publishNewer();
+    QProcess host;
+    host.start(QCoreApplication::applicationDirPath() + "/check_host", {appPath() + "libupdate.so"});
+    ASSERT_TRUE(host.waitForFinished(30000));
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    EXPECT_EQ(host.readAllStandardOutput().trimmed(), "1");
+}
+
+// The tray program's message boxes, shown on the application's thread while the check
+// thread waits, answered by a click as a person would.
+TEST_F(UpdateCheckTest, MessageBoxesAppearOnTheApplicationThreadAndTakeTheClick)
+{
+    publishNewer();
+    QString shownText;
+    QString shownTitle;
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shownText = box->text();
+        shownTitle = box->windowTitle();
+        EXPECT_EQ(box->icon(), QMessageBox::Information);
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    clicker.start(20);
+    TUpdateCheckThread thread(false, appPath(), std::make_shared<TMessageBoxUpdatePrompt>(), process);
+    thread.start();
+    QElapsedTimer clock;
+    clock.start();
+    while (!thread.isFinished() && clock.elapsed() < 30000)
+        QTest::qWait(20);
+    ASSERT_TRUE(thread.wait(1000));
+    EXPECT_EQ(shownTitle, "Hint");
+    EXPECT_EQ(shownText, "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
+    EXPECT_EQ(process->events, (QStringList{startedUpdater(), "exit 0"}));
+}
+
+TEST_F(UpdateCheckTest, LaunchedCheckFreesItselfWhenDone)
+{
+    publishSame();
+    QPointer<TUpdateCheckThread> thread = TUpdateCheckThread::Launch(false, appPath(), prompt, process);
+    QElapsedTimer clock;
+    clock.start();
+    while (thread && clock.elapsed() < 30000)
+        QTest::qWait(20);
+    EXPECT_TRUE(thread.isNull());
+    EXPECT_TRUE(prompt->shown.empty());
+}
+
+} // namespace
