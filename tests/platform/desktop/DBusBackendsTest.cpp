@@ -1,0 +1,224 @@
+#include "platform/UserStore.h"
+#include "platform/desktop/KdeBackend.h"
+#include "platform/desktop/PortalBackend.h"
+
+#include "tests/platform/desktop/TestPictures.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+
+// Plasma and the portal on a private session bus of the test's own, with a small service
+// (the recorder program) standing in for plasmashell or the portal and recording each call.
+namespace {
+
+// Waits for a first line on the process's output.
+QByteArray firstLine(QProcess& process)
+{
+    QByteArray text;
+    if (!process.waitForStarted(5000))
+        return text;
+    QElapsedTimer clock;
+    clock.start();
+    while (!text.contains('\n') && clock.elapsed() < 10000 && process.state() == QProcess::Running) {
+        process.waitForReadyRead(100);
+        text += process.readAllStandardOutput();
+    }
+    return text.left(text.indexOf('\n')).trimmed();
+}
+
+void stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000))
+        process.kill();
+    process.waitForFinished(1000);
+}
+
+class DBusBackends : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address") });
+        m_address = QString::fromUtf8(firstLine(m_daemon));
+        ASSERT_FALSE(m_address.isEmpty()) << "the private bus did not start";
+        m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, connectionName()));
+        ASSERT_TRUE(m_bus->isConnected());
+        QDir().mkpath(home.appDataPath());
+        store = std::make_unique<UserStore>(home.appDataPath());
+        picture = writePicture(home.root() + QStringLiteral("/pictures/lake.jpg"), 32, 24, Qt::darkBlue);
+    }
+
+    void TearDown() override
+    {
+        m_bus.reset();
+        QDBusConnection::disconnectFromBus(connectionName());
+        stop(m_service);
+        stop(m_daemon);
+    }
+
+    static QString connectionName()
+    {
+        return QStringLiteral("desktop-test-") + QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+
+    // Starts the stand-in service; with an error name it refuses every call so.
+    void startService(const QString& service, const QString& path, const QStringList& error = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        m_service.setProcessEnvironment(environment);
+        m_service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_service.start(QStringLiteral(DBUS_RECORDER), QStringList { service, path, recordFile() } + error);
+        ASSERT_EQ(firstLine(m_service), QByteArray("ready"));
+    }
+
+    QString recordFile() const { return home.root() + QStringLiteral("/calls.jsonl"); }
+    std::vector<QJsonObject> calls() const
+    {
+        std::vector<QJsonObject> result;
+        for (const QByteArray& line : TempHome::readFile(recordFile()).split('\n')) {
+            if (!line.isEmpty())
+                result.push_back(QJsonDocument::fromJson(line).object());
+        }
+        return result;
+    }
+
+    template <typename Backend> std::unique_ptr<Backend> make(const QString& cacheFolder = QString())
+    {
+        auto backend = std::make_unique<Backend>(*store, *m_bus, WallpaperHandoff(cacheFolder));
+        backend->setHintSink([this](const QString& text) { hints << text; });
+        return backend;
+    }
+
+    QString copyUri(int number) const
+    {
+        return QStringLiteral("file://") + home.home()
+            + QStringLiteral("/.cache/Quorly/Wallpaper%20Tessaly/desktop/wallpaper-") + QString::number(number)
+            + QStringLiteral(".jpg");
+    }
+
+    TempHome home;
+    std::unique_ptr<UserStore> store;
+    QString picture;
+    QStringList hints;
+
+private:
+    QProcess m_daemon;
+    QProcess m_service;
+    QString m_address;
+    std::unique_ptr<QDBusConnection> m_bus;
+};
+
+QString plasmaScript(const QString& quotedUri, const QString& fillModeLine)
+{
+    return QStringLiteral("var allDesktops = desktops();\n"
+                          "for (var i = 0; i < allDesktops.length; i++) {\n"
+                          "    var d = allDesktops[i];\n"
+                          "    d.wallpaperPlugin = 'org.kde.image';\n"
+                          "    d.currentConfigGroup = Array('Wallpaper', 'org.kde.image', 'General');\n"
+                          "    d.writeConfig('Image', ")
+        + quotedUri + QStringLiteral(");\n") + fillModeLine + QStringLiteral("}\n");
+}
+
+QJsonObject plasmaCall(const QString& script)
+{
+    return QJsonObject { { QStringLiteral("interface"), QStringLiteral("org.kde.PlasmaShell") },
+        { QStringLiteral("member"), QStringLiteral("evaluateScript") }, { QStringLiteral("signature"), QStringLiteral("s") },
+        { QStringLiteral("arguments"), QJsonArray { script } } };
+}
+
+} // namespace
+
+TEST_F(DBusBackends, PlasmaRunsAScriptOverEveryDesktop)
+{
+    startService(QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"));
+    auto backend = make<KdeBackend>();
+    ASSERT_TRUE(backend->apply(picture, 0)) << hints.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(backend->apply(picture, 1));
+    ASSERT_TRUE(backend->apply(picture, 2));
+    ASSERT_TRUE(backend->apply(picture, 9));
+    const auto quoted = [](const QString& uri) { return QLatin1Char('\'') + uri + QLatin1Char('\''); };
+    const std::vector<QJsonObject> expected {
+        plasmaCall(plasmaScript(quoted(copyUri(1)), QStringLiteral("    d.writeConfig('FillMode', 6);\n"))),
+        plasmaCall(plasmaScript(quoted(copyUri(2)), QStringLiteral("    d.writeConfig('FillMode', 3);\n"))),
+        plasmaCall(plasmaScript(quoted(copyUri(3)), QStringLiteral("    d.writeConfig('FillMode', 0);\n"))),
+        plasmaCall(plasmaScript(quoted(copyUri(4)), QString())),
+    };
+    EXPECT_EQ(calls(), expected);
+    EXPECT_EQ(store->readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), picture);
+    EXPECT_TRUE(hints.isEmpty());
+}
+
+TEST_F(DBusBackends, PlasmaScriptQuotesThePath)
+{
+    startService(QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"));
+    // A cache folder with a quote in its name: the quote stays in the URI and is escaped.
+    const QString cache = home.root() + QStringLiteral("/Bob's cache");
+    auto backend = make<KdeBackend>(cache);
+    ASSERT_TRUE(backend->apply(picture, 0));
+    const QString uri = QStringLiteral("file://") + home.root() + QStringLiteral("/Bob\\'s%20cache/wallpaper-1.jpg");
+    EXPECT_EQ(calls(), std::vector<QJsonObject> { plasmaCall(plasmaScript(
+                           QLatin1Char('\'') + uri + QLatin1Char('\''), QStringLiteral("    d.writeConfig('FillMode', 6);\n"))) });
+
+    EXPECT_TRUE(KdeBackend::script(QStringLiteral("a\\b'c\"d\ne"), 0)
+                    .contains(QStringLiteral("d.writeConfig('Image', 'a\\\\b\\'c\\\"d\\ne');")));
+}
+
+TEST_F(DBusBackends, PlasmaRefusingGivesItsReason)
+{
+    startService(QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"),
+        { QStringLiteral("org.kde.plasmashell.Error"), QStringLiteral("Widgets are locked") });
+    auto backend = make<KdeBackend>();
+    EXPECT_FALSE(backend->apply(picture, 0));
+    EXPECT_EQ(hints, QStringList { QStringLiteral("Cannot set the wallpaper: Plasma did not take the picture: Widgets are locked") });
+    EXPECT_EQ(store->readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), picture);
+}
+
+TEST_F(DBusBackends, NoPlasmaOnTheBus)
+{
+    auto backend = make<KdeBackend>();
+    EXPECT_FALSE(backend->apply(picture, 0));
+    ASSERT_EQ(hints.size(), 1);
+    EXPECT_TRUE(hints[0].startsWith(QStringLiteral("Cannot set the wallpaper: Plasma did not take the picture: ")))
+        << hints[0].toStdString();
+    EXPECT_TRUE(hints[0].contains(QStringLiteral("org.kde.plasmashell"))) << hints[0].toStdString();
+}
+
+TEST_F(DBusBackends, ThePortalGetsTheUriWithoutPreview)
+{
+    startService(QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"));
+    auto backend = make<PortalBackend>();
+    ASSERT_TRUE(backend->apply(picture, 1)) << hints.join(QLatin1Char('\n')).toStdString();
+    const QJsonObject expected { { QStringLiteral("interface"), QStringLiteral("org.freedesktop.portal.Wallpaper") },
+        { QStringLiteral("member"), QStringLiteral("SetWallpaperURI") }, { QStringLiteral("signature"), QStringLiteral("ssa{sv}") },
+        { QStringLiteral("arguments"),
+            QJsonArray { QString(), copyUri(1),
+                QJsonObject { { QStringLiteral("show-preview"), false }, { QStringLiteral("set-on"), QStringLiteral("background") } } } } };
+    EXPECT_EQ(calls(), std::vector<QJsonObject> { expected });
+    EXPECT_EQ(store->readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), picture);
+}
+
+TEST_F(DBusBackends, ThePortalRefusingGivesItsReason)
+{
+    startService(QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        { QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), QStringLiteral("No such interface") });
+    auto backend = make<PortalBackend>();
+    EXPECT_FALSE(backend->apply(picture, 0));
+    EXPECT_EQ(hints,
+        QStringList { QStringLiteral("Cannot set the wallpaper: the desktop portal did not take the picture: No such interface") });
+}
