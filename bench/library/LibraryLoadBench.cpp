@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -80,8 +79,6 @@ int main(int argc, char** argv)
     const qsizetype loaded = source.CurrentPicList().size();
 
     std::vector<double> cliProcess;
-    std::vector<double> cliQuery;
-    const QRegularExpression runTime(QStringLiteral("Run Time: real ([0-9.]+)"));
     for (int round = 0; round < rounds; ++round) {
         QProcess sqlite;
         sqlite.setStandardOutputFile(QProcess::nullDevice());
@@ -89,22 +86,13 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         sqlite.start(QStringLiteral("sqlite3"),
-                     {QStringLiteral("-cmd"), QStringLiteral(".timer on"), dbPath,
+                     {dbPath,
                       QStringLiteral("SELECT wpfile FROM wallpapers WHERE catalogid = 'BIG' ORDER BY rowid")});
         if (!sqlite.waitForFinished(60000) || sqlite.exitCode() != 0) {
             std::fprintf(stderr, "sqlite3 failed: %s\n", qPrintable(sqlite.errorString()));
             return 1;
         }
         cliProcess.push_back(timer.nsecsElapsed() / 1e6);
-        // The timer line goes to standard output with the rows; rerun it alone to read it.
-        QProcess timed;
-        timed.start(QStringLiteral("sqlite3"),
-                    {QStringLiteral("-cmd"), QStringLiteral(".timer on"), dbPath,
-                     QStringLiteral("SELECT count(wpfile) FROM (SELECT wpfile FROM wallpapers WHERE catalogid = 'BIG' ORDER BY rowid)")});
-        timed.waitForFinished(60000);
-        const auto match = runTime.match(QString::fromUtf8(timed.readAllStandardOutput()));
-        if (match.hasMatch())
-            cliQuery.push_back(match.captured(1).toDouble() * 1000);
     }
 
     const double oursMs = median(ours);
@@ -112,8 +100,6 @@ int main(int argc, char** argv)
     std::printf("pictures loaded:               %lld\n", static_cast<long long>(loaded));
     std::printf("TSQLitePicFile load (median):  %.1f ms\n", oursMs);
     std::printf("sqlite3 tool, whole run:       %.1f ms\n", cliMs);
-    if (!cliQuery.empty())
-        std::printf("sqlite3 tool, rows counted in SQL, no output: %.1f ms\n", median(cliQuery));
     std::printf("ratio ours / sqlite3 tool:     %.2fx\n", oursMs / cliMs);
     return 0;
 }
