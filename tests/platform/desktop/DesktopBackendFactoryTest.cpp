@@ -1,0 +1,93 @@
+#include "platform/UserStore.h"
+#include "platform/desktop/DesktopBackendFactory.h"
+
+#include "tests/platform/desktop/TestPictures.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace {
+
+// This program must never reach the session's real desktop: its D-Bus session bus is a
+// socket that does not exist, set before anything opens the bus.
+const bool kNoSessionBus = qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/mirevo-test-bus");
+
+// Sets a variable for the life of the object.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const QByteArray& value)
+        : m_name(name)
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+        , m_saved(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_wasSet;
+    QByteArray m_saved;
+};
+
+} // namespace
+
+TEST(DesktopBackendFactory, EveryKindGetsItsBackend)
+{
+    TempHome home;
+    UserStore store(home.appDataPath());
+    for (const DesktopKind kind : { DesktopKind::Gnome, DesktopKind::Cinnamon, DesktopKind::Mate, DesktopKind::Kde,
+             DesktopKind::Xfce, DesktopKind::Lxqt, DesktopKind::Sway, DesktopKind::Portal, DesktopKind::X11,
+             DesktopKind::File })
+        EXPECT_EQ(createDesktopBackend(kind, store)->name(), desktopKindName(kind));
+}
+
+TEST(DesktopBackendFactory, TheEnvironmentChoosesTheBackend)
+{
+    TempHome home;
+    UserStore store(home.appDataPath());
+    const ScopedVariable noOverride("MIREVO_DESKTOP", "auto");
+    const ScopedVariable desktop("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    EXPECT_EQ(createDesktopBackend(store)->name(), QStringLiteral("gnome"));
+    const ScopedVariable chosen("MIREVO_DESKTOP", "xfce");
+    EXPECT_EQ(createDesktopBackend(store)->name(), QStringLiteral("xfce"));
+}
+
+TEST(DesktopBackendFactory, EveryBackendRecordsThePathEvenWhenTheDesktopIsAbsent)
+{
+    ASSERT_TRUE(kNoSessionBus);
+    TempHome home;
+    QDir().mkpath(home.appDataPath());
+    UserStore store(home.appDataPath());
+    const QString noTools = home.root() + QStringLiteral("/no-tools");
+    QDir().mkpath(noTools);
+    const ScopedVariable path("PATH", QFile::encodeName(noTools));
+    const ScopedVariable display("DISPLAY", ":4243");
+    const QString picture = writePicture(home.root() + QStringLiteral("/p.png"), 16, 16, Qt::green);
+
+    for (const DesktopKind kind : { DesktopKind::Gnome, DesktopKind::Cinnamon, DesktopKind::Mate, DesktopKind::Kde,
+             DesktopKind::Xfce, DesktopKind::Lxqt, DesktopKind::Sway, DesktopKind::Portal, DesktopKind::X11,
+             DesktopKind::File }) {
+        store.deleteValue(UserStore::kDesktopKey, QStringLiteral("Wallpaper"));
+        auto backend = createDesktopBackend(kind, store);
+        QStringList hints;
+        backend->setHintSink([&](const QString& text) { hints << text; });
+        const bool applied = backend->apply(picture, 0);
+        const std::string name = desktopKindName(kind).toStdString();
+        EXPECT_EQ(store.readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), picture) << name;
+        // Only the file backend has nothing to fail; the others say why in one hint.
+        EXPECT_EQ(applied, kind == DesktopKind::File) << name;
+        EXPECT_EQ(hints.size(), kind == DesktopKind::File ? 0 : 1) << name;
+        for (const QString& hint : hints)
+            EXPECT_TRUE(hint.startsWith(QStringLiteral("Cannot set the wallpaper: "))) << hint.toStdString();
+    }
+}
