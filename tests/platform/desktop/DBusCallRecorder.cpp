@@ -57,9 +57,12 @@ public:
         const QJsonObject call { { QStringLiteral("interface"), message.interface() },
             { QStringLiteral("member"), message.member() }, { QStringLiteral("signature"), message.signature() },
             { QStringLiteral("arguments"), arguments } };
-        QFile record(m_recordFile);
-        if (record.open(QIODevice::Append))
-            record.write(QJsonDocument(call).toJson(QJsonDocument::Compact) + '\n');
+        {
+            // On disk before the answer goes out: the caller reads the record once answered.
+            QFile record(m_recordFile);
+            if (record.open(QIODevice::Append))
+                record.write(QJsonDocument(call).toJson(QJsonDocument::Compact) + '\n');
+        }
 
         if (!m_errorName.isEmpty())
             connection.send(message.createErrorReply(m_errorName, m_errorMessage));
