@@ -242,14 +242,17 @@ TEST_F(ProgramEntryTest, MessagesArriveFromAnotherProcessOfTheUser)
 
 TEST_F(ProgramEntryTest, PathsForwardedWhileTheWindowIsBuiltComeAfterTheOwnOne)
 {
-    QProcess* instance = start({ "-addfile", "/own.jpg" }, probe(), 800);
+    QProcess* instance = start({ "-addfile", "/own.jpg" }, probe(), 2500);
     ASSERT_TRUE(
         waitForLog([](const QStringList& lines) { return !lines.filter(QRegularExpression("^instance ")).isEmpty(); }));
     QElapsedTimer clock;
     clock.start();
     QProcess* early = start({ "-addfile", "/early.jpg" });
     ASSERT_TRUE(early->waitForFinished(5000));
-    EXPECT_LT(clock.elapsed(), 700); // answered by the channel's thread, not the busy main thread
+    EXPECT_LT(clock.elapsed(), 2000); // answered by the channel's thread, not the busy main thread
+    // The window is still being built: the path waits for it.
+    if (clock.elapsed() < 2000)
+        EXPECT_FALSE(log().contains("path /early.jpg"));
     ASSERT_TRUE(waitForLog([](const QStringList& lines) { return lines.contains("path /early.jpg"); }));
     quitInstance(instance);
     EXPECT_EQ(linesStartingWith("path "), (QStringList { "path /own.jpg", "path /early.jpg" }));
