@@ -1,0 +1,75 @@
+#include "engine/Bmp32Writer.h"
+
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QtEndian>
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr int kFileHeaderSize = 14;
+constexpr int kInfoHeaderSize = 40;
+constexpr int kPixelsPerMetre = 2835; // 72 dpi
+
+std::array<uchar, kFileHeaderSize + kInfoHeaderSize> bmpHeader(int width, int height)
+{
+    std::array<uchar, kFileHeaderSize + kInfoHeaderSize> header {};
+    const quint32 pixelBytes = quint32(width) * quint32(height) * 4u;
+    auto put16 = [&](int at, quint16 value) { qToLittleEndian<quint16>(value, header.data() + at); };
+    auto put32 = [&](int at, quint32 value) { qToLittleEndian<quint32>(value, header.data() + at); };
+    header[0] = 'B';
+    header[1] = 'M';
+    put32(2, kFileHeaderSize + kInfoHeaderSize + pixelBytes);
+    put32(10, kFileHeaderSize + kInfoHeaderSize);
+    put32(14, kInfoHeaderSize);
+    put32(18, quint32(width));
+    put32(22, quint32(height)); // positive: bottom-up rows
+    put16(26, 1);               // planes
+    put16(28, 32);              // bits per pixel
+    put32(30, 0);               // BI_RGB
+    put32(34, pixelBytes);
+    put32(38, kPixelsPerMetre);
+    put32(42, kPixelsPerMetre);
+    return header;
+}
+
+} // namespace
+
+bool writeBmp32(const QImage& image, const QString& path, QString* error)
+{
+    auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (image.isNull())
+        return fail(QStringLiteral("no picture to write"));
+    // These formats already hold B, G, R, A bytes in memory on little-endian machines.
+    const bool bgraInMemory = image.format() == QImage::Format_ARGB32_Premultiplied
+        || image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
+    const QImage pixels = bgraInMemory ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return fail(file.errorString());
+    const auto header = bmpHeader(pixels.width(), pixels.height());
+    bool written = file.write(reinterpret_cast<const char*>(header.data()), qint64(header.size())) == qint64(header.size());
+    const qint64 rowBytes = qint64(pixels.width()) * 4;
+    for (int y = pixels.height() - 1; written && y >= 0; --y)
+        written = file.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes) == rowBytes;
+    written = written && file.flush();
+    if (!written)
+        return fail(file.errorString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::ReadOther);
+    file.close();
+    std::error_code renameError;
+    std::filesystem::rename(QFileInfo(file.fileName()).filesystemAbsoluteFilePath(), QFileInfo(path).filesystemAbsoluteFilePath(),
+                            renameError);
+    if (renameError)
+        return fail(QString::fromStdString(renameError.message()));
+    return true;
+}

@@ -1,0 +1,39 @@
+#include "engine/uImageFileObject.h"
+
+#include "engine/PictureReader.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool hasPictureExtension(const QString& fileName)
+{
+    static const QLatin1String kExtensions[] = { QLatin1String(".jpg"), QLatin1String(".jpeg"), QLatin1String(".bmp"),
+                                                 QLatin1String(".png") };
+    for (const QLatin1String& extension : kExtensions) {
+        if (fileName.endsWith(extension, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TImageInfo TImageFileObject::GetImageInfo(const QString& FileName)
+{
+    TImageInfo info;
+    const QFileInfo file(FileName);
+    if (!file.isFile())
+        return info;
+    if (!file.isReadable())
+        return info;
+    info.FileSize = file.size();
+    if (!hasPictureExtension(FileName))
+        return info;
+    const QSize size = PictureReader(FileName).uprightSize();
+    if (size.isValid()) {
+        info.ImgWidth = size.width();
+        info.ImgHeight = size.height();
+    }
+    return info;
+}

@@ -1,0 +1,211 @@
+#include "engine/uWallPaper.h"
+
+#include "engine/PictureEdit.h"
+#include "platform/SpecialFolders.h"
+#include "platform/desktop/DesktopBackend.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QScreen>
+
+namespace {
+
+const QString kComposedFileName = QStringLiteral("Wallpaper.bmp");
+const QString kGlobalBackground = QStringLiteral("images/fill_in_blank_space.jpg");
+
+// The old systems' test for a JPEG name: ".JPG" or ".JPEG" anywhere in the upper-cased path.
+bool looksLikeJpegName(const QString& path)
+{
+    const QString upper = path.toUpper();
+    return upper.contains(QLatin1String(".JPG")) || upper.contains(QLatin1String(".JPEG"));
+}
+
+// A catalog id becomes part of a file name in the program folder; one that could reach
+// another folder is not used.
+bool isPlainFileNamePart(const QString& text)
+{
+    return !text.isEmpty() && !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\\'));
+}
+
+} // namespace
+
+QSize primaryScreenSize()
+{
+    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+        ? QGuiApplication::primaryScreen()
+        : nullptr;
+    if (!screen)
+        return QSize();
+    return screen->geometry().size() * screen->devicePixelRatio();
+}
+
+TWallPaperEnvironment TWallPaperEnvironment::fromSystem()
+{
+    return TWallPaperEnvironment { primaryScreenSize, platform::isLegacyOsVersion() };
+}
+
+TWallPaper::TWallPaper(const QString& dftCatalogName, const QSqlDatabase& conn, TConfig& config,
+                       std::unique_ptr<DesktopBackend> desktop, TWallPaperEnvironment environment)
+    : FdftCatalogName(dftCatalogName)
+    , m_config(config)
+    , m_desktop(desktop ? std::move(desktop) : createDesktopBackend(config.userStore()))
+    , m_environment(std::move(environment))
+{
+    m_desktop->setHintSink([this](const QString& text) { showHint(text); });
+    FPicfile = std::make_unique<TSQLitePicFile>(FdftCatalogName, config.DftCatalogID(), conn, config);
+}
+
+TWallPaper::~TWallPaper() = default;
+
+void TWallPaper::showHint(const QString& text) const
+{
+    if (FOnShowhintInfo)
+        FOnShowhintInfo(text);
+}
+
+void TWallPaper::Next()
+{
+    FPicfile->Next();
+    ChangeWallpaper();
+}
+
+void TWallPaper::previous()
+{
+    FPicfile->previous();
+    ChangeWallpaper();
+}
+
+void TWallPaper::SetCatalogId(const QString& catID, int wpIndex)
+{
+    FPicfile->setCurCatalogID(catID);
+    if (FPicfile->CurrentPicList().isEmpty())
+        return;
+    FPicfile->setItemIndex(wpIndex);
+    ChangeWallpaper();
+}
+
+void TWallPaper::DeleteCurrentPicture()
+{
+    FPicfile->DeleteCurrWallpaper();
+    Next();
+}
+
+void TWallPaper::UpdatePicList()
+{
+    FPicfile->UpdatePicList();
+}
+
+void TWallPaper::UpdateCatlogOptions()
+{
+    FPicfile->UpdateWpOptions();
+}
+
+QString TWallPaper::CurrentPicFileName() const
+{
+    const int index = FPicfile->ItemIndex();
+    const QStringList& list = FPicfile->CurrentPicList();
+    return index >= 0 && index < list.size() ? list.at(index) : QString();
+}
+
+QString TWallPaper::composedWallpaperPath() const
+{
+    return m_config.AppPath() + kComposedFileName;
+}
+
+QString TWallPaper::backgroundPicturePath(const QString& catalogId) const
+{
+    if (isPlainFileNamePart(catalogId)) {
+        const QString own = m_config.AppPath() + QStringLiteral("images/") + catalogId + QStringLiteral("_bkg.jpg");
+        if (QFileInfo(own).isFile())
+            return own;
+    }
+    return m_config.AppPath() + kGlobalBackground;
+}
+
+void TWallPaper::ChangeWallpaper()
+{
+    const QString picture = CurrentPicFileName();
+    if (picture.isEmpty())
+        return;
+    if (!QFileInfo(picture).isFile()) {
+        showHint(QStringLiteral("File ") + picture + QStringLiteral(" is not exist."));
+        return;
+    }
+    const TWpOptions& options = FPicfile->WpOptions();
+    m_config.setWpPosition(options.WPPosition);
+
+    CompositionRequest request;
+    request.picture = picture;
+    request.positionCode = options.WPPosition;
+    request.sizeCode = options.WPSize;
+    if (options.UseBkgImg)
+        request.background = backgroundPicturePath(FPicfile->CurCatalogID());
+    request.screen = m_environment.screenSize ? m_environment.screenSize() : QSize();
+    request.output = composedWallpaperPath();
+    const CompositionResult composed = m_composer.compose(request);
+    QString applied = composed.appliedPath;
+    bool convertFailed = !composed.pictureReadable;
+
+    if (m_environment.legacyOs && looksLikeJpegName(applied)) {
+        convertFailed = !ConvertJpgtoBmp(applied, composedWallpaperPath()) || convertFailed;
+        applied = composedWallpaperPath();
+    }
+    if (convertFailed)
+        showHint(picture + QStringLiteral(" Convert Image failed."));
+
+    m_desktop->apply(applied, options.WPPosition);
+    if (FOnChangeWallpaper)
+        FOnChangeWallpaper(this);
+}
+
+bool TWallPaper::ConvertJpgtoBmp(const QString& JpgFile, const QString& BmpFile)
+{
+    if (!QFileInfo(JpgFile).isFile())
+        return true;
+    QImageReader reader(JpgFile, "jpeg");
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return false;
+    QSaveFile target(BmpFile);
+    if (!target.open(QIODevice::WriteOnly))
+        return false;
+    // RGB888 makes the BMP writer use 24 bits per pixel.
+    QImageWriter writer(&target, "bmp");
+    if (!writer.write(picture.convertToFormat(QImage::Format_RGB888))) {
+        target.cancelWriting();
+        return false;
+    }
+    return target.commit();
+}
+
+void TWallPaper::editCurrentPicture(PictureEdit edit)
+{
+    const QString picture = CurrentPicFileName();
+    if (picture.isEmpty())
+        return;
+    editPictureFile(picture, edit);
+    ChangeWallpaper();
+}
+
+void TWallPaper::RotateCW()
+{
+    editCurrentPicture(PictureEdit::RotateClockwise);
+}
+
+void TWallPaper::RotateCCW()
+{
+    editCurrentPicture(PictureEdit::RotateCounterClockwise);
+}
+
+void TWallPaper::FlipX()
+{
+    editCurrentPicture(PictureEdit::MirrorLeftRight);
+}
+
+void TWallPaper::FlipY()
+{
+    editCurrentPicture(PictureEdit::MirrorTopBottom);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "engine/WallpaperComposer.h"
+#include "library/uLocalSQLitePicFile.h"
+
+#include <QSize>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class DesktopBackend;
+enum class PictureEdit;
+
+// What the engine asks of the machine it runs on; tests and the benchmark set their own.
+struct TWallPaperEnvironment
+{
+    // The primary screen's size in device pixels; an empty size when there is no screen.
+    std::function<QSize()> screenSize;
+    // The old systems whose desktop reads only BMP files: JPEG pictures are converted first.
+    bool legacyOs = false;
+
+    static TWallPaperEnvironment fromSystem();
+};
+
+// The primary screen's size in device pixels (empty without a screen).
+QSize primaryScreenSize();
+
+// The wallpaper engine: the one object through which the wallpaper changes. It owns the
+// picture-list source, composes the final picture and hands it to the desktop.
+class TWallPaper
+{
+public:
+    using TShowhintInfo = std::function<void(const QString& Msg)>;
+    using TChangeWallpaperEvent = std::function<void(TWallPaper* Sender)>;
+
+    // desktop: where the result goes; nullptr picks the running session's backend.
+    TWallPaper(const QString& dftCatalogName, const QSqlDatabase& conn, TConfig& config = GetConfig(),
+               std::unique_ptr<DesktopBackend> desktop = nullptr,
+               TWallPaperEnvironment environment = TWallPaperEnvironment::fromSystem());
+    ~TWallPaper();
+    TWallPaper(const TWallPaper&) = delete;
+    TWallPaper& operator=(const TWallPaper&) = delete;
+
+    void Next();
+    void previous();
+    // Makes catID current (reloading only when it differs); with pictures in it, moves to
+    // wpIndex and changes the wallpaper.
+    void SetCatalogId(const QString& catID, int wpIndex);
+    // Removes the current picture from its catalog (the file stays) and moves on.
+    void DeleteCurrentPicture();
+    void UpdatePicList();
+    void UpdateCatlogOptions();
+    // The current picture's full path; empty when there is none.
+    QString CurrentPicFileName() const;
+
+    // Composes the current picture as the options say and points the desktop at the result.
+    void ChangeWallpaper();
+    // Writes a 24-bit BMP of a JPEG picture; false when it could not be read or written
+    // (a missing source does nothing and is no failure).
+    bool ConvertJpgtoBmp(const QString& JpgFile, const QString& BmpFile);
+
+    // Edits of the current picture file, followed by a change of the wallpaper.
+    void RotateCW();
+    void RotateCCW();
+    void FlipX();
+    void FlipY();
+
+    void setOnShowHintInfo(TShowhintInfo handler) { FOnShowhintInfo = std::move(handler); }
+    void setOnChangeWallpaper(TChangeWallpaperEvent handler) { FOnChangeWallpaper = std::move(handler); }
+
+    TSQLitePicFile& picFile() { return *FPicfile; }
+
+    // The program folder's composed wallpaper.
+    QString composedWallpaperPath() const;
+    // The background tiled under a centred picture: the catalog's own when it exists, else
+    // the global one.
+    QString backgroundPicturePath(const QString& catalogId) const;
+
+private:
+    void showHint(const QString& text) const;
+    void editCurrentPicture(PictureEdit edit);
+
+    std::unique_ptr<TSQLitePicFile> FPicfile;
+    TShowhintInfo FOnShowhintInfo;
+    QString FdftCatalogName;
+    TChangeWallpaperEvent FOnChangeWallpaper;
+
+    TConfig& m_config;
+    std::unique_ptr<DesktopBackend> m_desktop;
+    TWallPaperEnvironment m_environment;
+    WallpaperComposer m_composer;
+};

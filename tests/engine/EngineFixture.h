@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/uWallPaper.h"
+#include "platform/desktop/FileBackend.h"
+#include "tests/engine/TestPictures.h"
+#include "tests/library/LibraryFixture.h"
+
+#include <QFileInfo>
+
+// A temporary user with a real library, real picture files, the recording desktop backend
+// and a small screen, plus the engine's two events counted.
+class EngineFixture : public LibraryFixture
+{
+protected:
+    static constexpr int kCentre = 0;
+    static constexpr int kTile = 1;
+    static constexpr int kStretch = 2;
+
+    // A catalog with its own options and `count` small PNG pictures named 0.png, 1.png, ...
+    QStringList catalogWithPictures(const QString& id, int count, int position = kStretch, int size = 1,
+                                    bool useBackground = true)
+    {
+        addCatalog(id, id, position, size, useBackground ? -1 : 0, -1);
+        QStringList paths;
+        for (int i = 0; i < count; ++i)
+            paths.append(testpictures::write(pictureFolder() + id + QStringLiteral("/%1.png").arg(i),
+                                             testpictures::solid({ 8, 8 }, Qt::red), "png"));
+        addPictures(id, paths);
+        return paths;
+    }
+
+    QString pictureFolder() const { return home.root() + QStringLiteral("/pictures/"); }
+
+    // The engine on catalog `id` at position `index`.
+    TWallPaper& engine(const QString& id, int index)
+    {
+        config.setDftCatalogID(id);
+        config.setCurrentIndex(index);
+        TWallPaperEnvironment environment;
+        environment.screenSize = [this] { return screen; };
+        environment.legacyOs = legacyOs;
+        m_engine = std::make_unique<TWallPaper>(QStringLiteral("Default Catalog"), db(), config,
+                                                std::make_unique<FileBackend>(config.userStore()), environment);
+        m_engine->setOnShowHintInfo([this](const QString& text) { hints.append(text); });
+        m_engine->setOnChangeWallpaper([this](TWallPaper* sender) {
+            EXPECT_EQ(sender, m_engine.get());
+            ++changes;
+        });
+        return *m_engine;
+    }
+
+    // The path the desktop was last given, as recorded in the per-user store.
+    QString applied()
+    {
+        return config.userStore().readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")).value_or(QString());
+    }
+    // Loading a catalog writes its style values; a test of what a change writes starts clean.
+    void forgetStyleValues()
+    {
+        config.userStore().deleteValue(UserStore::kDesktopKey, QStringLiteral("WallpaperStyle"));
+        config.userStore().deleteValue(UserStore::kDesktopKey, QStringLiteral("TileWallpaper"));
+    }
+    QString composedPath() const { return home.appPath() + QStringLiteral("Wallpaper.bmp"); }
+    std::optional<QString> style(const char* name)
+    {
+        return config.userStore().readString(UserStore::kDesktopKey, QString::fromLatin1(name));
+    }
+
+    QSize screen { 64, 48 };
+    bool legacyOs = false;
+    QStringList hints;
+    int changes = 0;
+
+private:
+    std::unique_ptr<TWallPaper> m_engine;
+};

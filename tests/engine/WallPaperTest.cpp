@@ -1,0 +1,288 @@
+#include "tests/engine/EngineFixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QtEndian>
+
+using namespace testpictures;
+
+namespace {
+
+class WallPaperTest : public EngineFixture
+{
+};
+
+TEST_F(WallPaperTest, NextAfterTheLastPictureAppliesTheFirstAndPreviousGoesBack)
+{
+    const QStringList pictures = catalogWithPictures("C", 5);
+    TWallPaper& wallpaper = engine("C", 4);
+    wallpaper.Next();
+    EXPECT_EQ(config.CurrentIndex(), 0);
+    EXPECT_EQ(applied(), pictures[0]);
+    EXPECT_EQ(wallpaper.CurrentPicFileName(), pictures[0]);
+    wallpaper.previous();
+    EXPECT_EQ(applied(), pictures[4]);
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(hints.isEmpty());
+    EXPECT_EQ(style("WallpaperStyle"), "2");
+    EXPECT_EQ(style("TileWallpaper"), "0");
+}
+
+TEST_F(WallPaperTest, DeletingTheCurrentPictureAppliesThePictureAfterTheOneThatFollowedIt)
+{
+    const QStringList pictures = catalogWithPictures("C", 5);
+    TWallPaper& wallpaper = engine("C", 1);
+    wallpaper.DeleteCurrentPicture();
+    EXPECT_EQ(wallpaper.picFile().CurrentPicList().size(), 4);
+    EXPECT_FALSE(wallpaper.picFile().CurrentPicList().contains(pictures[1]));
+    EXPECT_EQ(config.CurrentIndex(), 2);
+    EXPECT_EQ(applied(), pictures[3]) << "entry 2 of the new list";
+    EXPECT_TRUE(QFileInfo::exists(pictures[1])) << "the picture file itself stays";
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM wallpapers WHERE wpfile = ?", { pictures[1] })[0][0].toInt(), 0);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(WallPaperTest, DeletingTheLastPictureWrapsToTheFirst)
+{
+    const QStringList pictures = catalogWithPictures("C", 5);
+    TWallPaper& wallpaper = engine("C", 4);
+    wallpaper.DeleteCurrentPicture();
+    EXPECT_EQ(wallpaper.picFile().CurrentPicList().size(), 4);
+    EXPECT_EQ(applied(), pictures[0]);
+}
+
+TEST_F(WallPaperTest, SetCatalogIdWithTheCurrentIdReloadsNothingButChangesToTheIndex)
+{
+    const QStringList pictures = catalogWithPictures("C", 5);
+    TWallPaper& wallpaper = engine("C", 0);
+    addPictures("C", { pictures[0] }); // not seen until a reload
+    wallpaper.SetCatalogId("C", 3);
+    EXPECT_EQ(wallpaper.picFile().CurrentPicList().size(), 5);
+    EXPECT_EQ(applied(), pictures[3]);
+    EXPECT_EQ(changes, 1);
+    wallpaper.UpdatePicList();
+    EXPECT_EQ(wallpaper.picFile().CurrentPicList().size(), 6);
+    EXPECT_EQ(changes, 1) << "reloading changes no wallpaper";
+}
+
+TEST_F(WallPaperTest, SetCatalogIdSwitchesCatalogsAndAppliesTheGivenIndex)
+{
+    catalogWithPictures("A", 2);
+    const QStringList other = catalogWithPictures("B", 3);
+    TWallPaper& wallpaper = engine("A", 0);
+    wallpaper.SetCatalogId("B", 2);
+    EXPECT_EQ(wallpaper.picFile().CurCatalogID(), "B");
+    EXPECT_EQ(applied(), other[2]);
+}
+
+TEST_F(WallPaperTest, SetCatalogIdWithIndexMinusOneAppliesNothingUntilTheNextStep)
+{
+    catalogWithPictures("A", 2);
+    const QStringList other = catalogWithPictures("B", 3);
+    TWallPaper& wallpaper = engine("A", 0);
+    wallpaper.SetCatalogId("B", -1);
+    EXPECT_EQ(wallpaper.picFile().CurCatalogID(), "B");
+    EXPECT_EQ(config.CurrentIndex(), -1);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(applied(), "");
+    EXPECT_EQ(wallpaper.CurrentPicFileName(), "");
+    wallpaper.Next();
+    EXPECT_EQ(applied(), other[0]);
+}
+
+TEST_F(WallPaperTest, SetCatalogIdOfAnEmptyCatalogKeepsThePositionAndTheDesktop)
+{
+    const QStringList pictures = catalogWithPictures("A", 3);
+    addCatalog("E", "Empty", 2, 1, -1, -1);
+    TWallPaper& wallpaper = engine("A", 2);
+    wallpaper.SetCatalogId("E", 0);
+    EXPECT_EQ(wallpaper.picFile().CurCatalogID(), "E");
+    EXPECT_TRUE(wallpaper.picFile().CurrentPicList().isEmpty());
+    EXPECT_EQ(config.CurrentIndex(), 2);
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(WallPaperTest, AnEmptyCatalogChangesNothingAtAll)
+{
+    addCatalog("E", "Empty", 0, 1, -1, -1);
+    TWallPaper& wallpaper = engine("E", 0);
+    forgetStyleValues();
+    wallpaper.Next();
+    wallpaper.previous();
+    wallpaper.ChangeWallpaper();
+    wallpaper.RotateCW();
+    wallpaper.DeleteCurrentPicture();
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(hints.isEmpty());
+    EXPECT_FALSE(style("WallpaperStyle"));
+    EXPECT_FALSE(style("TileWallpaper"));
+    EXPECT_EQ(applied(), "");
+    EXPECT_FALSE(QFileInfo::exists(composedPath()));
+}
+
+TEST_F(WallPaperTest, AMissingPictureOnlyTellsTheUser)
+{
+    addCatalog("C", "C", 0, 1, -1, -1);
+    const QString missing = pictureFolder() + "gone.jpg";
+    addPictures("C", { missing });
+    TWallPaper& wallpaper = engine("C", 0);
+    forgetStyleValues();
+    wallpaper.ChangeWallpaper();
+    EXPECT_EQ(hints, QStringList { "File " + missing + " is not exist." });
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(applied(), "");
+    EXPECT_FALSE(style("WallpaperStyle"));
+    EXPECT_FALSE(QFileInfo::exists(composedPath()));
+    EXPECT_EQ(wallpaper.picFile().CurrentPicList(), QStringList { missing }) << "the entry stays";
+}
+
+TEST_F(WallPaperTest, RandomModeWithOnePictureReappliesItEveryTime)
+{
+    const QStringList pictures = catalogWithPictures("C", 1);
+    config.setChangePicRandom(true);
+    TWallPaper& wallpaper = engine("C", 0);
+    wallpaper.Next();
+    wallpaper.Next();
+    wallpaper.previous();
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(applied(), pictures[0]);
+}
+
+TEST_F(WallPaperTest, ASmallCentredPictureIsComposedOverTheGlobalBackground)
+{
+    const QStringList pictures = catalogWithPictures("C", 1, kCentre, 1);
+    write(home.appPath() + "images/fill_in_blank_space.jpg", solid({ 16, 16 }, Qt::green), "jpeg");
+    TWallPaper& wallpaper = engine("C", 0);
+    wallpaper.ChangeWallpaper();
+    EXPECT_EQ(applied(), composedPath());
+    EXPECT_EQ(style("WallpaperStyle"), "0");
+    EXPECT_EQ(style("TileWallpaper"), "0");
+    const QImage result(composedPath());
+    EXPECT_EQ(result.size(), QSize(64, 48));
+    EXPECT_TRUE(near(result.pixelColor(32, 24), Qt::red));
+    EXPECT_TRUE(near(result.pixelColor(1, 1), Qt::green));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(WallPaperTest, TheCatalogsOwnBackgroundComesBeforeTheGlobalOne)
+{
+    catalogWithPictures("C", 1, kCentre, 1);
+    write(home.appPath() + "images/fill_in_blank_space.jpg", solid({ 16, 16 }, Qt::green), "jpeg");
+    write(home.appPath() + "images/C_bkg.jpg", solid({ 16, 16 }, Qt::blue), "jpeg");
+    engine("C", 0).ChangeWallpaper();
+    EXPECT_TRUE(near(QImage(composedPath()).pixelColor(1, 1), Qt::blue));
+}
+
+TEST_F(WallPaperTest, WithoutTheBackgroundOptionTheBlankSpaceIsBlack)
+{
+    catalogWithPictures("C", 1, kCentre, 1, false);
+    write(home.appPath() + "images/fill_in_blank_space.jpg", solid({ 16, 16 }, Qt::green), "jpeg");
+    // The catalog's own options say no fill; the global setting decides.
+    config.setAutoFillBlankSpace(false);
+    TWallPaper& wallpaper = engine("C", 0);
+    wallpaper.ChangeWallpaper();
+    EXPECT_EQ(QImage(composedPath()).pixelColor(1, 1), QColor(Qt::black));
+}
+
+TEST_F(WallPaperTest, AMissingBackgroundAppliesThePictureItselfCentred)
+{
+    const QStringList pictures = catalogWithPictures("C", 1, kCentre, 1);
+    engine("C", 0).ChangeWallpaper();
+    EXPECT_EQ(applied(), pictures[0]);
+    EXPECT_EQ(style("WallpaperStyle"), "0");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(WallPaperTest, ABitmapThatCannotBeWrittenNeverLeavesTheDesktopOnAStaleFile)
+{
+    const QStringList pictures = catalogWithPictures("C", 1, kCentre, 1);
+    write(home.appPath() + "images/fill_in_blank_space.jpg", solid({ 16, 16 }, Qt::green), "jpeg");
+    QDir().mkpath(composedPath()); // something in the way that cannot be replaced
+    engine("C", 0).ChangeWallpaper();
+    EXPECT_EQ(applied(), pictures[0]);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(WallPaperTest, TiledPicturesSetTheTileStyle)
+{
+    const QStringList pictures = catalogWithPictures("C", 1, kTile, 1);
+    engine("C", 0).ChangeWallpaper();
+    EXPECT_EQ(applied(), pictures[0]);
+    EXPECT_EQ(style("WallpaperStyle"), "0");
+    EXPECT_EQ(style("TileWallpaper"), "1");
+}
+
+TEST_F(WallPaperTest, AnUndecodablePictureIsReportedAndLeavesOnlyTheBackground)
+{
+    addCatalog("C", "C", kCentre, 1, -1, -1);
+    const QString broken = TempHome::writeFile(pictureFolder() + "broken.jpg", "this is no picture");
+    addPictures("C", { broken });
+    write(home.appPath() + "images/fill_in_blank_space.jpg", solid({ 16, 16 }, Qt::green), "jpeg");
+    engine("C", 0).ChangeWallpaper();
+    EXPECT_EQ(hints, QStringList { broken + " Convert Image failed." });
+    EXPECT_EQ(applied(), composedPath());
+    EXPECT_TRUE(near(QImage(composedPath()).pixelColor(32, 24), Qt::green));
+    EXPECT_EQ(TempHome::readFile(broken), "this is no picture");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(WallPaperTest, RotatingTheCurrentPictureRewritesItAndShowsItAgain)
+{
+    addCatalog("C", "C", kStretch, 1, -1, -1);
+    const QImage original = pattern({ 6, 4 });
+    const QString path = write(pictureFolder() + "p.png", original, "png");
+    addPictures("C", { path });
+    TWallPaper& wallpaper = engine("C", 0);
+    wallpaper.RotateCW();
+    EXPECT_EQ(QImage(path).size(), QSize(4, 6));
+    EXPECT_EQ(changes, 1);
+    wallpaper.RotateCCW();
+    EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), original);
+    wallpaper.FlipX();
+    EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), original.mirrored(true, false));
+    wallpaper.FlipY();
+    EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), original.mirrored(true, true));
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(applied(), path);
+}
+
+TEST_F(WallPaperTest, OnOldSystemsAJpegIsConvertedToA24BitBitmapFirst)
+{
+    addCatalog("C", "C", kStretch, 1, -1, -1);
+    const QString photo = write(pictureFolder() + "photo.jpg", solid({ 16, 12 }, Qt::red), "jpeg");
+    addPictures("C", { photo });
+    legacyOs = true;
+    engine("C", 0).ChangeWallpaper();
+    EXPECT_EQ(applied(), composedPath());
+    const QByteArray bmp = TempHome::readFile(composedPath());
+    EXPECT_EQ(qFromLittleEndian<quint16>(bmp.constData() + 28), 24);
+    EXPECT_EQ(QImage(composedPath()).size(), QSize(16, 12));
+    EXPECT_TRUE(hints.isEmpty());
+}
+
+TEST_F(WallPaperTest, ConvertJpgtoBmpWritesA24BitBitmapAndIgnoresAMissingSource)
+{
+    addCatalog("C", "C");
+    TWallPaper& wallpaper = engine("C", 0);
+    const QString photo = write(pictureFolder() + "photo.jpg", solid({ 800, 600 }, Qt::gray), "jpeg");
+    const QString target = home.root() + "/out.bmp";
+    ASSERT_TRUE(wallpaper.ConvertJpgtoBmp(photo, target));
+    const QByteArray bmp = TempHome::readFile(target);
+    EXPECT_EQ(qFromLittleEndian<quint16>(bmp.constData() + 28), 24);
+    EXPECT_EQ(QImage(target).size(), QSize(800, 600));
+    const QString none = home.root() + "/none.bmp";
+    EXPECT_TRUE(wallpaper.ConvertJpgtoBmp(pictureFolder() + "missing.jpg", none));
+    EXPECT_FALSE(QFileInfo::exists(none));
+    EXPECT_FALSE(wallpaper.ConvertJpgtoBmp(TempHome::writeFile(pictureFolder() + "bad.jpg", "x"), none));
+}
+
+TEST_F(WallPaperTest, ACatalogIdThatNamesAnotherFolderNeverPicksItsBackground)
+{
+    addCatalog("C", "C");
+    TWallPaper& wallpaper = engine("C", 0);
+    write(home.root() + "/elsewhere_bkg.jpg", solid({ 4, 4 }, Qt::red), "jpeg");
+    EXPECT_EQ(wallpaper.backgroundPicturePath("../../elsewhere"),
+              home.appPath() + "images/fill_in_blank_space.jpg");
+}
+
+} // namespace
