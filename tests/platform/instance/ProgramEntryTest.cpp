@@ -251,8 +251,9 @@ TEST_F(ProgramEntryTest, PathsForwardedWhileTheWindowIsBuiltComeAfterTheOwnOne)
     ASSERT_TRUE(early->waitForFinished(5000));
     EXPECT_LT(clock.elapsed(), 2000); // answered by the channel's thread, not the busy main thread
     // The window is still being built: the path waits for it.
-    if (clock.elapsed() < 2000)
+    if (clock.elapsed() < 2000) {
         EXPECT_FALSE(log().contains("path /early.jpg"));
+    }
     ASSERT_TRUE(waitForLog([](const QStringList& lines) { return lines.contains("path /early.jpg"); }));
     quitInstance(instance);
     EXPECT_EQ(linesStartingWith("path "), (QStringList { "path /own.jpg", "path /early.jpg" }));
