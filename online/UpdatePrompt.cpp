@@ -10,7 +10,7 @@ TUpdatePrompt::Answer showOnThisThread(const QString& text, TUpdatePrompt::Butto
 {
     const bool yesNo = buttons == TUpdatePrompt::Buttons::YesNo;
     QMessageBox box(QMessageBox::Information, QStringLiteral("Hint"), text,
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+        yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     const int answer = box.exec();
     if (!yesNo)
         return TUpdatePrompt::Answer::Ok;

@@ -25,7 +25,7 @@ void TSystemProcessControl::EndProcess(int exitCode)
 }
 
 TUpdateCheckThread::TUpdateCheckThread(bool ShowAlert, QString programFolder, std::shared_ptr<TUpdatePrompt> prompt,
-                                       std::shared_ptr<TProcessControl> process, QObject* parent)
+    std::shared_ptr<TProcessControl> process, QObject* parent)
     : QThread(parent)
     , FShowAlert(ShowAlert)
     , m_programFolder(std::move(programFolder))
@@ -35,8 +35,7 @@ TUpdateCheckThread::TUpdateCheckThread(bool ShowAlert, QString programFolder, st
 }
 
 TUpdateCheckThread* TUpdateCheckThread::Launch(bool ShowAlert, const QString& programFolder,
-                                               std::shared_ptr<TUpdatePrompt> prompt,
-                                               std::shared_ptr<TProcessControl> process)
+    std::shared_ptr<TUpdatePrompt> prompt, std::shared_ptr<TProcessControl> process)
 {
     auto* thread = new TUpdateCheckThread(ShowAlert, programFolder, std::move(prompt), std::move(process));
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);

@@ -7,8 +7,7 @@
 
 // How the update check speaks to the person: the tray program supplies message boxes
 // (UpdatePrompt.h); a test answers for the person.
-class TUpdatePrompt
-{
+class TUpdatePrompt {
 public:
     enum class Buttons { Ok, YesNo };
     enum class Answer { Ok, Yes, No };
@@ -20,8 +19,7 @@ public:
 };
 
 // Starting the updater and ending the process.
-class TProcessControl
-{
+class TProcessControl {
 public:
     virtual ~TProcessControl() = default;
     virtual void StartUpdater(const QString& program, const QString& programFolder) = 0;
@@ -30,8 +28,7 @@ public:
 };
 
 // The real thing: starts the program directly (no shell) and ends the process at once.
-class TSystemProcessControl : public TProcessControl
-{
+class TSystemProcessControl : public TProcessControl {
 public:
     void StartUpdater(const QString& program, const QString& programFolder) override;
     [[noreturn]] void EndProcess(int exitCode) override;
@@ -40,8 +37,7 @@ public:
 // Once per run, shortly after start: asks the update-check library in the program folder
 // whether a newer release exists and, when the person agrees (or the release must be
 // installed), starts the updater and ends Mirevo.
-class TUpdateCheckThread : public QThread
-{
+class TUpdateCheckThread : public QThread {
     Q_OBJECT
 
 public:
@@ -51,13 +47,12 @@ public:
 
     // `programFolder` ends with a separator.
     TUpdateCheckThread(bool ShowAlert, QString programFolder, std::shared_ptr<TUpdatePrompt> prompt,
-                       std::shared_ptr<TProcessControl> process, QObject* parent = nullptr);
+        std::shared_ptr<TProcessControl> process, QObject* parent = nullptr);
 
     // Creates the check running, the way Mirevo starts it: nobody waits for it, and it frees
     // itself when done.
     static TUpdateCheckThread* Launch(bool ShowAlert, const QString& programFolder,
-                                      std::shared_ptr<TUpdatePrompt> prompt,
-                                      std::shared_ptr<TProcessControl> process);
+        std::shared_ptr<TUpdatePrompt> prompt, std::shared_ptr<TProcessControl> process);
 
 protected:
     void run() override;

@@ -13,16 +13,14 @@ class QNetworkReply;
 
 // What one transfer may take: a body larger than maxBytes or a transfer still running at
 // the deadline is a failure, so a broken or dripping server cannot hold the updater.
-struct TransferLimits
-{
+struct TransferLimits {
     qint64 maxBytes = 0;
-    std::chrono::milliseconds deadline{0};
+    std::chrono::milliseconds deadline { 0 };
 };
 
 // The updater's HTTP client: plain GETs with the updater's headers, cookies kept for the
 // session, redirects followed only to http and https.
-class HttpTransfer : public QObject
-{
+class HttpTransfer : public QObject {
     Q_OBJECT
 
 public:

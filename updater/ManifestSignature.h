@@ -10,8 +10,7 @@
 // signature in base64 on one line. The public key is base64 of the raw 32-byte key.
 namespace ManifestSignature {
 
-struct KeyPair
-{
+struct KeyPair {
     // PKCS#8 PEM, to be kept secret by the publisher.
     QByteArray privateKeyPem;
     QString publicKey;

@@ -21,7 +21,10 @@ bool isProgram(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(4);
-    return head == QByteArrayLiteral("\x7F" "ELF") || head.startsWith("#!");
+    return head
+        == QByteArrayLiteral("\x7F"
+                             "ELF")
+        || head.startsWith("#!");
 }
 
 } // namespace

@@ -25,7 +25,7 @@ ServerManifest ServerManifest::Fetch(HttpTransfer& http, const TUpdateConfig& co
 {
     ServerManifest result;
     const auto manifest
-        = http.getBytes(withRandomQuery(config.UpdateVersionFile), {kMaxManifestBytes, remaining(deadline)});
+        = http.getBytes(withRandomQuery(config.UpdateVersionFile), { kMaxManifestBytes, remaining(deadline) });
     if (!manifest) {
         result.failure = Failure::Transfer;
         result.message = http.errorString();
@@ -35,12 +35,12 @@ ServerManifest ServerManifest::Fetch(HttpTransfer& http, const TUpdateConfig& co
         // A release list that its publisher did not sign is never acted on, so a server that
         // was tampered with cannot bring in files of its own choosing.
         const auto signature = http.getBytes(withRandomQuery(config.UpdateVersionFile + QStringLiteral(".sig")),
-                                             {kMaxSignatureBytes, remaining(deadline)});
+            { kMaxSignatureBytes, remaining(deadline) });
         if (!signature || !ManifestSignature::verify(config.PublicKey, *manifest, *signature)) {
             result.failure = Failure::Signature;
-            result.message = QCoreApplication::translate(
-                "ServerManifest", "The release on the update server does not carry a valid signature of its "
-                                  "publisher, so it was not installed.");
+            result.message = QCoreApplication::translate("ServerManifest",
+                "The release on the update server does not carry a valid signature of its "
+                "publisher, so it was not installed.");
             return result;
         }
     }

@@ -7,7 +7,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     TFmUpdate window(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
-    QObject::connect(&window, &TFmUpdate::programEnded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QObject::connect(
+        &window, &TFmUpdate::programEnded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     if (!window.start())
         return 0;
     window.show();

@@ -14,11 +14,11 @@ TCompareResult CompareFileVersionData(const TFileVersionData& local, const TFile
                 continue;
             found = true;
             if (l.FileVersion != s.FileVersion)
-                result.Rows.append({l.srcFileName, l.FileVersion, s.FileVersion, s.FileSize, s.MD5Value});
+                result.Rows.append({ l.srcFileName, l.FileVersion, s.FileVersion, s.FileSize, s.MD5Value });
         }
         // A file new to the installation shows the server's version as both versions.
         if (!found)
-            result.Rows.append({s.srcFileName, s.FileVersion, s.FileVersion, s.FileSize, s.MD5Value});
+            result.Rows.append({ s.srcFileName, s.FileVersion, s.FileVersion, s.FileSize, s.MD5Value });
     }
     return result;
 }

@@ -3,8 +3,7 @@
 #include "updater/uFileVersionData.h"
 
 // One file due for update, as the update window lists it.
-struct TUpdateRow
-{
+struct TUpdateRow {
     QString FileName;
     QString LocalVersion;
     QString NewVersion;
@@ -12,8 +11,7 @@ struct TUpdateRow
     QString MD5Value;
 };
 
-struct TCompareResult
-{
+struct TCompareResult {
     // The server's package version is lower than the installed one: nothing to update.
     bool OlderRelease = false;
     QList<TUpdateRow> Rows;

@@ -7,8 +7,7 @@
 #include <stdexcept>
 
 // One file of a release, as the version manifest lists it.
-struct TFileItem
-{
+struct TFileItem {
     // Path relative to the program folder, "/" between folder names.
     QString srcFileName;
     // Kept by the format; a file is always installed at its srcFileName.
@@ -27,8 +26,7 @@ struct TFileItem
 using TFileData = QList<TFileItem>;
 
 // One version manifest ("filever.xml" installed, "serverfilever.xml" on the server).
-struct TFileVersionData
-{
+struct TFileVersionData {
     int FileCount = 0;
     int Version = 0;
     TFileData FileData;
@@ -36,8 +34,7 @@ struct TFileVersionData
 };
 
 // A manifest that cannot be read; what() is a message for the user.
-class ManifestError : public std::runtime_error
-{
+class ManifestError : public std::runtime_error {
 public:
     explicit ManifestError(const QString& message);
     QString message() const { return QString::fromUtf8(what()); }

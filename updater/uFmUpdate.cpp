@@ -10,8 +10,11 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QScreen>
 
 using namespace std::chrono_literals;
 
@@ -44,12 +47,14 @@ TFmUpdate::TFmUpdate(const QString& programFolder, QWidget* parent)
     , m_ui(std::make_unique<Ui::TFmUpdate>())
     , m_programFolder(programFolder)
     , m_manifestDeadline(60s)
-    , m_fileLimits{qint64(512) << 20, 30min}
+    , m_fileLimits { qint64(512) << 20, 30min }
 {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(444, 385);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     m_config.LoadFromFile(path(kSettingsFile));
 
@@ -58,10 +63,12 @@ TFmUpdate::TFmUpdate(const QString& programFolder, QWidget* parent)
     m_ui->btnCanel->setText(TextCancel);
     m_ui->btnIgnoreTheVersion->setText(TextIgnore);
     m_ui->lvFileList->setHorizontalHeaderLabels(
-        {TextFileName, TextLocalVersion, TextNewVersion, TextFileSize, QStringLiteral("MD5")});
-    const int widths[] = {120, 80, 80, 60, 80};
+        { TextFileName, TextLocalVersion, TextNewVersion, TextFileSize, QStringLiteral("MD5") });
+    const int widths[] = { 120, 80, 80, 60, 80 };
     for (int column = 0; column < 5; ++column)
         m_ui->lvFileList->setColumnWidth(column, widths[column]);
+    // Rows as compact as a report-view list's.
+    m_ui->lvFileList->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_ui->btnUpdate->setEnabled(false);
 
     connect(m_ui->btnUpdate, &QPushButton::clicked, this, &TFmUpdate::btnUpdateClick);
@@ -86,8 +93,7 @@ QString TFmUpdate::workingPath(const QString& relativePath) const
 
 std::optional<QByteArray> TFmUpdate::fetchServerManifest()
 {
-    const ServerManifest manifest
-        = ServerManifest::Fetch(idHtpUpdate, m_config, QDeadlineTimer(m_manifestDeadline));
+    const ServerManifest manifest = ServerManifest::Fetch(idHtpUpdate, m_config, QDeadlineTimer(m_manifestDeadline));
     switch (manifest.failure) {
     case ServerManifest::Failure::None:
         return manifest.content;
@@ -134,7 +140,7 @@ void TFmUpdate::fillList(const QList<TUpdateRow>& rows)
     list->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
         const TUpdateRow& r = rows[row];
-        const QString cells[] = {r.FileName, r.LocalVersion, r.NewVersion, r.FileSize, r.MD5Value};
+        const QString cells[] = { r.FileName, r.LocalVersion, r.NewVersion, r.FileSize, r.MD5Value };
         for (int column = 0; column < 5; ++column)
             list->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
@@ -231,7 +237,8 @@ void TFmUpdate::runUpdate()
     // manifest names.
     for (int row = 0; row < rows; ++row) {
         if (FileMD5(workingPath(name(row))) != list->item(row, 4)->text()) {
-            MessageBoxes::show(this, QMessageBox::NoIcon, QString(TextMD5Error).replace(QStringLiteral("%s"), name(row)));
+            MessageBoxes::show(
+                this, QMessageBox::NoIcon, QString(TextMD5Error).replace(QStringLiteral("%s"), name(row)));
             failOn(name(row));
             return;
         }

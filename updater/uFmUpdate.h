@@ -15,8 +15,7 @@ class TFmUpdate;
 // The updater's one window: lists the files of the server's release that differ from the
 // installed one and, on request, downloads them into the working folder, checks their
 // digests, puts them in place, starts the files marked for it and records the new release.
-class TFmUpdate : public QWidget
-{
+class TFmUpdate : public QWidget {
     Q_OBJECT
 
 public:

@@ -23,9 +23,9 @@ bool TUpdateConfig::SaveSettings(IniFile* ini) const
     if (!ini)
         return false;
     // One rewrite of the file for the three keys, so an interruption cannot leave it half-saved.
-    return ini->writeAll({{kSection, QStringLiteral("UpdateRoot"), UpdateUpdateRoot},
-                   {kSection, QStringLiteral("VersionFile"), UpdateVersionFile},
-                   {kSection, QStringLiteral("IgnoreVersion"), IgnoreVersion}});
+    return ini->writeAll({ { kSection, QStringLiteral("UpdateRoot"), UpdateUpdateRoot },
+        { kSection, QStringLiteral("VersionFile"), UpdateVersionFile },
+        { kSection, QStringLiteral("IgnoreVersion"), IgnoreVersion } });
 }
 
 void TUpdateConfig::LoadFromFile(const QString& fileName)

@@ -5,8 +5,7 @@
 class IniFile;
 
 // The updater's settings, kept in "update.ini" in the program folder, section "Update".
-class TUpdateConfig
-{
+class TUpdateConfig {
 public:
     // Base URL of the release's files, ending with "/".
     QString UpdateUpdateRoot;

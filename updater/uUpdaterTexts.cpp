@@ -18,8 +18,7 @@ QString TextCancelled;
 namespace {
 
 // One column of the table, in the order of the declarations.
-struct UpdaterTextColumn
-{
+struct UpdaterTextColumn {
     const char* update;
     const char* stop;
     const char* cancel;
@@ -34,7 +33,7 @@ struct UpdaterTextColumn
     const char* cancelled;
 };
 
-constexpr UpdaterTextColumn kEnglish{
+constexpr UpdaterTextColumn kEnglish {
     "Update",
     "Stop",
     "Cancel",
@@ -49,7 +48,7 @@ constexpr UpdaterTextColumn kEnglish{
     "User cancelled.",
 };
 
-constexpr UpdaterTextColumn kSimplifiedChinese{
+constexpr UpdaterTextColumn kSimplifiedChinese {
     "更新",
     "停止更新",
     "取消",
@@ -65,7 +64,7 @@ constexpr UpdaterTextColumn kSimplifiedChinese{
 };
 
 // Taiwan and Hong Kong read Traditional Chinese.
-constexpr UpdaterTextColumn kTraditionalChinese{
+constexpr UpdaterTextColumn kTraditionalChinese {
     "更新",
     "停止更新",
     "取消",
@@ -80,7 +79,7 @@ constexpr UpdaterTextColumn kTraditionalChinese{
     "使用者取消更新。",
 };
 
-constexpr UpdaterTextColumn kGerman{
+constexpr UpdaterTextColumn kGerman {
     "Aktualisieren",
     "Anhalten",
     "Abbrechen",
@@ -95,7 +94,7 @@ constexpr UpdaterTextColumn kGerman{
     "Vom Benutzer abgebrochen.",
 };
 
-constexpr UpdaterTextColumn kFrench{
+constexpr UpdaterTextColumn kFrench {
     "Mettre à jour",
     "Arrêter",
     "Annuler",

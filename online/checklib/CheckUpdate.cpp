@@ -27,7 +27,7 @@ constexpr auto kCheckDeadline = 5s;
 
 QString libraryFolder()
 {
-    Dl_info info{};
+    Dl_info info {};
     if (dladdr(reinterpret_cast<void*>(&CheckUpdate), &info) == 0 || !info.dli_fname)
         return QString();
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + QLatin1Char('/');
@@ -68,7 +68,7 @@ extern "C" __attribute__((visibility("default"))) int CheckUpdate()
         std::unique_ptr<QCoreApplication> ownApplication;
         static int argc = 1;
         static char name[] = "libupdate";
-        static char* argv[] = {name, nullptr};
+        static char* argv[] = { name, nullptr };
         if (!QCoreApplication::instance())
             ownApplication = std::make_unique<QCoreApplication>(argc, argv);
         return check(libraryFolder());

@@ -22,18 +22,16 @@ using File = ReleaseFixture::File;
 namespace {
 
 // Answers the check's message boxes for the person and records them.
-class RecordingPrompt : public TUpdatePrompt
-{
+class RecordingPrompt : public TUpdatePrompt {
 public:
-    struct Shown
-    {
+    struct Shown {
         QString text;
         Buttons buttons;
     };
 
     Answer ShowHint(const QString& text, Buttons buttons) override
     {
-        shown.push_back({text, buttons});
+        shown.push_back({ text, buttons });
         return buttons == Buttons::Ok ? Answer::Ok : nextAnswer;
     }
 
@@ -42,8 +40,7 @@ public:
 };
 
 // Records the start of the updater and the end of the process, which a test cannot afford.
-class RecordingProcessControl : public TProcessControl
-{
+class RecordingProcessControl : public TProcessControl {
 public:
     void StartUpdater(const QString& program, const QString& folder) override
     {
@@ -54,13 +51,12 @@ public:
     QStringList events;
 };
 
-class UpdateCheckTest : public ::testing::Test, public ReleaseFixture
-{
+class UpdateCheckTest : public ::testing::Test, public ReleaseFixture {
 protected:
     UpdateCheckTest()
     {
         QFile::copy(builtProgramsFolder() + "/libupdate.so", appPath() + "libupdate.so");
-        install(3, {{"Mirevo", "1.0.0.3", "old"}, {"update", "1.0.0.3", "updater"}});
+        install(3, { { "Mirevo", "1.0.0.3", "old" }, { "update", "1.0.0.3", "updater" } });
         writeSettings();
     }
 
@@ -73,11 +69,11 @@ protected:
 
     void publishNewer(const char* necessary = "N")
     {
-        publish(4, {{"Mirevo", "1.0.0.4", "new"}, {"update", "1.0.0.3", "updater"}}, necessary);
+        publish(4, { { "Mirevo", "1.0.0.4", "new" }, { "update", "1.0.0.3", "updater" } }, necessary);
     }
     void publishSame(const char* necessary = "N")
     {
-        publish(3, {{"Mirevo", "1.0.0.3", "old"}, {"update", "1.0.0.3", "updater"}}, necessary);
+        publish(3, { { "Mirevo", "1.0.0.3", "old" }, { "update", "1.0.0.3", "updater" } }, necessary);
     }
 
     int callLibraryHere()
@@ -131,10 +127,10 @@ TEST_F(UpdateCheckTest, ResultOneAnsweredYesStartsTheUpdaterAndEnds)
     prompt->nextAnswer = TUpdatePrompt::Answer::Yes;
     runCheck();
     ASSERT_EQ(prompt->shown.size(), 1u);
-    EXPECT_EQ(prompt->shown[0].text,
-              "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
+    EXPECT_EQ(
+        prompt->shown[0].text, "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
     EXPECT_EQ(prompt->shown[0].buttons, TUpdatePrompt::Buttons::YesNo);
-    EXPECT_EQ(process->events, (QStringList{startedUpdater(), "exit 0"}));
+    EXPECT_EQ(process->events, (QStringList { startedUpdater(), "exit 0" }));
 }
 
 TEST_F(UpdateCheckTest, ResultOneAnsweredNoLeavesTheProgramRunning)
@@ -153,9 +149,9 @@ TEST_F(UpdateCheckTest, ResultThreeTellsThenUpdatesWithoutAsking)
     runCheck();
     ASSERT_EQ(prompt->shown.size(), 1u);
     EXPECT_EQ(prompt->shown[0].buttons, TUpdatePrompt::Buttons::Ok);
-    EXPECT_EQ(prompt->shown[0].text,
-              "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
-    EXPECT_EQ(process->events, (QStringList{startedUpdater(), "exit 0"}));
+    EXPECT_EQ(
+        prompt->shown[0].text, "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
+    EXPECT_EQ(process->events, (QStringList { startedUpdater(), "exit 0" }));
 }
 
 TEST_F(UpdateCheckTest, ResultTwoAloneDoesNothing)
@@ -187,8 +183,8 @@ TEST_F(UpdateCheckTest, WithoutTheLibraryTheProgramRunsOnAndShowsNothing)
 TEST_F(UpdateCheckTest, LibraryWithoutTheExportIsPassedOverSilently)
 {
     QFile::remove(appPath() + "libupdate.so");
-    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/libno_export_library.so",
-                            appPath() + "libupdate.so"));
+    ASSERT_TRUE(
+        QFile::copy(QCoreApplication::applicationDirPath() + "/libno_export_library.so", appPath() + "libupdate.so"));
     runCheck(true);
     EXPECT_TRUE(prompt->shown.empty());
     EXPECT_TRUE(process->events.isEmpty());
@@ -197,8 +193,8 @@ TEST_F(UpdateCheckTest, LibraryWithoutTheExportIsPassedOverSilently)
 TEST_F(UpdateCheckTest, BitsAboveBitOneChangeNothing)
 {
     QFile::remove(appPath() + "libupdate.so");
-    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/libcheck_result_library.so",
-                            appPath() + "libupdate.so"));
+    ASSERT_TRUE(QFile::copy(
+        QCoreApplication::applicationDirPath() + "/libcheck_result_library.so", appPath() + "libupdate.so"));
     qputenv("MIREVO_TEST_CHECK_RESULT", "4");
     runCheck();
     EXPECT_TRUE(prompt->shown.empty());
@@ -208,7 +204,7 @@ TEST_F(UpdateCheckTest, BitsAboveBitOneChangeNothing)
     qunsetenv("MIREVO_TEST_CHECK_RESULT");
     ASSERT_EQ(prompt->shown.size(), 1u);
     EXPECT_EQ(prompt->shown[0].buttons, TUpdatePrompt::Buttons::YesNo);
-    EXPECT_EQ(process->events, (QStringList{startedUpdater(), "exit 0"}));
+    EXPECT_EQ(process->events, (QStringList { startedUpdater(), "exit 0" }));
 }
 
 TEST_F(UpdateCheckTest, UnreachableServerGivesZeroAtOnce)
@@ -243,11 +239,11 @@ TEST_F(UpdateCheckTest, MissingSettingsOrInstalledManifestGiveZero)
 TEST_F(UpdateCheckTest, SignedReleaseIsOfferedOnlyWithThePublishersSignature)
 {
     const auto publisher = *ManifestSignature::generateKeyPair();
-    const QByteArray manifest = publish(4, {{"Mirevo", "1.0.0.4", "new"}});
+    const QByteArray manifest = publish(4, { { "Mirevo", "1.0.0.4", "new" } });
     writeSettings("PublicKey=" + publisher.publicKey + "\n");
     EXPECT_EQ(callLibraryHere(), 0) << "no signature";
     TempHome::writeFile(serverRoot() + "/filever.xml.sig",
-                        *ManifestSignature::sign(ManifestSignature::generateKeyPair()->privateKeyPem, manifest));
+        *ManifestSignature::sign(ManifestSignature::generateKeyPair()->privateKeyPem, manifest));
     EXPECT_EQ(callLibraryHere(), 0) << "another key's signature";
     TempHome::writeFile(serverRoot() + "/filever.xml.sig", *ManifestSignature::sign(publisher.privateKeyPem, manifest));
     EXPECT_EQ(callLibraryHere(), 1);
@@ -257,7 +253,7 @@ TEST_F(UpdateCheckTest, WorksInAProgramThatIsNotAQtProgram)
 {
     publishNewer();
     QProcess host;
-    host.start(QCoreApplication::applicationDirPath() + "/check_host", {appPath() + "libupdate.so"});
+    host.start(QCoreApplication::applicationDirPath() + "/check_host", { appPath() + "libupdate.so" });
     ASSERT_TRUE(host.waitForFinished(30000));
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
     EXPECT_EQ(host.readAllStandardOutput().trimmed(), "1");
@@ -290,7 +286,7 @@ TEST_F(UpdateCheckTest, MessageBoxesAppearOnTheApplicationThreadAndTakeTheClick)
     ASSERT_TRUE(thread.wait(1000));
     EXPECT_EQ(shownTitle, "Hint");
     EXPECT_EQ(shownText, "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
-    EXPECT_EQ(process->events, (QStringList{startedUpdater(), "exit 0"}));
+    EXPECT_EQ(process->events, (QStringList { startedUpdater(), "exit 0" }));
 }
 
 TEST_F(UpdateCheckTest, LaunchedCheckFreesItselfWhenDone)

@@ -9,8 +9,7 @@
 
 #include <atomic>
 
-struct HttpTestServer::Shared
-{
+struct HttpTestServer::Shared {
     QString root;
     mutable QMutex mutex;
     QHash<QString, Behaviour> behaviours;
@@ -18,12 +17,11 @@ struct HttpTestServer::Shared
     qint64 padding = 4096;
     QStringList requests;
     QHash<QByteArray, QByteArray> lastHeaders;
-    std::atomic<bool> dripStarted{false};
+    std::atomic<bool> dripStarted { false };
 };
 
 // Lives on the server's thread: accepts connections and answers them.
-class HttpTestServerWorker : public QObject
-{
+class HttpTestServerWorker : public QObject {
 public:
     explicit HttpTestServerWorker(std::shared_ptr<HttpTestServer::Shared> shared)
         : m_shared(std::move(shared))
@@ -106,7 +104,7 @@ private:
             return;
         case Behaviour::ShortBody:
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size() + 1000)
-                          + "\r\nConnection: close\r\n\r\n" + body);
+                + "\r\nConnection: close\r\n\r\n" + body);
             socket->disconnectFromHost();
             return;
         case Behaviour::OversizedBody: {
@@ -133,8 +131,8 @@ private:
     // A few bytes every 100 ms: a transfer that runs until the client gives up.
     void drip(QTcpSocket* socket, const QByteArray& body)
     {
-        socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size())
-                      + "\r\nConnection: close\r\n\r\n");
+        socket->write(
+            "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
         auto* timer = new QTimer(socket);
         auto sent = std::make_shared<qsizetype>(0);
         connect(timer, &QTimer::timeout, socket, [this, socket, body, sent, timer] {
@@ -166,7 +164,8 @@ HttpTestServer::HttpTestServer(QString root)
     worker->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, worker, &QObject::deleteLater);
     m_thread.start();
-    QMetaObject::invokeMethod(worker, [this, worker] { m_port = worker->listen(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [this, worker] { m_port = worker->listen(); }, Qt::BlockingQueuedConnection);
 }
 
 HttpTestServer::~HttpTestServer()

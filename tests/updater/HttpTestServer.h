@@ -15,17 +15,16 @@ class QTcpSocket;
 // A real HTTP/1.1 server on 127.0.0.1 for the updater's tests, running on a thread of its
 // own so that a client may block the test's thread. It serves the files below a folder and
 // can be told to answer one path differently.
-class HttpTestServer
-{
+class HttpTestServer {
 public:
     enum class Behaviour {
-        Serve,         // the file, or 404 when it is missing
-        NotFound,      // 404 whatever exists
-        Drip,          // the file a few bytes at a time, slowly
-        ShortBody,     // announces more bytes than it sends, then closes
+        Serve, // the file, or 404 when it is missing
+        NotFound, // 404 whatever exists
+        Drip, // the file a few bytes at a time, slowly
+        ShortBody, // announces more bytes than it sends, then closes
         OversizedBody, // sends the file without announcing its length and pads it
-        Silent,        // reads the request and never answers
-        Redirect,      // 302 to the address set with redirectTo()
+        Silent, // reads the request and never answers
+        Redirect, // 302 to the address set with redirectTo()
     };
 
     explicit HttpTestServer(QString root);

@@ -1,6 +1,6 @@
+#include "updater/HttpTransfer.h"
 #include "tests/support/TempHome.h"
 #include "tests/updater/HttpTestServer.h"
-#include "updater/HttpTransfer.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -11,8 +11,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class HttpTransferTest : public ::testing::Test
-{
+class HttpTransferTest : public ::testing::Test {
 protected:
     HttpTransferTest()
         : server(home.root())
@@ -25,7 +24,7 @@ protected:
     TempHome home;
     HttpTestServer server;
     HttpTransfer transfer;
-    TransferLimits limits{1 << 20, 10s};
+    TransferLimits limits { 1 << 20, 10s };
 };
 
 TEST_F(HttpTransferTest, FetchesTheBodyWithTheUpdatersHeaders)
@@ -64,12 +63,12 @@ TEST_F(HttpTransferTest, OnlyHttpAddressesAreFetched)
 
 TEST_F(HttpTransferTest, ABodyOverTheCapIsRefusedAnnouncedOrNot)
 {
-    const TransferLimits small{1000, 10s};
+    const TransferLimits small { 1000, 10s };
     EXPECT_FALSE(transfer.getBytes(url("file.bin"), small));
     EXPECT_TRUE(transfer.errorString().contains("1000")) << transfer.errorString().toStdString();
     server.setBehaviour("/file.bin", HttpTestServer::Behaviour::OversizedBody);
     server.setPadding(5000);
-    const TransferLimits medium{5000, 10s};
+    const TransferLimits medium { 5000, 10s };
     EXPECT_FALSE(transfer.getBytes(url("file.bin"), medium));
 }
 
@@ -85,8 +84,8 @@ TEST_F(HttpTransferTest, ADrippingOrSilentServerMeetsTheDeadline)
     server.setBehaviour("/silent.bin", HttpTestServer::Behaviour::Silent);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(transfer.getBytes(url("file.bin"), TransferLimits{1 << 20, 700ms}));
-    EXPECT_FALSE(transfer.getBytes(url("silent.bin"), TransferLimits{1 << 20, 700ms}));
+    EXPECT_FALSE(transfer.getBytes(url("file.bin"), TransferLimits { 1 << 20, 700ms }));
+    EXPECT_FALSE(transfer.getBytes(url("silent.bin"), TransferLimits { 1 << 20, 700ms }));
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(transfer.errorString().contains("too long"));
 }

@@ -18,7 +18,7 @@ const TFileVersionData& installedRelease()
                                      "<FILE><srcFile>update</srcFile><FileVersion>1.0.0.1</FileVersion></FILE>"
                                      "<FILE><srcFile>languages/English.lng</srcFile><FileVersion>3</FileVersion></FILE>"
                                      "</filelist>",
-                                     QStringLiteral("installed"), data);
+            QStringLiteral("installed"), data);
         return data;
     }();
     return installed;

@@ -10,8 +10,8 @@ constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 QByteArray entry(const char* name, const char* version, const char* extra = "")
 {
-    return QByteArray("<FILE><srcFile>") + name + "</srcFile><DestFile>" + name + "</DestFile><FileVersion>"
-        + version + "</FileVersion><FileSize>12 KB</FileSize><SlientUpdate>N</SlientUpdate>" + extra
+    return QByteArray("<FILE><srcFile>") + name + "</srcFile><DestFile>" + name + "</DestFile><FileVersion>" + version
+        + "</FileVersion><FileSize>12 KB</FileSize><SlientUpdate>N</SlientUpdate>" + extra
         + "<MD5Value>0123456789abcdef0123456789abcdef</MD5Value></FILE>";
 }
 
@@ -44,11 +44,11 @@ std::string errorOf(const QByteArray& xml)
 TEST(ManifestReader, ReadsEveryFieldOfAnEntry)
 {
     const TFileVersionData data = parse(QByteArray(kDeclaration)
-                                        + "<root FileCount=\"1\" PackVersion=\"12\" NecessaryUpdate=\"Y\">"
-                                          "<FILE><srcFile>images/A.jpg</srcFile><DestFile>x</DestFile>"
-                                          "<FileVersion>1.2.0.3</FileVersion><FileSize>1.20 MB</FileSize>"
-                                          "<SlientUpdate>Y</SlientUpdate><AutoRun>Y</AutoRun>"
-                                          "<MD5Value>d41d8cd98f00b204e9800998ecf8427e</MD5Value></FILE></root>");
+        + "<root FileCount=\"1\" PackVersion=\"12\" NecessaryUpdate=\"Y\">"
+          "<FILE><srcFile>images/A.jpg</srcFile><DestFile>x</DestFile>"
+          "<FileVersion>1.2.0.3</FileVersion><FileSize>1.20 MB</FileSize>"
+          "<SlientUpdate>Y</SlientUpdate><AutoRun>Y</AutoRun>"
+          "<MD5Value>d41d8cd98f00b204e9800998ecf8427e</MD5Value></FILE></root>");
     EXPECT_EQ(data.FileCount, 1);
     EXPECT_EQ(data.Version, 12);
     EXPECT_TRUE(data.NecessaryUpdate);
@@ -86,9 +86,9 @@ TEST(ManifestReader, SurplusEntriesBeyondFileCountArePassedOver)
 TEST(ManifestReader, EntryNamesMatchWithoutCaseAndOtherChildrenAreSkipped)
 {
     const TFileVersionData data = parse(QByteArray(kDeclaration)
-                                        + "<r FileCount=\"3\"><note>x</note><file><srcFile>a</srcFile></file>"
-                                          "<File><srcFile>b</srcFile></File><FILES><srcFile>no</srcFile></FILES>"
-                                          "<fIlE><srcFile>c</srcFile></fIlE></r>");
+        + "<r FileCount=\"3\"><note>x</note><file><srcFile>a</srcFile></file>"
+          "<File><srcFile>b</srcFile></File><FILES><srcFile>no</srcFile></FILES>"
+          "<fIlE><srcFile>c</srcFile></fIlE></r>");
     ASSERT_EQ(data.FileData.size(), 3);
     EXPECT_EQ(data.FileData[0].srcFileName, "a");
     EXPECT_EQ(data.FileData[1].srcFileName, "b");
@@ -97,10 +97,9 @@ TEST(ManifestReader, EntryNamesMatchWithoutCaseAndOtherChildrenAreSkipped)
 
 TEST(ManifestReader, OnlyAnExactYIsTrue)
 {
-    for (const char* text : {"yes", "y", "Yes", "YES", " Y", "1", "true"}) {
-        const TFileVersionData data = parse(QByteArray(kDeclaration) + "<r FileCount=\"1\" NecessaryUpdate=\""
-                                            + text + "\">" + entry("a", "1", (QByteArray("<AutoRun>") + text + "</AutoRun>").constData())
-                                            + "</r>");
+    for (const char* text : { "yes", "y", "Yes", "YES", " Y", "1", "true" }) {
+        const TFileVersionData data = parse(QByteArray(kDeclaration) + "<r FileCount=\"1\" NecessaryUpdate=\"" + text
+            + "\">" + entry("a", "1", (QByteArray("<AutoRun>") + text + "</AutoRun>").constData()) + "</r>");
         EXPECT_FALSE(data.FileData[0].AutoRun) << text;
         EXPECT_FALSE(data.NecessaryUpdate) << text;
     }
@@ -117,13 +116,13 @@ TEST(ManifestReader, PackVersionAbsentOrNotANumberIsZero)
 TEST(ManifestReader, ManifestWithoutXmlDeclarationIsRejected)
 {
     EXPECT_NE(errorOf("<r FileCount=\"1\">" + entry("a", "1") + "</r>").find("root element does not follow"),
-              std::string::npos);
+        std::string::npos);
 }
 
 TEST(ManifestReader, CommentBeforeTheRootIsRejected)
 {
     EXPECT_NE(errorOf(QByteArray(kDeclaration) + "<!-- release 7 --><r FileCount=\"0\"/>").find("root element"),
-              std::string::npos);
+        std::string::npos);
 }
 
 TEST(ManifestReader, MalformedXmlIsAnErrorNamingTheFileAndPlace)
@@ -135,12 +134,13 @@ TEST(ManifestReader, MalformedXmlIsAnErrorNamingTheFileAndPlace)
 
 TEST(ManifestReader, NonNumericAbsentNegativeOrHugeFileCountIsAnError)
 {
-    EXPECT_NE(errorOf(QByteArray(kDeclaration) + "<r FileCount=\"three\"/>").find("FileCount \"three\" is not a number"),
-              std::string::npos);
+    EXPECT_NE(
+        errorOf(QByteArray(kDeclaration) + "<r FileCount=\"three\"/>").find("FileCount \"three\" is not a number"),
+        std::string::npos);
     EXPECT_NE(errorOf(QByteArray(kDeclaration) + "<r/>").find("is not a number"), std::string::npos);
     EXPECT_NE(errorOf(QByteArray(kDeclaration) + "<r FileCount=\"-1\"/>").find("out of range"), std::string::npos);
-    EXPECT_NE(errorOf(QByteArray(kDeclaration) + "<r FileCount=\"2000000000\"/>").find("out of range"),
-              std::string::npos);
+    EXPECT_NE(
+        errorOf(QByteArray(kDeclaration) + "<r FileCount=\"2000000000\"/>").find("out of range"), std::string::npos);
 }
 
 TEST(ManifestReader, MissingFileIsAnError)
@@ -154,8 +154,7 @@ TEST(ManifestReader, ReadsUtf8NamesFromAFile)
 {
     TempHome home;
     const QString path = TempHome::writeFile(home.root() + "/filever.xml",
-                                             QByteArray(kDeclaration) + "<r FileCount=\"1\">"
-                                                 + entry("languages/中文.lng", "2") + "</r>");
+        QByteArray(kDeclaration) + "<r FileCount=\"1\">" + entry("languages/中文.lng", "2") + "</r>");
     TFileVersionData data;
     LoadFileVersionData(path, data);
     EXPECT_EQ(data.FileData[0].srcFileName, QString::fromUtf8("languages/中文.lng"));
@@ -163,8 +162,8 @@ TEST(ManifestReader, ReadsUtf8NamesFromAFile)
 
 TEST(ManifestCompare, OlderServerPackageMeansNothingToUpdateEvenIfEveryFileDiffers)
 {
-    const TCompareResult result = CompareFileVersionData(manifest(7, {{"a", "1"}, {"b", "1"}}),
-                                                         manifest(5, {{"a", "2"}, {"b", "2"}, {"c", "1"}}));
+    const TCompareResult result = CompareFileVersionData(
+        manifest(7, { { "a", "1" }, { "b", "1" } }), manifest(5, { { "a", "2" }, { "b", "2" }, { "c", "1" } }));
     EXPECT_TRUE(result.OlderRelease);
     EXPECT_TRUE(result.Rows.isEmpty());
     EXPECT_FALSE(result.HasUpdates());
@@ -172,8 +171,9 @@ TEST(ManifestCompare, OlderServerPackageMeansNothingToUpdateEvenIfEveryFileDiffe
 
 TEST(ManifestCompare, EqualPackagesWithOneChangedVersionGiveExactlyOneRow)
 {
-    const TCompareResult result = CompareFileVersionData(manifest(3, {{"a", "1.0"}, {"b", "1.0"}, {"c", "1.0"}}),
-                                                         manifest(3, {{"a", "1.0"}, {"b", "1.1"}, {"c", "1.0"}}));
+    const TCompareResult result
+        = CompareFileVersionData(manifest(3, { { "a", "1.0" }, { "b", "1.0" }, { "c", "1.0" } }),
+            manifest(3, { { "a", "1.0" }, { "b", "1.1" }, { "c", "1.0" } }));
     ASSERT_EQ(result.Rows.size(), 1);
     EXPECT_FALSE(result.OlderRelease);
     EXPECT_EQ(result.Rows[0].FileName, "b");
@@ -185,16 +185,18 @@ TEST(ManifestCompare, EqualPackagesWithOneChangedVersionGiveExactlyOneRow)
 
 TEST(ManifestCompare, VersionsAreTextsNotNumbers)
 {
-    const TCompareResult down = CompareFileVersionData(manifest(1, {{"a", "2.0"}}), manifest(1, {{"a", "1.0"}}));
-    const TCompareResult digits = CompareFileVersionData(manifest(1, {{"a", "1.10"}}), manifest(1, {{"a", "1.1"}}));
+    const TCompareResult down
+        = CompareFileVersionData(manifest(1, { { "a", "2.0" } }), manifest(1, { { "a", "1.0" } }));
+    const TCompareResult digits
+        = CompareFileVersionData(manifest(1, { { "a", "1.10" } }), manifest(1, { { "a", "1.1" } }));
     EXPECT_EQ(down.Rows.size(), 1);
     EXPECT_EQ(digits.Rows.size(), 1);
 }
 
 TEST(ManifestCompare, FileOnlyOnTheServerShowsTheServerVersionTwice)
 {
-    const TCompareResult result
-        = CompareFileVersionData(manifest(1, {{"a", "1"}}), manifest(2, {{"a", "1"}, {"images/new.jpg", "4"}}));
+    const TCompareResult result = CompareFileVersionData(
+        manifest(1, { { "a", "1" } }), manifest(2, { { "a", "1" }, { "images/new.jpg", "4" } }));
     ASSERT_EQ(result.Rows.size(), 1);
     EXPECT_EQ(result.Rows[0].FileName, "images/new.jpg");
     EXPECT_EQ(result.Rows[0].LocalVersion, "4");
@@ -203,15 +205,16 @@ TEST(ManifestCompare, FileOnlyOnTheServerShowsTheServerVersionTwice)
 
 TEST(ManifestCompare, NameDifferingOnlyInCaseCountsAsNew)
 {
-    const TCompareResult result = CompareFileVersionData(manifest(1, {{"Mirevo", "1"}}), manifest(1, {{"mirevo", "1"}}));
+    const TCompareResult result
+        = CompareFileVersionData(manifest(1, { { "Mirevo", "1" } }), manifest(1, { { "mirevo", "1" } }));
     ASSERT_EQ(result.Rows.size(), 1);
     EXPECT_EQ(result.Rows[0].FileName, "mirevo");
 }
 
 TEST(ManifestCompare, LocalFilesTheServerDroppedAreIgnoredAndRowsKeepServerOrder)
 {
-    const TCompareResult result = CompareFileVersionData(manifest(1, {{"old", "1"}, {"b", "1"}, {"a", "1"}}),
-                                                         manifest(1, {{"a", "2"}, {"b", "2"}}));
+    const TCompareResult result = CompareFileVersionData(
+        manifest(1, { { "old", "1" }, { "b", "1" }, { "a", "1" } }), manifest(1, { { "a", "2" }, { "b", "2" } }));
     ASSERT_EQ(result.Rows.size(), 2);
     EXPECT_EQ(result.Rows[0].FileName, "a");
     EXPECT_EQ(result.Rows[1].FileName, "b");
@@ -219,7 +222,7 @@ TEST(ManifestCompare, LocalFilesTheServerDroppedAreIgnoredAndRowsKeepServerOrder
 
 TEST(ManifestCompare, IdenticalManifestsGiveNoRows)
 {
-    const TFileVersionData same = manifest(4, {{"a", "1"}, {"b", "2"}});
+    const TFileVersionData same = manifest(4, { { "a", "1" }, { "b", "2" } });
     const TCompareResult result = CompareFileVersionData(same, same);
     EXPECT_FALSE(result.OlderRelease);
     EXPECT_FALSE(result.HasUpdates());
@@ -231,9 +234,9 @@ TEST(ManifestCompare, EmptyPlaceholderEntryTakesPartLikeAnyOther)
     const TFileVersionData local = parse(base + "</r>");
     const TFileVersionData server = parse(base + "</r>");
     EXPECT_TRUE(CompareFileVersionData(local, server).Rows.isEmpty());
-    const TFileVersionData serverOnly = parse(QByteArray(kDeclaration) + "<r FileCount=\"2\" PackVersion=\"1\">"
-                                              + entry("a", "1") + "</r>");
-    const TCompareResult result = CompareFileVersionData(manifest(1, {{"a", "1"}}), serverOnly);
+    const TFileVersionData serverOnly
+        = parse(QByteArray(kDeclaration) + "<r FileCount=\"2\" PackVersion=\"1\">" + entry("a", "1") + "</r>");
+    const TCompareResult result = CompareFileVersionData(manifest(1, { { "a", "1" } }), serverOnly);
     ASSERT_EQ(result.Rows.size(), 1);
     EXPECT_EQ(result.Rows[0].FileName, "");
 }

@@ -11,11 +11,9 @@
 // An installation in a temporary program folder and a release on a local update server.
 // Files of the release are published under "release/" (lower-cased, as the updater asks for
 // them) and described by the server's manifest "filever.xml".
-class ReleaseFixture
-{
+class ReleaseFixture {
 public:
-    struct File
-    {
+    struct File {
         File(QString name, QString version, QByteArray content, bool autoRun = false, std::optional<QString> md5 = {})
             : name(std::move(name))
             , version(std::move(version))
@@ -84,9 +82,9 @@ public:
     void writeSettings(const QString& extra = QString())
     {
         TempHome::writeFile(appPath() + "update.ini",
-                            ("[Update]\nUpdateRoot=" + server.baseUrl() + "release/\nVersionFile=" + server.baseUrl()
-                             + "filever.xml\n" + extra)
-                                .toUtf8());
+            ("[Update]\nUpdateRoot=" + server.baseUrl() + "release/\nVersionFile=" + server.baseUrl() + "filever.xml\n"
+                + extra)
+                .toUtf8());
     }
 
     static QString lowerAscii(QString name)

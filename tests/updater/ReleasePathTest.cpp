@@ -1,5 +1,5 @@
-#include "tests/support/TempHome.h"
 #include "updater/ReleasePath.h"
+#include "tests/support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,14 +10,14 @@ namespace {
 
 TEST(ReleasePath, PlainRelativePathsAreAccepted)
 {
-    for (const char* name : {"Mirevo", "update", "libupdate.so", "images/A.jpg", "languages/简体中文.lng", "a b/c.d"})
+    for (const char* name : { "Mirevo", "update", "libupdate.so", "images/A.jpg", "languages/简体中文.lng", "a b/c.d" })
         EXPECT_TRUE(IsPlainReleasePath(QString::fromUtf8(name))) << name;
 }
 
 TEST(ReleasePath, WaysOutOfTheFolderAreRefused)
 {
-    const QStringList names{"", "/etc/passwd", "../Mirevo", "images/../../x", "a/./b", "a//b", "a/", "..",
-                            "images\\A.jpg", QString("a") + QChar(0) + "b", "a\nb", "Update/Mirevo", "Update"};
+    const QStringList names { "", "/etc/passwd", "../Mirevo", "images/../../x", "a/./b", "a//b", "a/", "..",
+        "images\\A.jpg", QString("a") + QChar(0) + "b", "a\nb", "Update/Mirevo", "Update" };
     for (const QString& name : names)
         EXPECT_FALSE(IsPlainReleasePath(name)) << name.toStdString();
 }

@@ -39,23 +39,25 @@ TEST(SigningTool, MakesAKeyAndSignsAManifestTheUpdaterAccepts)
     TempHome home;
     const QString tool = builtProgramsFolder() + "/../tools/mirevo-sign-manifest";
     const QString key = home.root() + "/publisher.pem";
-    const QString manifest = TempHome::writeFile(home.root() + "/filever.xml", "<?xml version=\"1.0\"?>\n<r FileCount=\"0\"/>");
+    const QString manifest
+        = TempHome::writeFile(home.root() + "/filever.xml", "<?xml version=\"1.0\"?>\n<r FileCount=\"0\"/>");
 
     QProcess genkey;
-    genkey.start(tool, {"genkey", key});
+    genkey.start(tool, { "genkey", key });
     ASSERT_TRUE(genkey.waitForFinished(30000));
     ASSERT_EQ(genkey.exitCode(), 0) << genkey.readAllStandardError().toStdString();
     const QString publicKey = QString::fromLatin1(genkey.readAllStandardOutput().trimmed());
     EXPECT_EQ(QFile::permissions(key) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
 
     QProcess sign;
-    sign.start(tool, {"sign", key, manifest});
+    sign.start(tool, { "sign", key, manifest });
     ASSERT_TRUE(sign.waitForFinished(30000));
     ASSERT_EQ(sign.exitCode(), 0) << sign.readAllStandardError().toStdString();
-    EXPECT_TRUE(ManifestSignature::verify(publicKey, TempHome::readFile(manifest), TempHome::readFile(manifest + ".sig")));
+    EXPECT_TRUE(
+        ManifestSignature::verify(publicKey, TempHome::readFile(manifest), TempHome::readFile(manifest + ".sig")));
 
     QProcess again;
-    again.start(tool, {"genkey", key});
+    again.start(tool, { "genkey", key });
     ASSERT_TRUE(again.waitForFinished(30000));
     EXPECT_EQ(again.exitCode(), 1) << "an existing key is never overwritten";
 }

@@ -21,8 +21,8 @@ TEST(UpdateConfig, ReadsTheUpdateSectionWithoutRegardToCase)
 {
     TempHome home;
     const QString path = TempHome::writeFile(home.root() + "/update.ini",
-                                             "[update]\nupdateroot=http://h/r/\nVersionFile = http://h/v.xml\n"
-                                             "PublicKey=abc=\n[Other]\nIgnoreVersion=9\n");
+        "[update]\nupdateroot=http://h/r/\nVersionFile = http://h/v.xml\n"
+        "PublicKey=abc=\n[Other]\nIgnoreVersion=9\n");
     TUpdateConfig config;
     config.LoadFromFile(path);
     EXPECT_EQ(config.UpdateUpdateRoot, "http://h/r/");

@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProgressBar>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -26,8 +26,7 @@ namespace {
 // A program that leaves a mark in its working folder, the program folder, when it is started.
 const QByteArray kAutoRunScript = "#!/bin/sh\necho started > autorun-ran.txt\n";
 
-class UpdateWindowTest : public ::testing::Test, public ReleaseFixture
-{
+class UpdateWindowTest : public ::testing::Test, public ReleaseFixture {
 protected:
     UpdateWindowTest()
     {
@@ -49,7 +48,7 @@ protected:
     std::unique_ptr<TFmUpdate> openWindow()
     {
         auto window = std::make_unique<TFmUpdate>(appPath());
-        window->setTransferLimits(5s, TransferLimits{1 << 20, 5s});
+        window->setTransferLimits(5s, TransferLimits { 1 << 20, 5s });
         return window;
     }
 
@@ -77,12 +76,11 @@ protected:
     // new sub-folder, a program marked to start after the update.
     void publishReleaseFour()
     {
-        install(3, {{"Mirevo", "1.0.0.3", "old program"}, {"languages/English.lng", "3", "old texts"}});
+        install(3, { { "Mirevo", "1.0.0.3", "old program" }, { "languages/English.lng", "3", "old texts" } });
         QFile::setPermissions(appPath() + "Mirevo", QFile::permissions(appPath() + "Mirevo") | QFile::ExeOwner);
-        publish(4, {{"Mirevo", "1.0.0.4", "new program"},
-                    {"languages/English.lng", "3", "old texts"},
-                    {"images/New.JPG", "1", "picture"},
-                    {"tools/after-update.sh", "1", kAutoRunScript, true}});
+        publish(4,
+            { { "Mirevo", "1.0.0.4", "new program" }, { "languages/English.lng", "3", "old texts" },
+                { "images/New.JPG", "1", "picture" }, { "tools/after-update.sh", "1", kAutoRunScript, true } });
         writeSettings();
     }
 
@@ -95,12 +93,12 @@ TEST_F(UpdateWindowTest, ListsTheFilesDueWithFiveColumns)
     auto window = openWindow();
     ASSERT_TRUE(window->start());
     EXPECT_EQ(window->windowTitle(), "Auto Update");
-    EXPECT_EQ(fileColumn(*window), (QStringList{"Mirevo", "images/New.JPG", "tools/after-update.sh"}));
+    EXPECT_EQ(fileColumn(*window), (QStringList { "Mirevo", "images/New.JPG", "tools/after-update.sh" }));
     auto* list = control<QTableWidget>(*window, "lvFileList");
     QStringList headers;
     for (int column = 0; column < list->columnCount(); ++column)
         headers.append(list->horizontalHeaderItem(column)->text());
-    EXPECT_EQ(headers, (QStringList{"File Name", "Local Version", "New Version", "File Size", "MD5"}));
+    EXPECT_EQ(headers, (QStringList { "File Name", "Local Version", "New Version", "File Size", "MD5" }));
     EXPECT_EQ(list->item(0, 1)->text(), "1.0.0.3");
     EXPECT_EQ(list->item(0, 2)->text(), "1.0.0.4");
     EXPECT_EQ(list->item(0, 3)->text(), "11 B");
@@ -131,8 +129,8 @@ TEST_F(UpdateWindowTest, SuccessfulUpdateInstallsStartsAndRecordsTheRelease)
     EXPECT_EQ(installed("languages/English.lng"), "old texts");
     EXPECT_EQ(installed("filever.xml"), TempHome::readFile(serverRoot() + "/filever.xml"));
     EXPECT_FALSE(workingFolderExists());
-    EXPECT_EQ(MessageBoxes::shownTexts(), QStringList{"Update finished!"});
-    EXPECT_EQ(releaseRequests(), (QStringList{"mirevo", "images/new.jpg", "tools/after-update.sh"}));
+    EXPECT_EQ(MessageBoxes::shownTexts(), QStringList { "Update finished!" });
+    EXPECT_EQ(releaseRequests(), (QStringList { "mirevo", "images/new.jpg", "tools/after-update.sh" }));
     EXPECT_TRUE(QFileInfo(appPath() + "tools/after-update.sh").isExecutable());
     EXPECT_EQ(control<QProgressBar>(*window, "pbTotal")->value(), 3);
     const QDeadlineTimer deadline(10s);
@@ -143,14 +141,14 @@ TEST_F(UpdateWindowTest, SuccessfulUpdateInstallsStartsAndRecordsTheRelease)
 
 TEST_F(UpdateWindowTest, AutoRunFileNotPartOfTheUpdateStartsOnlyWhenItsBytesMatch)
 {
-    install(1, {{"Mirevo", "1", "old"}, {"start.sh", "1", kAutoRunScript, true}});
+    install(1, { { "Mirevo", "1", "old" }, { "start.sh", "1", kAutoRunScript, true } });
     QFile::setPermissions(appPath() + "start.sh", QFile::permissions(appPath() + "start.sh") | QFile::ExeOwner);
-    publish(2, {{"Mirevo", "2", "new"}, {"start.sh", "1", kAutoRunScript, true}});
+    publish(2, { { "Mirevo", "2", "new" }, { "start.sh", "1", kAutoRunScript, true } });
     writeSettings();
     auto window = openWindow();
     ASSERT_TRUE(window->start());
     button(*window, "btnUpdate")->click();
-    EXPECT_EQ(releaseRequests(), QStringList{"mirevo"});
+    EXPECT_EQ(releaseRequests(), QStringList { "mirevo" });
     const QDeadlineTimer deadline(10s);
     while (!QFile::exists(appPath() + "autorun-ran.txt") && !deadline.hasExpired())
         QTest::qWait(50);
@@ -160,9 +158,9 @@ TEST_F(UpdateWindowTest, AutoRunFileNotPartOfTheUpdateStartsOnlyWhenItsBytesMatc
 TEST_F(UpdateWindowTest, AutoRunFileChangedByHandIsNotStarted)
 {
     const QByteArray tampered = kAutoRunScript + "# changed\n";
-    install(1, {{"Mirevo", "1", "old"}, {"start.sh", "1", tampered, true}});
+    install(1, { { "Mirevo", "1", "old" }, { "start.sh", "1", tampered, true } });
     QFile::setPermissions(appPath() + "start.sh", QFile::permissions(appPath() + "start.sh") | QFile::ExeOwner);
-    publish(2, {{"Mirevo", "2", "new"}, {"start.sh", "1", kAutoRunScript, true}});
+    publish(2, { { "Mirevo", "2", "new" }, { "start.sh", "1", kAutoRunScript, true } });
     writeSettings();
     auto window = openWindow();
     ASSERT_TRUE(window->start());
@@ -174,8 +172,8 @@ TEST_F(UpdateWindowTest, AutoRunFileChangedByHandIsNotStarted)
 
 TEST_F(UpdateWindowTest, DigestMismatchShowsTheMessageAndInstallsNothing)
 {
-    install(1, {{"Mirevo", "1", "old program"}, {"update", "1", "old updater"}});
-    publish(2, {{"Mirevo", "2", "new program"}, {"update", "2", "new updater", false, md5("something else")}});
+    install(1, { { "Mirevo", "1", "old program" }, { "update", "1", "old updater" } });
+    publish(2, { { "Mirevo", "2", "new program" }, { "update", "2", "new updater", false, md5("something else") } });
     writeSettings();
     auto window = openWindow();
     ASSERT_TRUE(window->start());
@@ -183,11 +181,12 @@ TEST_F(UpdateWindowTest, DigestMismatchShowsTheMessageAndInstallsNothing)
     button(*window, "btnUpdate")->click();
 
     EXPECT_EQ(MessageBoxes::shownTexts(),
-              QStringList{"Failed to download update, the MD5 value is not right. Please try again!"});
+        QStringList { "Failed to download update, the MD5 value is not right. Please try again!" });
     EXPECT_EQ(status(*window), "[update] Failed to update!");
     EXPECT_EQ(installed("Mirevo"), "old program");
     EXPECT_EQ(installed("update"), "old updater");
-    EXPECT_EQ(installed("filever.xml"), manifest(1, {{"Mirevo", "1", "old program"}, {"update", "1", "old updater"}}));
+    EXPECT_EQ(
+        installed("filever.xml"), manifest(1, { { "Mirevo", "1", "old program" }, { "update", "1", "old updater" } }));
     EXPECT_EQ(ended.count(), 0);
     EXPECT_EQ(button(*window, "btnUpdate")->text(), "Update");
     EXPECT_EQ(control<QProgressBar>(*window, "pbTotal")->value(), 0);
@@ -196,21 +195,21 @@ TEST_F(UpdateWindowTest, DigestMismatchShowsTheMessageAndInstallsNothing)
 
 TEST_F(UpdateWindowTest, UpperCaseDigestNeverMatches)
 {
-    install(1, {{"Mirevo", "1", "old"}});
-    publish(2, {{"Mirevo", "2", "new", false, md5("new").toUpper()}});
+    install(1, { { "Mirevo", "1", "old" } });
+    publish(2, { { "Mirevo", "2", "new", false, md5("new").toUpper() } });
     writeSettings();
     auto window = openWindow();
     ASSERT_TRUE(window->start());
     button(*window, "btnUpdate")->click();
     EXPECT_EQ(MessageBoxes::shownTexts(),
-              QStringList{"Failed to download Mirevo, the MD5 value is not right. Please try again!"});
+        QStringList { "Failed to download Mirevo, the MD5 value is not right. Please try again!" });
     EXPECT_EQ(installed("Mirevo"), "old");
 }
 
 TEST_F(UpdateWindowTest, NotFoundOnTheSecondFileStopsBeforeInstalling)
 {
-    install(1, {{"a.txt", "1", "old a"}, {"b.txt", "1", "old b"}});
-    publish(2, {{"a.txt", "2", "new a"}, {"b.txt", "2", "new b"}});
+    install(1, { { "a.txt", "1", "old a" }, { "b.txt", "1", "old b" } });
+    publish(2, { { "a.txt", "2", "new a" }, { "b.txt", "2", "new b" } });
     QFile::remove(serverRoot() + "/release/b.txt");
     writeSettings();
     auto window = openWindow();
@@ -225,12 +224,12 @@ TEST_F(UpdateWindowTest, NotFoundOnTheSecondFileStopsBeforeInstalling)
 
 TEST_F(UpdateWindowTest, StopDuringASlowTransferCancelsAndInstallsNothing)
 {
-    install(1, {{"Mirevo", "1", "old"}});
-    publish(2, {{"Mirevo", "2", QByteArray(400, 'n')}});
+    install(1, { { "Mirevo", "1", "old" } });
+    publish(2, { { "Mirevo", "2", QByteArray(400, 'n') } });
     server.setBehaviour("/release/mirevo", HttpTestServer::Behaviour::Drip);
     writeSettings();
     auto window = openWindow();
-    window->setTransferLimits(5s, TransferLimits{1 << 20, 60s});
+    window->setTransferLimits(5s, TransferLimits { 1 << 20, 60s });
     ASSERT_TRUE(window->start());
     window->show();
     QPushButton* update = button(*window, "btnUpdate");
@@ -268,16 +267,17 @@ TEST_F(UpdateWindowTest, IgnoreThisReleaseRecordsItsPackageVersionAndCloses)
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(QFile::exists(appPath() + "serverfilever.xml"));
     EXPECT_EQ(installed("update.ini"),
-              ("[Update]\nUpdateRoot=" + server.baseUrl() + "release/\nVersionFile=" + server.baseUrl()
-               + "filever.xml\nIgnoreVersion=4\n")
-                  .toUtf8());
+        ("[Update]\nUpdateRoot=" + server.baseUrl() + "release/\nVersionFile=" + server.baseUrl()
+            + "filever.xml\nIgnoreVersion=4\n")
+            .toUtf8());
     EXPECT_EQ(installed("Mirevo"), "old program");
 }
 
 TEST_F(UpdateWindowTest, CancelClosesSavingTheSettingsAndRemovingTheServerManifest)
 {
     publishReleaseFour();
-    TempHome::writeFile(appPath() + "update.ini", ("[Update]\nVersionFile=" + server.baseUrl() + "filever.xml\n").toUtf8());
+    TempHome::writeFile(
+        appPath() + "update.ini", ("[Update]\nVersionFile=" + server.baseUrl() + "filever.xml\n").toUtf8());
     auto window = openWindow();
     ASSERT_TRUE(window->start());
     window->show();
@@ -286,17 +286,17 @@ TEST_F(UpdateWindowTest, CancelClosesSavingTheSettingsAndRemovingTheServerManife
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(QFile::exists(appPath() + "serverfilever.xml"));
     EXPECT_EQ(installed("update.ini"),
-              ("[Update]\nVersionFile=" + server.baseUrl() + "filever.xml\nUpdateRoot=\nIgnoreVersion=\n").toUtf8());
+        ("[Update]\nVersionFile=" + server.baseUrl() + "filever.xml\nUpdateRoot=\nIgnoreVersion=\n").toUtf8());
 }
 
 TEST_F(UpdateWindowTest, NothingDueOrAnOlderReleaseEndsWithoutAWindow)
 {
-    install(5, {{"Mirevo", "1", "x"}});
-    publish(5, {{"Mirevo", "1", "x"}});
+    install(5, { { "Mirevo", "1", "x" } });
+    publish(5, { { "Mirevo", "1", "x" } });
     writeSettings();
     const QByteArray settings = installed("update.ini");
     EXPECT_FALSE(openWindow()->start());
-    publish(4, {{"Mirevo", "2", "y"}, {"new", "1", "z"}});
+    publish(4, { { "Mirevo", "2", "y" }, { "new", "1", "z" } });
     EXPECT_FALSE(openWindow()->start());
     EXPECT_EQ(installed("serverfilever.xml"), TempHome::readFile(serverRoot() + "/filever.xml"));
     EXPECT_EQ(installed("update.ini"), settings);
@@ -306,7 +306,7 @@ TEST_F(UpdateWindowTest, NothingDueOrAnOlderReleaseEndsWithoutAWindow)
 
 TEST_F(UpdateWindowTest, FailedManifestRequestOpensAnEmptyListWhoseUpdateButtonRecordsNothing)
 {
-    install(1, {{"Mirevo", "1", "x"}});
+    install(1, { { "Mirevo", "1", "x" } });
     writeSettings();
     auto window = openWindow();
     ASSERT_TRUE(window->start());
@@ -315,13 +315,13 @@ TEST_F(UpdateWindowTest, FailedManifestRequestOpensAnEmptyListWhoseUpdateButtonR
     QPushButton* update = button(*window, "btnUpdate");
     EXPECT_FALSE(update->isEnabled());
     QTest::mouseClick(update, Qt::LeftButton);
-    EXPECT_EQ(installed("filever.xml"), manifest(1, {{"Mirevo", "1", "x"}}));
+    EXPECT_EQ(installed("filever.xml"), manifest(1, { { "Mirevo", "1", "x" } }));
     EXPECT_TRUE(MessageBoxes::shownTexts().isEmpty());
 }
 
 TEST_F(UpdateWindowTest, UnreadableInstalledManifestIsReportedAndTheListStaysEmpty)
 {
-    publish(2, {{"Mirevo", "2", "new"}});
+    publish(2, { { "Mirevo", "2", "new" } });
     writeSettings();
     auto window = openWindow();
     ASSERT_TRUE(window->start());
@@ -332,8 +332,8 @@ TEST_F(UpdateWindowTest, UnreadableInstalledManifestIsReportedAndTheListStaysEmp
 
 TEST_F(UpdateWindowTest, OversizedManifestIsRefused)
 {
-    install(1, {{"Mirevo", "1", "x"}});
-    publish(2, {{"Mirevo", "2", "y"}});
+    install(1, { { "Mirevo", "1", "x" } });
+    publish(2, { { "Mirevo", "2", "y" } });
     server.setBehaviour("/filever.xml", HttpTestServer::Behaviour::OversizedBody);
     server.setPadding(2 << 20);
     writeSettings();
@@ -343,19 +343,17 @@ TEST_F(UpdateWindowTest, OversizedManifestIsRefused)
 }
 
 // A manifest naming a way out of the program folder is refused before anything is fetched.
-class TraversalTest : public UpdateWindowTest, public ::testing::WithParamInterface<const char*>
-{
-};
+class TraversalTest : public UpdateWindowTest, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(TraversalTest, IsRefusedBeforeAnythingIsFetchedOrWritten)
 {
     QDir().mkpath(home.root() + "/outside");
     QFile::link(home.root() + "/outside", appPath() + "escape");
-    install(1, {{"Mirevo", "1", "old"}});
+    install(1, { { "Mirevo", "1", "old" } });
     const QString name = QString::fromUtf8(GetParam());
-    publish(2, {{"Mirevo", "2", "new"}});
-    TempHome::writeFile(serverRoot() + "/filever.xml",
-                        manifest(2, {{"Mirevo", "2", "new"}, {name, "1", "evil"}}));
+    publish(2, { { "Mirevo", "2", "new" } });
+    TempHome::writeFile(
+        serverRoot() + "/filever.xml", manifest(2, { { "Mirevo", "2", "new" }, { name, "1", "evil" } }));
     writeSettings();
     auto window = openWindow();
     ASSERT_TRUE(window->start());
@@ -372,17 +370,16 @@ TEST_P(TraversalTest, IsRefusedBeforeAnythingIsFetchedOrWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, TraversalTest,
-                         ::testing::Values("../evil", "../../evil", "/tmp/evil-absolute", "images\\..\\..\\evil",
-                                           "escape/evil", "Update/../../evil", "a/../../evil"));
+    ::testing::Values("../evil", "../../evil", "/tmp/evil-absolute", "images\\..\\..\\evil", "escape/evil",
+        "Update/../../evil", "a/../../evil"));
 
-class SignedReleaseTest : public UpdateWindowTest
-{
+class SignedReleaseTest : public UpdateWindowTest {
 protected:
     SignedReleaseTest()
         : publisher(*ManifestSignature::generateKeyPair())
     {
-        install(1, {{"Mirevo", "1", "old"}});
-        signedManifest = publish(2, {{"Mirevo", "2", "new"}});
+        install(1, { { "Mirevo", "1", "old" } });
+        signedManifest = publish(2, { { "Mirevo", "2", "new" } });
         writeSettings("PublicKey=" + publisher.publicKey + "\n");
     }
 
@@ -402,7 +399,7 @@ protected:
         EXPECT_EQ(installed("serverfilever.xml"), "");
         button(*window, "btnUpdate")->click();
         EXPECT_EQ(installed("Mirevo"), "old");
-        EXPECT_EQ(installed("filever.xml"), manifest(1, {{"Mirevo", "1", "old"}}));
+        EXPECT_EQ(installed("filever.xml"), manifest(1, { { "Mirevo", "1", "old" } }));
     }
 
     ManifestSignature::KeyPair publisher;
@@ -440,8 +437,8 @@ TEST_F(SignedReleaseTest, SignatureByAnotherKeyIsRefused)
 // The built program itself, started as Mirevo starts it: from the program folder, no arguments.
 TEST_F(UpdateWindowTest, TheProgramEndsAtOnceWhenNothingIsDue)
 {
-    install(3, {{"Mirevo", "1", "x"}});
-    publish(3, {{"Mirevo", "1", "x"}});
+    install(3, { { "Mirevo", "1", "x" } });
+    publish(3, { { "Mirevo", "1", "x" } });
     writeSettings();
     const QString program = appPath() + "update";
     ASSERT_TRUE(QFile::copy(builtProgramsFolder() + "/update", program));

@@ -7,8 +7,8 @@ namespace {
 
 QStringList allTexts()
 {
-    return {TextUpdate, TextStop, TextCancel, TextIgnore, TextFileName, TextFileSize, TextLocalVersion,
-            TextNewVersion, TextFinished, TextMD5Error, TextFailed, TextCancelled};
+    return { TextUpdate, TextStop, TextCancel, TextIgnore, TextFileName, TextFileSize, TextLocalVersion, TextNewVersion,
+        TextFinished, TextMD5Error, TextFailed, TextCancelled };
 }
 
 TEST(UpdaterTexts, SimplifiedChineseOnlyFor2052)
@@ -23,13 +23,13 @@ TEST(UpdaterTexts, SimplifiedChineseOnlyFor2052)
 
 TEST(UpdaterTexts, EnglishFor1033And2057And4100)
 {
-    for (int id : {1033, 2057, 4100, 0, 1049}) {
+    for (int id : { 1033, 2057, 4100, 0, 1049 }) {
         LoadUpdaterTexts(id);
         EXPECT_EQ(allTexts(),
-                  (QStringList{"Update", "Stop", "Cancel", "Ignore This Version", "File Name", "File Size",
-                               "Local Version", "New Version", "Update finished!",
-                               "Failed to download %s, the MD5 value is not right. Please try again!",
-                               "Failed to update!", "User cancelled."}))
+            (QStringList { "Update", "Stop", "Cancel", "Ignore This Version", "File Name", "File Size", "Local Version",
+                "New Version", "Update finished!",
+                "Failed to download %s, the MD5 value is not right. Please try again!", "Failed to update!",
+                "User cancelled." }))
             << id;
     }
 }
@@ -46,7 +46,7 @@ TEST(UpdaterTexts, TheFourOpenNumbersGetTheirOwnLanguageAndNeverABlank)
     EXPECT_EQ(TextCancelled, "Vom Benutzer abgebrochen.");
     LoadUpdaterTexts(1036);
     EXPECT_EQ(TextUpdate, QString::fromUtf8("Mettre à jour"));
-    for (int id : {1028, 1031, 1036, 3076}) {
+    for (int id : { 1028, 1031, 1036, 3076 }) {
         LoadUpdaterTexts(id);
         for (const QString& text : allTexts())
             EXPECT_FALSE(text.isEmpty()) << id;

@@ -18,7 +18,7 @@ int usage()
     std::fputs("usage: mirevo-sign-manifest genkey <private-key.pem>\n"
                "       mirevo-sign-manifest pubkey <private-key.pem>\n"
                "       mirevo-sign-manifest sign <private-key.pem> <manifest>\n",
-               stderr);
+        stderr);
     return 2;
 }
 
@@ -79,7 +79,7 @@ int signManifest(const QString& keyFile, const QString& manifestFile)
         return fail(QStringLiteral("%1 is not an Ed25519 private key").arg(keyFile));
     const QString signatureFile = manifestFile + QStringLiteral(".sig");
     if (!writeFile(signatureFile, *signature,
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther))
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther))
         return fail(QStringLiteral("%1 cannot be written").arg(signatureFile));
     return 0;
 }
