@@ -34,8 +34,8 @@ CommandResult CommandRunner::run(const QString& program, const QStringList& argu
     }
     result.standardOutput = process.readAllStandardOutput();
     result.standardError = process.readAllStandardError();
-    result.status
-        = process.exitStatus() == QProcess::NormalExit ? CommandResult::Status::Finished : CommandResult::Status::Crashed;
+    result.status = process.exitStatus() == QProcess::NormalExit ? CommandResult::Status::Finished
+                                                                 : CommandResult::Status::Crashed;
     result.exitCode = process.exitCode();
     return result;
 }

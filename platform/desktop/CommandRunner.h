@@ -18,8 +18,7 @@ struct CommandResult {
 // Starts a desktop's command-line tool with an argument list (never through a shell) and
 // waits for it, up to a time limit, so a hung tool cannot hold the program. The tool is
 // looked up in the given folders, or on PATH when none are given.
-class CommandRunner
-{
+class CommandRunner {
 public:
     explicit CommandRunner(QStringList searchPaths = {}, int timeoutMs = 15000);
 

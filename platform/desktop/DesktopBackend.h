@@ -11,8 +11,7 @@ class UserStore;
 // at start (MIREVO_DESKTOP overrides the automatic choice). Every implementation records the
 // path it was given as "Wallpaper" under "\Control Panel\Desktop\" in the per-user store,
 // before any copy it makes for the desktop.
-class DesktopBackend
-{
+class DesktopBackend {
 public:
     // Receives texts for the user (a missing tool, a failing command).
     using HintSink = std::function<void(const QString&)>;

@@ -4,8 +4,7 @@
 
 // The backend of a session without a desktop (a server, a test run): the path is recorded
 // in the per-user store and nothing else is touched.
-class FileBackend final : public DesktopBackend
-{
+class FileBackend final : public DesktopBackend {
 public:
     explicit FileBackend(UserStore& store)
         : DesktopBackend(store)

@@ -15,8 +15,7 @@ struct GSettingsWallpaperKeys {
 // GNOME and its family (Ubuntu, Unity, Budgie), Cinnamon and MATE: `gsettings set` on the
 // desktop's background schema, `picture-options` first so the new picture is drawn in its
 // mode at once.
-class GSettingsBackend final : public HandoffBackend
-{
+class GSettingsBackend final : public HandoffBackend {
 public:
     static const GSettingsWallpaperKeys kGnome;
     static const GSettingsWallpaperKeys kCinnamon;

@@ -6,8 +6,7 @@
 // A desktop that reads the wallpaper from a file it is told about (through a command or a
 // D-Bus call): it gets a fresh copy per change, so the change shows even where the desktop
 // would ignore a name it already has.
-class HandoffBackend : public DesktopBackend
-{
+class HandoffBackend : public DesktopBackend {
 protected:
     HandoffBackend(UserStore& store, WallpaperHandoff handoff);
 

@@ -9,8 +9,7 @@
 // 6.6 moved tiling out of that plugin, so FillMode 3 no longer tiles there: a tiled
 // wallpaper on it needs a picture that is already tiled to screen size, which is for the
 // engine to compose before it calls apply.
-class KdeBackend final : public HandoffBackend
-{
+class KdeBackend final : public HandoffBackend {
 public:
     explicit KdeBackend(UserStore& store, QDBusConnection bus = QDBusConnection::sessionBus(),
         WallpaperHandoff handoff = WallpaperHandoff());

@@ -4,11 +4,10 @@
 #include "platform/desktop/HandoffBackend.h"
 
 // LXQt's desktop is pcmanfm-qt, which takes the picture and its mode as options.
-class LxqtBackend final : public HandoffBackend
-{
+class LxqtBackend final : public HandoffBackend {
 public:
-    explicit LxqtBackend(UserStore& store, CommandRunner runner = CommandRunner(),
-        WallpaperHandoff handoff = WallpaperHandoff());
+    explicit LxqtBackend(
+        UserStore& store, CommandRunner runner = CommandRunner(), WallpaperHandoff handoff = WallpaperHandoff());
     QString name() const override { return QStringLiteral("lxqt"); }
 
 protected:

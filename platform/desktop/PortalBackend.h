@@ -8,8 +8,7 @@
 // Wayland compositors, sandboxes). The portal has no position modes: the engine composes a
 // screen-sized picture for the centred and tiled cases, so the picture is handed over as is.
 // The portal may ask the user to confirm; its answer comes later and is not waited for.
-class PortalBackend final : public HandoffBackend
-{
+class PortalBackend final : public HandoffBackend {
 public:
     explicit PortalBackend(UserStore& store, QDBusConnection bus = QDBusConnection::sessionBus(),
         WallpaperHandoff handoff = WallpaperHandoff());

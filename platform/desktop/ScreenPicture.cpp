@@ -12,7 +12,7 @@ namespace {
 QSize storedSize(const QSize& shownSize, const QImageReader& reader)
 {
     return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? shownSize.transposed()
-                                                                                       : shownSize;
+                                                                                     : shownSize;
 }
 
 QRect centredClip(const QSize& picture, const QSize& visible)

@@ -4,11 +4,10 @@
 #include "platform/desktop/HandoffBackend.h"
 
 // sway sets the background of every output through its IPC command `output * bg`.
-class SwayBackend final : public HandoffBackend
-{
+class SwayBackend final : public HandoffBackend {
 public:
-    explicit SwayBackend(UserStore& store, CommandRunner runner = CommandRunner(),
-        WallpaperHandoff handoff = WallpaperHandoff());
+    explicit SwayBackend(
+        UserStore& store, CommandRunner runner = CommandRunner(), WallpaperHandoff handoff = WallpaperHandoff());
     QString name() const override { return QStringLiteral("sway"); }
 
     // sway joins the words of the command and runs the path through word expansion, so the

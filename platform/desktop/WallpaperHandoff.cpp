@@ -90,7 +90,8 @@ QString WallpaperHandoff::prepare(const QString& finalPath)
     if (suffix.isEmpty() || !copyNamePattern().match(kPrefix + QStringLiteral("0.") + suffix).hasMatch())
         suffix = QStringLiteral("img");
     const QString target = QDir(m_folder).filePath(kPrefix + QString::number(nextNumber()) + QLatin1Char('.') + suffix);
-    const QString temporary = QDir(m_folder).filePath(QLatin1Char('.') + QFileInfo(target).fileName() + QStringLiteral(".part"));
+    const QString temporary
+        = QDir(m_folder).filePath(QLatin1Char('.') + QFileInfo(target).fileName() + QStringLiteral(".part"));
     QFile::remove(temporary);
     const bool written = toPng ? writeOpaquePng(finalPath, temporary) : linkOrCopy(finalPath, temporary);
     if (!written || !QFile::rename(temporary, target)) {
@@ -125,7 +126,8 @@ void WallpaperHandoff::removeStaleCopies(const QString& keep1, const QString& ke
         const QString path = folder.filePath(name);
         if (path == keep1 || path == keep2)
             continue;
-        if (copyNamePattern().match(name).hasMatch() || (name.startsWith(QLatin1Char('.')) && name.endsWith(QStringLiteral(".part"))))
+        if (copyNamePattern().match(name).hasMatch()
+            || (name.startsWith(QLatin1Char('.')) && name.endsWith(QStringLiteral(".part"))))
             QFile::remove(path);
     }
 }

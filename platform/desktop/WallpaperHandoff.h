@@ -14,8 +14,7 @@
 // A BMP is handed over as an opaque PNG: the composed BMP carries an alpha channel whose
 // untouched pixels are transparent, which the desktops' readers (gdk-pixbuf, Qt) honour
 // and the desktop it was made for ignores; every desktop reads PNG.
-class WallpaperHandoff
-{
+class WallpaperHandoff {
 public:
     // cacheFolder empty: $XDG_CACHE_HOME (else ~/.cache) + "/Quorly/Wallpaper Tessaly/desktop".
     explicit WallpaperHandoff(QString cacheFolder = QString(), int removalDelayMs = 5000);

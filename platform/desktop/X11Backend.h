@@ -7,8 +7,7 @@
 // in _XROOTPMAP_ID and ESETROOT_PMAP_ID for programs that draw over the root (terminals
 // with see-through backgrounds, panels). The pixmap outlives our connection
 // (RETAIN_PERMANENT), and the one an earlier setter left is freed, so only one stays.
-class X11Backend final : public DesktopBackend
-{
+class X11Backend final : public DesktopBackend {
 public:
     // displayName empty: the DISPLAY of the environment.
     explicit X11Backend(UserStore& store, QString displayName = QString());

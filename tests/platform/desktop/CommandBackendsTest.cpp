@@ -18,8 +18,7 @@
 
 namespace {
 
-class CommandBackends : public ::testing::Test
-{
+class CommandBackends : public ::testing::Test {
 protected:
     CommandBackends()
         : store(home.appDataPath())
@@ -80,13 +79,16 @@ TEST_F(CommandBackends, XfceSetsEveryMonitorAndWorkspace)
         { QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l") },
         xfceSet(QStringLiteral("/backdrop/screen0/monitorVirtual-1/workspace0/image-style"), QStringLiteral("int"),
             QStringLiteral("2")),
-        xfceSet(QStringLiteral("/backdrop/screen0/monitorVirtual-1/workspace0/last-image"), QStringLiteral("string"), sent),
+        xfceSet(
+            QStringLiteral("/backdrop/screen0/monitorVirtual-1/workspace0/last-image"), QStringLiteral("string"), sent),
         xfceSet(QStringLiteral("/backdrop/screen0/monitorVirtual-1/workspace1/image-style"), QStringLiteral("int"),
             QStringLiteral("2")),
-        xfceSet(QStringLiteral("/backdrop/screen0/monitorVirtual-1/workspace1/last-image"), QStringLiteral("string"), sent),
+        xfceSet(
+            QStringLiteral("/backdrop/screen0/monitorVirtual-1/workspace1/last-image"), QStringLiteral("string"), sent),
         xfceSet(QStringLiteral("/backdrop/screen0/monitorHDMI-1/workspace0/image-style"), QStringLiteral("int"),
             QStringLiteral("2")),
-        xfceSet(QStringLiteral("/backdrop/screen0/monitorHDMI-1/workspace0/last-image"), QStringLiteral("string"), sent),
+        xfceSet(
+            QStringLiteral("/backdrop/screen0/monitorHDMI-1/workspace0/last-image"), QStringLiteral("string"), sent),
     };
     EXPECT_EQ(xfconf.calls(), expected);
     EXPECT_EQ(TempHome::readFile(sent), TempHome::readFile(picture));
@@ -113,12 +115,13 @@ TEST_F(CommandBackends, XfceCreatesTheFirstMonitorWhenTheChannelIsEmpty)
 
 TEST_F(CommandBackends, XfceStopsAtTheFirstFailingSet)
 {
-    const FakeTool xfconf(tools(), QStringLiteral("xfconf-query"), QByteArray(), 1,
-        "Failed to init libxfconf: Could not connect\n");
+    const FakeTool xfconf(
+        tools(), QStringLiteral("xfconf-query"), QByteArray(), 1, "Failed to init libxfconf: Could not connect\n");
     auto backend = make<XfceBackend>();
     EXPECT_FALSE(backend->apply(picture, 0));
     EXPECT_EQ(hints,
-        QStringList { QStringLiteral("Cannot set the wallpaper: xfconf-query failed: Failed to init libxfconf: Could not connect") });
+        QStringList { QStringLiteral(
+            "Cannot set the wallpaper: xfconf-query failed: Failed to init libxfconf: Could not connect") });
     EXPECT_EQ(xfconf.calls().size(), 2u); // the listing, then the first set
     EXPECT_EQ(recorded(), picture);
 }
@@ -132,10 +135,12 @@ TEST_F(CommandBackends, LxqtGetsThePictureAndItsMode)
     ASSERT_TRUE(backend->apply(picture, 0));
     ASSERT_TRUE(backend->apply(picture, 7));
     const std::vector<QStringList> expected {
-        { QStringLiteral("--set-wallpaper=") + copy(1, QStringLiteral("jpg")), QStringLiteral("--wallpaper-mode=tile") },
+        { QStringLiteral("--set-wallpaper=") + copy(1, QStringLiteral("jpg")),
+            QStringLiteral("--wallpaper-mode=tile") },
         { QStringLiteral("--set-wallpaper=") + copy(2, QStringLiteral("jpg")),
             QStringLiteral("--wallpaper-mode=stretch") },
-        { QStringLiteral("--set-wallpaper=") + copy(3, QStringLiteral("jpg")), QStringLiteral("--wallpaper-mode=center") },
+        { QStringLiteral("--set-wallpaper=") + copy(3, QStringLiteral("jpg")),
+            QStringLiteral("--wallpaper-mode=center") },
         // A code without a mode leaves the desktop's own mode alone.
         { QStringLiteral("--set-wallpaper=") + copy(4, QStringLiteral("jpg")) },
     };
@@ -151,8 +156,8 @@ TEST_F(CommandBackends, SwaySetsEveryOutput)
     ASSERT_TRUE(backend->apply(picture, 2));
     const auto call = [&](int number, const char* mode) {
         return QStringList { QStringLiteral("output"), QStringLiteral("*"), QStringLiteral("bg"),
-            QStringLiteral("\"'") + copy(number, QStringLiteral("jpg")) + QStringLiteral("'\""),
-            QLatin1String(mode), QStringLiteral("#000000") };
+            QStringLiteral("\"'") + copy(number, QStringLiteral("jpg")) + QStringLiteral("'\""), QLatin1String(mode),
+            QStringLiteral("#000000") };
     };
     const std::vector<QStringList> expected { call(1, "center"), call(2, "tile"), call(3, "stretch") };
     EXPECT_EQ(swaymsg.calls(), expected);
@@ -265,7 +270,8 @@ TEST_F(CommandBackends, AMissingPictureIsNotHandedOver)
     const QString missing = home.root() + QStringLiteral("/gone.jpg");
     EXPECT_FALSE(backend->apply(missing, 0));
     EXPECT_TRUE(pcmanfm.calls().empty());
-    EXPECT_EQ(hints, QStringList { QStringLiteral("Cannot set the wallpaper: the file ") + missing
-                                   + QStringLiteral(" does not exist.") });
+    EXPECT_EQ(hints,
+        QStringList {
+            QStringLiteral("Cannot set the wallpaper: the file ") + missing + QStringLiteral(" does not exist.") });
     EXPECT_EQ(recorded(), missing);
 }

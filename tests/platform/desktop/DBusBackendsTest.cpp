@@ -45,8 +45,7 @@ void stop(QProcess& process)
     process.waitForFinished(1000);
 }
 
-class DBusBackends : public ::testing::Test
-{
+class DBusBackends : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -73,7 +72,8 @@ protected:
 
     static QString connectionName()
     {
-        return QStringLiteral("desktop-test-") + QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        return QStringLiteral("desktop-test-")
+            + QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
 
     // Starts the stand-in service; with an error name it refuses every call so.
@@ -138,8 +138,8 @@ QString plasmaScript(const QString& quotedUri, const QString& fillModeLine)
 QJsonObject plasmaCall(const QString& script)
 {
     return QJsonObject { { QStringLiteral("interface"), QStringLiteral("org.kde.PlasmaShell") },
-        { QStringLiteral("member"), QStringLiteral("evaluateScript") }, { QStringLiteral("signature"), QStringLiteral("s") },
-        { QStringLiteral("arguments"), QJsonArray { script } } };
+        { QStringLiteral("member"), QStringLiteral("evaluateScript") },
+        { QStringLiteral("signature"), QStringLiteral("s") }, { QStringLiteral("arguments"), QJsonArray { script } } };
 }
 
 } // namespace
@@ -172,8 +172,9 @@ TEST_F(DBusBackends, PlasmaScriptQuotesThePath)
     auto backend = make<KdeBackend>(cache);
     ASSERT_TRUE(backend->apply(picture, 0));
     const QString uri = QStringLiteral("file://") + home.root() + QStringLiteral("/Bob\\'s%20cache/wallpaper-1.jpg");
-    EXPECT_EQ(calls(), std::vector<QJsonObject> { plasmaCall(plasmaScript(
-                           QLatin1Char('\'') + uri + QLatin1Char('\''), QStringLiteral("    d.writeConfig('FillMode', 6);\n"))) });
+    EXPECT_EQ(calls(),
+        std::vector<QJsonObject> { plasmaCall(plasmaScript(
+            QLatin1Char('\'') + uri + QLatin1Char('\''), QStringLiteral("    d.writeConfig('FillMode', 6);\n"))) });
 
     EXPECT_TRUE(KdeBackend::script(QStringLiteral("a\\b'c\"d\ne"), 0)
                     .contains(QStringLiteral("d.writeConfig('Image', 'a\\\\b\\'c\\\"d\\ne');")));
@@ -185,7 +186,9 @@ TEST_F(DBusBackends, PlasmaRefusingGivesItsReason)
         { QStringLiteral("org.kde.plasmashell.Error"), QStringLiteral("Widgets are locked") });
     auto backend = make<KdeBackend>();
     EXPECT_FALSE(backend->apply(picture, 0));
-    EXPECT_EQ(hints, QStringList { QStringLiteral("Cannot set the wallpaper: Plasma did not take the picture: Widgets are locked") });
+    EXPECT_EQ(hints,
+        QStringList {
+            QStringLiteral("Cannot set the wallpaper: Plasma did not take the picture: Widgets are locked") });
     EXPECT_EQ(store->readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), picture);
 }
 
@@ -205,10 +208,12 @@ TEST_F(DBusBackends, ThePortalGetsTheUriWithoutPreview)
     auto backend = make<PortalBackend>();
     ASSERT_TRUE(backend->apply(picture, 1)) << hints.join(QLatin1Char('\n')).toStdString();
     const QJsonObject expected { { QStringLiteral("interface"), QStringLiteral("org.freedesktop.portal.Wallpaper") },
-        { QStringLiteral("member"), QStringLiteral("SetWallpaperURI") }, { QStringLiteral("signature"), QStringLiteral("ssa{sv}") },
+        { QStringLiteral("member"), QStringLiteral("SetWallpaperURI") },
+        { QStringLiteral("signature"), QStringLiteral("ssa{sv}") },
         { QStringLiteral("arguments"),
             QJsonArray { QString(), copyUri(1),
-                QJsonObject { { QStringLiteral("show-preview"), false }, { QStringLiteral("set-on"), QStringLiteral("background") } } } } };
+                QJsonObject { { QStringLiteral("show-preview"), false },
+                    { QStringLiteral("set-on"), QStringLiteral("background") } } } } };
     EXPECT_EQ(calls(), std::vector<QJsonObject> { expected });
     EXPECT_EQ(store->readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), picture);
 }
@@ -220,5 +225,6 @@ TEST_F(DBusBackends, ThePortalRefusingGivesItsReason)
     auto backend = make<PortalBackend>();
     EXPECT_FALSE(backend->apply(picture, 0));
     EXPECT_EQ(hints,
-        QStringList { QStringLiteral("Cannot set the wallpaper: the desktop portal did not take the picture: No such interface") });
+        QStringList { QStringLiteral(
+            "Cannot set the wallpaper: the desktop portal did not take the picture: No such interface") });
 }

@@ -37,8 +37,7 @@ QJsonValue toJson(const QVariant& value)
     return QJsonValue::fromVariant(value);
 }
 
-class CallRecorder : public QDBusVirtualObject
-{
+class CallRecorder : public QDBusVirtualObject {
 public:
     CallRecorder(QString recordFile, QString errorName, QString errorMessage)
         : m_recordFile(std::move(recordFile))

@@ -1,5 +1,5 @@
-#include "platform/UserStore.h"
 #include "platform/desktop/DesktopBackendFactory.h"
+#include "platform/UserStore.h"
 
 #include "tests/platform/desktop/TestPictures.h"
 #include "tests/support/TempHome.h"
@@ -15,8 +15,7 @@ namespace {
 const bool kNoSessionBus = qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/mirevo-test-bus");
 
 // Sets a variable for the life of the object.
-class ScopedVariable
-{
+class ScopedVariable {
 public:
     ScopedVariable(const char* name, const QByteArray& value)
         : m_name(name)
@@ -45,9 +44,9 @@ TEST(DesktopBackendFactory, EveryKindGetsItsBackend)
 {
     TempHome home;
     UserStore store(home.appDataPath());
-    for (const DesktopKind kind : { DesktopKind::Gnome, DesktopKind::Cinnamon, DesktopKind::Mate, DesktopKind::Kde,
-             DesktopKind::Xfce, DesktopKind::Lxqt, DesktopKind::Sway, DesktopKind::Portal, DesktopKind::X11,
-             DesktopKind::File })
+    for (const DesktopKind kind :
+        { DesktopKind::Gnome, DesktopKind::Cinnamon, DesktopKind::Mate, DesktopKind::Kde, DesktopKind::Xfce,
+            DesktopKind::Lxqt, DesktopKind::Sway, DesktopKind::Portal, DesktopKind::X11, DesktopKind::File })
         EXPECT_EQ(createDesktopBackend(kind, store)->name(), desktopKindName(kind));
 }
 
@@ -74,9 +73,9 @@ TEST(DesktopBackendFactory, EveryBackendRecordsThePathEvenWhenTheDesktopIsAbsent
     const ScopedVariable display("DISPLAY", ":4243");
     const QString picture = writePicture(home.root() + QStringLiteral("/p.png"), 16, 16, Qt::green);
 
-    for (const DesktopKind kind : { DesktopKind::Gnome, DesktopKind::Cinnamon, DesktopKind::Mate, DesktopKind::Kde,
-             DesktopKind::Xfce, DesktopKind::Lxqt, DesktopKind::Sway, DesktopKind::Portal, DesktopKind::X11,
-             DesktopKind::File }) {
+    for (const DesktopKind kind :
+        { DesktopKind::Gnome, DesktopKind::Cinnamon, DesktopKind::Mate, DesktopKind::Kde, DesktopKind::Xfce,
+            DesktopKind::Lxqt, DesktopKind::Sway, DesktopKind::Portal, DesktopKind::X11, DesktopKind::File }) {
         store.deleteValue(UserStore::kDesktopKey, QStringLiteral("Wallpaper"));
         auto backend = createDesktopBackend(kind, store);
         QStringList hints;

@@ -9,8 +9,7 @@
 // into a folder of its own, that appends the arguments it was started with to a record
 // file and answers with a fixed output and exit code. The backend starts it as a real
 // process through its ordinary command runner.
-class FakeTool
-{
+class FakeTool {
 public:
     // folder: where the script goes (put on the runner's search path); name: the tool's name.
     // With `answerOnlyTo`, only a start with that argument answers so; the others succeed

@@ -1,5 +1,5 @@
-#include "platform/UserStore.h"
 #include "platform/desktop/GSettingsBackend.h"
+#include "platform/UserStore.h"
 
 #include "tests/platform/desktop/TestPictures.h"
 #include "tests/support/TempHome.h"
@@ -15,8 +15,7 @@
 // value is read back by a new gsettings process.
 namespace {
 
-class GSettingsBackends : public ::testing::Test
-{
+class GSettingsBackends : public ::testing::Test {
 protected:
     GSettingsBackends()
         : store(home.appDataPath())
@@ -95,7 +94,8 @@ TEST_F(GSettingsBackends, GnomeTakesTheUriForLightAndDarkAndTheOption)
     EXPECT_EQ(get(schema, QStringLiteral("picture-uri-dark")), printed(uriOf(1)));
     EXPECT_EQ(get(schema, QStringLiteral("picture-options")), QStringLiteral("'centered'"));
     // The keyfile really lives in the temporary home.
-    EXPECT_TRUE(TempHome::readFile(home.configHome() + QStringLiteral("/glib-2.0/settings/keyfile")).contains("picture-uri"));
+    EXPECT_TRUE(
+        TempHome::readFile(home.configHome() + QStringLiteral("/glib-2.0/settings/keyfile")).contains("picture-uri"));
 
     ASSERT_TRUE(backend->apply(picture, 1));
     EXPECT_EQ(get(schema, QStringLiteral("picture-uri")), printed(uriOf(2)));
@@ -141,10 +141,12 @@ TEST_F(GSettingsBackends, MateTakesAPlainPath)
     // A folder with a quote in its name reaches gsettings as that name, not as GVariant text.
     const QString quotedPicture = writePicture(home.root() + QStringLiteral("/it's/b.jpg"), 8, 8, Qt::yellow);
     const QString cache = home.root() + QStringLiteral("/cache's");
-    auto backend = std::make_unique<GSettingsBackend>(store, GSettingsBackend::kMate, CommandRunner(), WallpaperHandoff(cache));
+    auto backend
+        = std::make_unique<GSettingsBackend>(store, GSettingsBackend::kMate, CommandRunner(), WallpaperHandoff(cache));
     backend->setHintSink([this](const QString& text) { hints << text; });
     ASSERT_TRUE(backend->apply(quotedPicture, 2)) << hints.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(get(schema, QStringLiteral("picture-filename")), QLatin1Char('"') + cache + QStringLiteral("/wallpaper-1.jpg\""));
+    EXPECT_EQ(get(schema, QStringLiteral("picture-filename")),
+        QLatin1Char('"') + cache + QStringLiteral("/wallpaper-1.jpg\""));
     EXPECT_EQ(get(schema, QStringLiteral("picture-options")), QStringLiteral("'stretched'"));
 }
 

@@ -31,8 +31,7 @@ bool near(QRgb pixel, const QColor& colour)
 }
 
 // Decoding is held to a small budget here, so a picture that would be decoded whole fails.
-class SmallDecodeBudget
-{
+class SmallDecodeBudget {
 public:
     explicit SmallDecodeBudget(int megabytes)
         : m_saved(QImageReader::allocationLimit())

@@ -1,5 +1,5 @@
-#include "platform/UserStore.h"
 #include "platform/desktop/X11Backend.h"
+#include "platform/UserStore.h"
 
 #include "tests/platform/desktop/TestPictures.h"
 #include "tests/support/TempHome.h"
@@ -27,8 +27,7 @@ namespace {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
-class XvfbServer
-{
+class XvfbServer {
 public:
     XvfbServer()
     {
@@ -70,8 +69,7 @@ struct FreeReply {
 template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
 // A test connection of its own, to look at what the backend left on the server.
-class XProbe
-{
+class XProbe {
 public:
     explicit XProbe(const QString& display)
         : m_connection(xcb_connect(display.toLocal8Bit().constData(), &m_screenNumber))
@@ -92,19 +90,19 @@ public:
         if (!reply)
             return QImage();
         // Depth 24 at 32 bits per pixel, little-endian: QImage's RGB32 in memory.
-        const QImage view(xcb_get_image_data(reply.get()), kScreenWidth, kScreenHeight, kScreenWidth * 4,
-            QImage::Format_RGB32);
+        const QImage view(
+            xcb_get_image_data(reply.get()), kScreenWidth, kScreenHeight, kScreenWidth * 4, QImage::Format_RGB32);
         return view.copy();
     }
 
     std::optional<xcb_pixmap_t> pixmapAtom(const char* name) const
     {
-        const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 1, std::strlen(name), name), nullptr));
+        const Reply<xcb_intern_atom_reply_t> atom(
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 1, std::strlen(name), name), nullptr));
         if (!atom || atom->atom == XCB_ATOM_NONE)
             return std::nullopt;
-        const Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(m_connection,
-            xcb_get_property(m_connection, 0, m_root, atom->atom, XCB_ATOM_PIXMAP, 0, 1), nullptr));
+        const Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, m_root, atom->atom, XCB_ATOM_PIXMAP, 0, 1), nullptr));
         if (!property || property->type != XCB_ATOM_PIXMAP || xcb_get_property_value_length(property.get()) != 4)
             return std::nullopt;
         return *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(property.get()));
@@ -126,8 +124,7 @@ private:
     xcb_window_t m_root = 0;
 };
 
-class X11BackendOnXvfb : public ::testing::Test
-{
+class X11BackendOnXvfb : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -235,8 +232,9 @@ TEST_F(X11BackendOnXvfb, APixmapOfAnotherProgramIsLeftAlone)
     ASSERT_TRUE(backend->apply(path, 1));
     const auto first = probe->pixmapAtom("_XROOTPMAP_ID");
     ASSERT_TRUE(first.has_value());
-    QProcess::execute(QStringLiteral("xprop"), { QStringLiteral("-display"), server->display(), QStringLiteral("-root"),
-                                                  QStringLiteral("-remove"), QStringLiteral("ESETROOT_PMAP_ID") });
+    QProcess::execute(QStringLiteral("xprop"),
+        { QStringLiteral("-display"), server->display(), QStringLiteral("-root"), QStringLiteral("-remove"),
+            QStringLiteral("ESETROOT_PMAP_ID") });
     if (probe->pixmapAtom("ESETROOT_PMAP_ID"))
         GTEST_SKIP() << "xprop (x11-utils) is not installed";
     ASSERT_TRUE(backend->apply(path, 1));
@@ -281,8 +279,9 @@ TEST_F(X11BackendOnXvfb, AnUnreadablePictureLeavesTheRootAsItWas)
     ASSERT_TRUE(backend->apply(good, 1));
     const QString broken = TempHome::writeFile(home.root() + QStringLiteral("/broken.jpg"), "not a picture");
     EXPECT_FALSE(backend->apply(broken, 0));
-    EXPECT_EQ(hints, QStringList { QStringLiteral("Cannot set the wallpaper: the picture ") + broken
-                                   + QStringLiteral(" could not be read.") });
+    EXPECT_EQ(hints,
+        QStringList { QStringLiteral("Cannot set the wallpaper: the picture ") + broken
+            + QStringLiteral(" could not be read.") });
     EXPECT_EQ(at(probe->rootPixels(), 320, 240), QColor(Qt::cyan));
     EXPECT_EQ(store->readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), broken);
 }
@@ -297,6 +296,7 @@ TEST(X11Backend, WithoutADisplayTheHintSaysSo)
     backend.setHintSink([&](const QString& text) { hints << text; });
     const QString path = writePicture(home.root() + QStringLiteral("/a.png"), 10, 10, Qt::cyan);
     EXPECT_FALSE(backend.apply(path, 0));
-    EXPECT_EQ(hints, QStringList { QStringLiteral("Cannot set the wallpaper: the X display \":4242\" could not be opened.") });
+    EXPECT_EQ(hints,
+        QStringList { QStringLiteral("Cannot set the wallpaper: the X display \":4242\" could not be opened.") });
     EXPECT_EQ(store.readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), path);
 }
