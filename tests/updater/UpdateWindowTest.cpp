@@ -271,6 +271,10 @@ TEST_F(UpdateWindowTest, IgnoreThisReleaseRecordsItsPackageVersionAndCloses)
             + "filever.xml\nIgnoreVersion=4\n")
             .toUtf8());
     EXPECT_EQ(installed("Mirevo"), "old program");
+    // The updater itself does not consult IgnoreVersion: started again, it lists the same files.
+    auto again = openWindow();
+    ASSERT_TRUE(again->start());
+    EXPECT_EQ(fileColumn(*again), (QStringList{"Mirevo", "images/New.JPG", "tools/after-update.sh"}));
 }
 
 TEST_F(UpdateWindowTest, CancelClosesSavingTheSettingsAndRemovingTheServerManifest)
