@@ -160,7 +160,7 @@ IniFile::IniFile(QString fileName)
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    return IniLines::load(m_fileName).value(section, key).value_or(defaultValue.left(kMaxValueLength));
+    return readAll({{section, key, defaultValue}}).constFirst();
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
@@ -174,6 +174,16 @@ int IniFile::readInteger(const QString& section, const QString& key, int default
 bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const
 {
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+QStringList IniFile::readAll(const QList<std::tuple<QString, QString, QString>>& entries) const
+{
+    const IniLines ini = IniLines::load(m_fileName);
+    QStringList values;
+    values.reserve(entries.size());
+    for (const auto& [section, key, defaultValue] : entries)
+        values.append(ini.value(section, key).value_or(defaultValue.left(kMaxValueLength)));
+    return values;
 }
 
 bool IniFile::valueExists(const QString& section, const QString& key) const

@@ -24,6 +24,9 @@ public:
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
     // Stored as an integer: any value other than 0 is true.
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
+    // Several reads from one reading of the file (section, key, default each), in order;
+    // each value follows the rules of readString.
+    QStringList readAll(const QList<std::tuple<QString, QString, QString>>& entries) const;
     bool valueExists(const QString& section, const QString& key) const;
     QStringList sectionNames() const;
     QStringList keyNames(const QString& section) const;

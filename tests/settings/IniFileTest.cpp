@@ -79,6 +79,16 @@ TEST_F(IniFileTest, WritingKeepsEveryOtherLineAndAppendsInsideTheSection)
     EXPECT_EQ(ini.readString("A", "z", ""), "3");
 }
 
+TEST_F(IniFileTest, ReadAllReadsManyValuesWithTheSameRules)
+{
+    TempHome::writeFile(path, "[A]\nx = 1 \nempty=\n[b]\nY=\"quoted\"\n");
+    const IniFile ini(path);
+    EXPECT_EQ(ini.readAll({{"A", "x", "d1"}, {"a", "EMPTY", "d2"}, {"B", "y", "d3"}, {"B", "missing", "d4"},
+                           {"C", "x", QString(3000, QLatin1Char('z'))}}),
+              QStringList({"1", "", "quoted", "d4", QString(IniFile::kMaxValueLength, QLatin1Char('z'))}));
+    EXPECT_TRUE(ini.readAll({}).isEmpty());
+}
+
 TEST_F(IniFileTest, UnwritableFileReportsFailure)
 {
     IniFile ini(home.root() + QStringLiteral("/no/such/folder/x.ini"));

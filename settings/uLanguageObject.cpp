@@ -1,0 +1,105 @@
+#include "settings/uLanguageObject.h"
+
+#include "settings/IniFile.h"
+#include "settings/uConfig.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString sectionOf(const TLanguageText& row)
+{
+    return QString::fromLatin1(row.section);
+}
+
+QString keyOf(const TLanguageText& row)
+{
+    return QString::fromLatin1(row.key);
+}
+
+QString defaultOf(const TLanguageText& row)
+{
+    return QString::fromUtf8(row.englishDefault);
+}
+
+} // namespace
+
+TLanguageObject::TLanguageObject()
+{
+    for (std::size_t i = 0; i < kTextCount; ++i)
+        FTexts[i] = defaultOf(kTexts[i]);
+}
+
+void TLanguageObject::LoadSettings(const IniFile* ini)
+{
+    if (!ini)
+        return;
+    QList<std::tuple<QString, QString, QString>> entries;
+    entries.reserve(kTextCount);
+    for (const TLanguageText& row : kTexts)
+        entries.append({sectionOf(row), keyOf(row), defaultOf(row)});
+    // One reading of the file for all texts: the file is read again for every single read.
+    const QStringList values = ini->readAll(entries);
+    for (std::size_t i = 0; i < kTextCount; ++i)
+        FTexts[i] = values[static_cast<qsizetype>(i)];
+}
+
+bool TLanguageObject::SaveSettings(IniFile* ini) const
+{
+    if (!ini)
+        return true;
+    QList<std::tuple<QString, QString, QString>> entries;
+    entries.reserve(kTextCount);
+    for (std::size_t i = 0; i < kTextCount; ++i)
+        entries.append({sectionOf(kTexts[i]), keyOf(kTexts[i]), FTexts[i]});
+    return ini->writeAll(entries);
+}
+
+void TLanguageObject::LoadFromFile(const QString& fileName)
+{
+    const IniFile ini(fileName);
+    LoadSettings(&ini);
+}
+
+bool TLanguageObject::SaveToFile(const QString& fileName) const
+{
+    IniFile ini(fileName);
+    return SaveSettings(&ini);
+}
+
+TLanguageObject& GetLanguage()
+{
+    static TLanguageObject language;
+    return language;
+}
+
+QString LanguageFilePath(const QString& appPath, const QString& language)
+{
+    if (language.contains(QLatin1Char('/')) || language.contains(QLatin1Char('\\')))
+        return QString();
+    const QString folder = appPath + QStringLiteral("languages/");
+    const QString fileName = language + QStringLiteral(".lng");
+    if (!QFileInfo::exists(folder + fileName)) {
+        const QStringList entries = QDir(folder).entryList(QDir::Files);
+        for (const QString& entry : entries) {
+            if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
+                return folder + entry;
+        }
+    }
+    return folder + fileName;
+}
+
+QString LanguageFilePath(const TConfig& config)
+{
+    return LanguageFilePath(config.AppPath(), config.Language());
+}
+
+bool LoadLanguageAtStart(const TConfig& config, TLanguageObject& language)
+{
+    const QString path = LanguageFilePath(config);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    language.LoadFromFile(path);
+    return true;
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+
+class IniFile;
+class TConfig;
+
+// Every text the program shows, as one table: section, key, English default. The table is
+// the single source for the properties, the file loading and saving, and the defaults, so
+// the three can never disagree. The order is the order in which a language file is written.
+#define MIREVO_LANGUAGE_TEXTS(X)                                                                                      \
+    X(FmMain, actExit_Caption, "Exit")                                                                                 \
+    X(FmMain, actAbout_Caption, "About Us")                                                                            \
+    X(FmMain, actHelp_Caption, "Help")                                                                                 \
+    X(FmMain, actOptions_Caption, "Options")                                                                           \
+    X(FmMain, actShowController_Caption, "Show Controller")                                                            \
+    X(FmMain, actShowController_Hide, "Hide Controller")                                                               \
+    X(FmMain, actImgManager_Caption, "Wallpaper Management")                                                           \
+    X(FmMain, actRemoveCurrPic_Caption, "Remove Current Wallpaper")                                                    \
+    X(FmMain, actOpenAppDir_Caption, "Open Application Folder")                                                        \
+    X(FmMain, actOpenPicDir, "Open Folder of Current Picture")                                                         \
+    X(FmMain, actEditImage_Caption, "Image Editor")                                                                    \
+    X(FmMain, actRotateCW_Caption, "Rotate CW")                                                                        \
+    X(FmMain, actRotateCCW_Caption, "Rotate CCW")                                                                      \
+    X(FmMain, actFlipX_Caption, "Flip Horizontal")                                                                     \
+    X(FmMain, actFlipY_Caption, "Flip Vertical")                                                                       \
+    X(FmMain, mnuPrevPic_Caption, "Previous")                                                                          \
+    X(FmMain, mnuNextPic_Caption, "Next")                                                                              \
+    X(FmMain, mnuChangeAuto_Caption, "&Change Wallpaper Automatically")                                                \
+    X(FmMain, mnuFileAndPath_Caption, "Files and Path")                                                                \
+    X(FmMain, mnuCatalog_Caption, "Catalogs")                                                                          \
+    X(FmMain, ImgEditAlert, "This action will change your original picture, do you want to do this?")                  \
+    X(FmMain, ContextMenuAddto, "Add To %s")                                                                           \
+    X(FmAddFolder, Caption, "Add Folder")                                                                              \
+    X(FmAddFolder, lblFolder_Caption, "Folder")                                                                        \
+    X(FmAddFolder, chkSubFolder_Caption, "Include Sub Folders")                                                        \
+    X(FmAddFolder, lblImgWidth_Caption, "Image Width")                                                                 \
+    X(FmAddFolder, lblImgHeight_Caption, "Image Height")                                                               \
+    X(FmAddFolder, btnStart_Caption, "Start")                                                                          \
+    X(FmImgMgr, Caption, "Wallpapers Management")                                                                      \
+    X(FmImgMgr, tsLocalFile_Caption, "Local File")                                                                     \
+    X(FmImgMgr, btnAddPicFile_Caption, "Add Images")                                                                   \
+    X(FmImgMgr, btnAddFolder_Caption, "Add Folder")                                                                    \
+    X(FmImgMgr, actSetWallpaper_Caption, "Set As WP")                                                                  \
+    X(FmImgMgr, btnDeletePicFile_Caption, "Delete")                                                                    \
+    X(FmImgMgr, btnCancelGetImg_Caption, "Cancel")                                                                     \
+    X(FmImgMgr, LabelFileSize_Caption, "File Size:")                                                                   \
+    X(FmImgMgr, LabelimgSize_Caption, "Image Size:")                                                                   \
+    X(FmImgMgr, grpCatalog_Caption, "Catalog")                                                                         \
+    X(FmImgMgr, actNewCatalog_Caption, "New Catalog")                                                                  \
+    X(FmImgMgr, actRenameCatalog_Caption, "Rename Catalog")                                                            \
+    X(FmImgMgr, actDelCatalog_Caption, "Delete Catalog")                                                               \
+    X(FmImgMgr, actSetDftCatalog_Caption, "Use the Catalog")                                                           \
+    X(FmImgMgr, actCatalogOptions_Caption, "Catalog Options")                                                          \
+    X(FmImgMgr, AlertCatalogIsExisted, "The catalog name is existed.")                                                 \
+    X(FmImgMgr, AlertInputNewCatName, "Please input the name of new catalog:")                                         \
+    X(FmImgMgr, AlertRenameCatName, "Please input the new name of catalog:")                                           \
+    X(FmImgMgr, AlertDelCat, "Are you sure you want to delete this catalog?")                                          \
+    X(FmOpt, Caption, "Options")                                                                                       \
+    X(FmOpt, tsGeneral_Caption, "General")                                                                             \
+    X(FmOpt, chkRawss_Caption, "Automatically Start Wallpaper Tessaly When I Start up my computer")                    \
+    X(FmOpt, chkChangeOnStart_Caption, "Change Wallpaper When App Launches")                                           \
+    X(FmOpt, chkChangePicRandom_Caption, "Change Wallpaper Randomly")                                                  \
+    X(FmOpt, lblPosition_Caption, "Position")                                                                          \
+    X(FmOpt, lblChangeIntervals_Caption, "Change Frequency")                                                           \
+    X(FmOpt, lblmins_Caption, "min(s)")                                                                                \
+    X(FmOpt, cboItemCenter, "Center")                                                                                  \
+    X(FmOpt, cboitemTitled, "Titled")                                                                                  \
+    X(FmOpt, cboItemStretched, "Stretched to Fill the Screen")                                                         \
+    X(FmOpt, lblImageSize_Caption, "For Big Picture")                                                                  \
+    X(FmOpt, cboImgSizeOriginal, "Original Size")                                                                      \
+    X(FmOpt, cboImgSizeAutoAdjust, "Fit screen width or height automatically")                                         \
+    X(FmOpt, tsWallpaperOpts_Caption, "Wallpaper Options")                                                             \
+    X(FmOpt, chkAutoFillBlankSpace_Caption, "Use this picture to fill in blank spaces")                                \
+    X(FmOpt, btnSelFIBSPic_Caption, "Select a picture...")                                                             \
+    X(FmOpt, AlertSaveSucc, "Saved successfully.")                                                                     \
+    X(FmOpt, lblWPOptionNote_Caption,                                                                                  \
+        "Note: This maybe does not affect current WP. Because WP catalog has its own options. Please go to "           \
+        "wallpaper manager window to change catalog options.")                                                         \
+    X(FmDownloadBkgImg, Caption, "Download Image")                                                                     \
+    X(FmSelFillBlankImg, Caption, "Select a image to fill in blank space")                                             \
+    X(FmCatOption, chkuseownopt_Caption, "This catalog use its own options")                                           \
+    X(FmAlert, Caption, "Alert")                                                                                       \
+    X(FmAlert, chkDoNotShowAgain_Caption, "Do not show this message again.")                                           \
+    X(FmAddWPFromExplorer, Caption, "Add File")                                                                        \
+    X(FmAddWPFromExplorer, grpSelectedPics_Caption, "Selected Pictures(%d)")                                           \
+    X(FmAddWPFromExplorer, lblSelectCatalog_Caption, "Please select a category which you want to add above pictures") \
+    X(FmAddWPFromExplorer, btnCreateNewCat_Caption, "New Catalog")                                                     \
+    X(FmAddWPFromExplorer, AlertSelACat, "Please select a catalog first.")                                             \
+    X(FmAddWPFromExplorer, AlertAddSucc, "Added wallpapers successfully.")                                             \
+    X(FmAddWPFromExplorer, AlertAddSuccAndChangeCat, "Added wallpapers successfully. Change catalog to [%s] now?")     \
+    X(Others, oHomePage, "Homepage")                                                                                   \
+    X(Others, btnOK_Caption, "OK")                                                                                     \
+    X(Others, btnSave_Caption, "Save")                                                                                 \
+    X(Others, btnExit_Caption, "Exit")                                                                                 \
+    X(Others, btnClose_Caption, "Close")                                                                               \
+    X(Others, btnCancel, "Cancel")                                                                                     \
+    X(Others, btnYes_Caption, "&Yes")                                                                                  \
+    X(Others, btnNo_Caption, "&No")                                                                                    \
+    X(Others, DefaultCatalogName, "Default Catalog")                                                                   \
+    X(Others, DefaultPhotoCatalog, "My Photos")
+
+// One row of the text table.
+struct TLanguageText
+{
+    const char* section;
+    const char* key;
+    const char* englishDefault;
+};
+
+// The program's texts: one read/write property per table row, named section + key
+// (FmMainactExit_Caption, OthersDefaultCatalogName, ...). A new object holds the English
+// defaults, so a missing language file leaves the program in English.
+class TLanguageObject
+{
+public:
+    enum class TextId : int {
+#define MIREVO_LANGUAGE_ID(section, key, englishDefault) section##key,
+        MIREVO_LANGUAGE_TEXTS(MIREVO_LANGUAGE_ID)
+#undef MIREVO_LANGUAGE_ID
+    };
+
+#define MIREVO_LANGUAGE_COUNT(section, key, englishDefault) +1
+    static constexpr std::size_t kTextCount = 0 MIREVO_LANGUAGE_TEXTS(MIREVO_LANGUAGE_COUNT);
+#undef MIREVO_LANGUAGE_COUNT
+    static_assert(kTextCount == 88, "the program has 88 texts in ten sections");
+
+    static constexpr std::array<TLanguageText, kTextCount> kTexts = {{
+#define MIREVO_LANGUAGE_ROW(section, key, englishDefault) {#section, #key, englishDefault},
+        MIREVO_LANGUAGE_TEXTS(MIREVO_LANGUAGE_ROW)
+#undef MIREVO_LANGUAGE_ROW
+    }};
+
+    TLanguageObject();
+
+    const QString& text(TextId id) const { return FTexts[static_cast<std::size_t>(id)]; }
+    void setText(TextId id, const QString& value) { FTexts[static_cast<std::size_t>(id)] = value; }
+
+#define MIREVO_LANGUAGE_PROPERTY(section, key, englishDefault)                                                         \
+    const QString& section##key() const { return text(TextId::section##key); }                                         \
+    void set##section##key(const QString& value) { setText(TextId::section##key, value); }
+    MIREVO_LANGUAGE_TEXTS(MIREVO_LANGUAGE_PROPERTY)
+#undef MIREVO_LANGUAGE_PROPERTY
+
+    // Reads every text from the file, each with its English default when the key is
+    // missing. A null file changes nothing.
+    void LoadSettings(const IniFile* ini);
+    // Writes every text under its section and key, in table order. A null file is ignored.
+    // False when the file cannot be written.
+    bool SaveSettings(IniFile* ini) const;
+    void LoadFromFile(const QString& fileName);
+    bool SaveToFile(const QString& fileName) const;
+
+private:
+    std::array<QString, kTextCount> FTexts;
+};
+
+// The process's one language object, created with the English texts at the first call.
+TLanguageObject& GetLanguage();
+
+// The language file the settings name: program folder + "languages/" + Language + ".lng".
+// A file whose name differs only in letter case is taken too, as the setting is often
+// typed by hand. Empty when the setting is not a plain file name (it may not lead the
+// program outside its languages folder).
+QString LanguageFilePath(const QString& appPath, const QString& language);
+QString LanguageFilePath(const TConfig& config);
+
+// The start-up step: loads the language file named by the settings into `language` when
+// that file exists; otherwise the texts stay as they are. True when a file was loaded.
+bool LoadLanguageAtStart(const TConfig& config, TLanguageObject& language = GetLanguage());
