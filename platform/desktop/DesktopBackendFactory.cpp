@@ -38,5 +38,11 @@ std::unique_ptr<DesktopBackend> createDesktopBackend(DesktopKind kind, UserStore
 
 std::unique_ptr<DesktopBackend> createDesktopBackend(UserStore& store)
 {
-    return createDesktopBackend(detectDesktop(QProcessEnvironment::systemEnvironment()), store);
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString chosen = environment.value(QStringLiteral("MIREVO_DESKTOP")).trimmed();
+    if (!chosen.isEmpty() && chosen.compare(QLatin1String("auto"), Qt::CaseInsensitive) != 0
+        && !desktopKindFromName(chosen))
+        qWarning(
+            "MIREVO_DESKTOP=%s is not a desktop we know; choosing one from the session instead", qPrintable(chosen));
+    return createDesktopBackend(detectDesktop(environment), store);
 }

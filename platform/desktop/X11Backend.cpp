@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -73,10 +74,12 @@ std::optional<xcb_pixmap_t> pixmapProperty(xcb_connection_t* connection, xcb_win
 void putImageInRows(
     xcb_connection_t* connection, xcb_pixmap_t pixmap, xcb_gcontext_t gc, const QImage& image, uint8_t depth)
 {
-    constexpr uint32_t kPutImageHeader = 24;
-    const uint32_t maxRequestBytes = xcb_get_maximum_request_length(connection) * 4;
+    constexpr uint64_t kPutImageHeader = 24;
+    // In four-byte units; with BIG-REQUESTS far beyond 64 KiB.
+    const uint64_t maxRequestBytes = uint64_t(xcb_get_maximum_request_length(connection)) * 4;
     const uint32_t stride = image.bytesPerLine();
-    const int rowsPerRequest = std::max<int>(1, (maxRequestBytes - kPutImageHeader) / stride);
+    const int rowsPerRequest
+        = int(std::clamp<uint64_t>((maxRequestBytes - kPutImageHeader) / stride, 1, uint64_t(image.height())));
     for (int y = 0; y < image.height(); y += rowsPerRequest) {
         const int rows = std::min(rowsPerRequest, image.height() - y);
         xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, image.width(), rows, 0, y, 0, depth,

@@ -29,12 +29,12 @@ constexpr int kScreenHeight = 480;
 
 class XvfbServer {
 public:
-    XvfbServer()
+    explicit XvfbServer(const QSize& screen = QSize(kScreenWidth, kScreenHeight))
     {
         // Xvfb picks a free display itself and writes its number to the descriptor we name.
         m_process.setProgram(QStringLiteral("Xvfb"));
         m_process.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-            QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+            QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
             QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset") });
         m_process.start();
         if (!m_process.waitForStarted(5000))
@@ -84,14 +84,19 @@ public:
 
     QImage rootPixels() const
     {
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr));
+        if (!geometry)
+            return QImage();
         const Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, 0, 0, kScreenWidth, kScreenHeight, ~0u),
+            xcb_get_image(
+                m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, 0, 0, geometry->width, geometry->height, ~0u),
             nullptr));
         if (!reply)
             return QImage();
         // Depth 24 at 32 bits per pixel, little-endian: QImage's RGB32 in memory.
-        const QImage view(
-            xcb_get_image_data(reply.get()), kScreenWidth, kScreenHeight, kScreenWidth * 4, QImage::Format_RGB32);
+        const QImage view(xcb_get_image_data(reply.get()), geometry->width, geometry->height, geometry->width * 4,
+            QImage::Format_RGB32);
         return view.copy();
     }
 
@@ -299,4 +304,29 @@ TEST(X11Backend, WithoutADisplayTheHintSaysSo)
     EXPECT_EQ(hints,
         QStringList { QStringLiteral("Cannot set the wallpaper: the X display \":4242\" could not be opened.") });
     EXPECT_EQ(store.readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), path);
+}
+
+TEST(X11BackendOnALargeScreen, APictureLargerThanOneRequestGoesUpInSlices)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    // 2600 x 1800 at 4 bytes a pixel is past the 16 MiB a request may carry.
+    const QSize size(2600, 1800);
+    XvfbServer server(size);
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    TempHome home;
+    QDir().mkpath(home.appDataPath());
+    UserStore store(home.appDataPath());
+    X11Backend backend(store, server.display());
+
+    // Bands of colour down the picture, so every slice shows where it landed.
+    QImage bands(size, QImage::Format_RGB32);
+    QPainter painter(&bands);
+    for (int y = 0; y < size.height(); y += 100)
+        painter.fillRect(0, y, size.width(), 100, QColor::fromHsv((y / 100) * 20 % 360, 200, 220));
+    painter.end();
+    const QString path = home.root() + QStringLiteral("/bands.png");
+    ASSERT_TRUE(bands.save(path));
+    ASSERT_TRUE(backend.apply(path, 0));
+    EXPECT_EQ(XProbe(server.display()).rootPixels(), bands);
 }
