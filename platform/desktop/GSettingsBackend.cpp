@@ -31,9 +31,10 @@ const GSettingsWallpaperKeys GSettingsBackend::kCinnamon { QStringLiteral("cinna
 const GSettingsWallpaperKeys GSettingsBackend::kMate { QStringLiteral("mate"), QStringLiteral("org.mate.background"),
     QStringLiteral("picture-filename"), QString(), false };
 
+// The GSettings desktops read pictures through gdk-pixbuf, which takes BMP.
 GSettingsBackend::GSettingsBackend(
     UserStore& store, GSettingsWallpaperKeys keys, CommandRunner runner, WallpaperHandoff handoff)
-    : HandoffBackend(store, std::move(handoff))
+    : HandoffBackend(store, std::move(handoff), WallpaperHandoff::Bitmaps::AsOpaqueBmp)
     , m_keys(std::move(keys))
     , m_runner(std::move(runner))
 {

@@ -2,9 +2,10 @@
 
 #include <QFileInfo>
 
-HandoffBackend::HandoffBackend(UserStore& store, WallpaperHandoff handoff)
+HandoffBackend::HandoffBackend(UserStore& store, WallpaperHandoff handoff, WallpaperHandoff::Bitmaps bitmaps)
     : DesktopBackend(store)
     , m_handoff(std::move(handoff))
+    , m_bitmaps(bitmaps)
 {
 }
 
@@ -14,7 +15,7 @@ bool HandoffBackend::applyToDesktop(const QString& finalPath, int positionCode)
         hint(QStringLiteral("Cannot set the wallpaper: the file ") + finalPath + QStringLiteral(" does not exist."));
         return false;
     }
-    const QString fresh = m_handoff.prepare(finalPath);
+    const QString fresh = m_handoff.prepare(finalPath, m_bitmaps);
     if (fresh.isEmpty()) {
         // No room for a copy (a full or read-only cache): the file itself still reaches the
         // desktop, which shows it unless it already had that name.

@@ -8,7 +8,8 @@
 // would ignore a name it already has.
 class HandoffBackend : public DesktopBackend {
 protected:
-    HandoffBackend(UserStore& store, WallpaperHandoff handoff);
+    // bitmaps: what this desktop's picture reader takes in place of our BMP.
+    HandoffBackend(UserStore& store, WallpaperHandoff handoff, WallpaperHandoff::Bitmaps bitmaps);
 
     bool applyToDesktop(const QString& finalPath, int positionCode) final;
     // Tells the desktop to show `desktopPath` (our fresh copy); false with a hint when it
@@ -17,4 +18,5 @@ protected:
 
 private:
     WallpaperHandoff m_handoff;
+    WallpaperHandoff::Bitmaps m_bitmaps;
 };

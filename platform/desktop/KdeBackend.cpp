@@ -56,8 +56,9 @@ QString scriptString(const QString& text)
 
 } // namespace
 
+// Plasma reads pictures through Qt, which takes BMP.
 KdeBackend::KdeBackend(UserStore& store, QDBusConnection bus, WallpaperHandoff handoff)
-    : HandoffBackend(store, std::move(handoff))
+    : HandoffBackend(store, std::move(handoff), WallpaperHandoff::Bitmaps::AsOpaqueBmp)
     , m_bus(std::move(bus))
 {
 }

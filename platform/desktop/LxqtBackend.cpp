@@ -20,8 +20,9 @@ QString wallpaperMode(int positionCode)
 
 } // namespace
 
+// pcmanfm-qt reads pictures through Qt, which takes BMP.
 LxqtBackend::LxqtBackend(UserStore& store, CommandRunner runner, WallpaperHandoff handoff)
-    : HandoffBackend(store, std::move(handoff))
+    : HandoffBackend(store, std::move(handoff), WallpaperHandoff::Bitmaps::AsOpaqueBmp)
     , m_runner(std::move(runner))
 {
 }

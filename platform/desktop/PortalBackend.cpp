@@ -4,8 +4,9 @@
 #include <QUrl>
 #include <QVariantMap>
 
+// Whoever serves the portal is unknown; PNG is the format every desktop reads.
 PortalBackend::PortalBackend(UserStore& store, QDBusConnection bus, WallpaperHandoff handoff)
-    : HandoffBackend(store, std::move(handoff))
+    : HandoffBackend(store, std::move(handoff), WallpaperHandoff::Bitmaps::AsPng)
     , m_bus(std::move(bus))
 {
 }

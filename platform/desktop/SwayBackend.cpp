@@ -19,8 +19,9 @@ QString backgroundMode(int positionCode)
 
 } // namespace
 
+// swaybg built without gdk-pixbuf reads PNG and no BMP.
 SwayBackend::SwayBackend(UserStore& store, CommandRunner runner, WallpaperHandoff handoff)
-    : HandoffBackend(store, std::move(handoff))
+    : HandoffBackend(store, std::move(handoff), WallpaperHandoff::Bitmaps::AsPng)
     , m_runner(std::move(runner))
 {
 }

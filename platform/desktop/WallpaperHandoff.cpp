@@ -33,15 +33,16 @@ bool isBmp(const QString& path)
     return QImageReader::imageFormat(path) == "bmp";
 }
 
-// Writes the picture as an opaque PNG; quick compression, the file lives for one change.
-bool writeOpaquePng(const QString& source, const QString& target)
+// Writes the picture without alpha in the given format; a PNG with quick compression, as the
+// file lives for one change.
+bool writeOpaque(const QString& source, const QString& target, const char* format)
 {
     QImage image(source);
     if (image.isNull())
         return false;
     if (image.hasAlphaChannel())
         image = image.convertToFormat(QImage::Format_RGB32);
-    return image.save(target, "PNG", 80);
+    return image.save(target, format, qstrcmp(format, "PNG") == 0 ? 80 : -1);
 }
 
 bool linkOrCopy(const QString& source, const QString& target)
@@ -81,19 +82,19 @@ int WallpaperHandoff::nextNumber()
     return ++m_lastNumber;
 }
 
-QString WallpaperHandoff::prepare(const QString& finalPath)
+QString WallpaperHandoff::prepare(const QString& finalPath, Bitmaps bitmaps)
 {
     if (!QDir().mkpath(m_folder) || !QFileInfo(finalPath).isFile())
         return QString();
-    const bool toPng = isBmp(finalPath);
-    QString suffix = toPng ? QStringLiteral("png") : QFileInfo(finalPath).suffix().toLower();
+    const char* rewriteAs = !isBmp(finalPath) ? nullptr : bitmaps == Bitmaps::AsPng ? "PNG" : "BMP";
+    QString suffix = rewriteAs ? QString::fromLatin1(rewriteAs).toLower() : QFileInfo(finalPath).suffix().toLower();
     if (suffix.isEmpty() || !copyNamePattern().match(kPrefix + QStringLiteral("0.") + suffix).hasMatch())
         suffix = QStringLiteral("img");
     const QString target = QDir(m_folder).filePath(kPrefix + QString::number(nextNumber()) + QLatin1Char('.') + suffix);
     const QString temporary
         = QDir(m_folder).filePath(QLatin1Char('.') + QFileInfo(target).fileName() + QStringLiteral(".part"));
     QFile::remove(temporary);
-    const bool written = toPng ? writeOpaquePng(finalPath, temporary) : linkOrCopy(finalPath, temporary);
+    const bool written = rewriteAs ? writeOpaque(finalPath, temporary, rewriteAs) : linkOrCopy(finalPath, temporary);
     if (!written || !QFile::rename(temporary, target)) {
         QFile::remove(temporary);
         return QString();

@@ -11,11 +11,15 @@
 // place. The copy the desktop showed before is removed a few seconds after the next one
 // was accepted, once the desktop has read the new file.
 //
-// A BMP is handed over as an opaque PNG: the composed BMP carries an alpha channel whose
-// untouched pixels are transparent, which the desktops' readers (gdk-pixbuf, Qt) honour
-// and the desktop it was made for ignores; every desktop reads PNG.
+// A BMP is rewritten without its alpha channel: the composed BMP leaves untouched pixels
+// transparent, which the desktops' readers (gdk-pixbuf, Qt) honour and the desktop it was
+// made for ignores (they are black there). Desktops that read BMP get a 24-bit BMP (quick
+// to write); the others a PNG.
 class WallpaperHandoff {
 public:
+    // How a BMP reaches the desktop.
+    enum class Bitmaps { AsOpaqueBmp, AsPng };
+
     // cacheFolder empty: $XDG_CACHE_HOME (else ~/.cache) + "/Quorly/Wallpaper Tessaly/desktop".
     explicit WallpaperHandoff(QString cacheFolder = QString(), int removalDelayMs = 5000);
     ~WallpaperHandoff();
@@ -25,7 +29,7 @@ public:
     QString cacheFolder() const { return m_folder; }
 
     // A fresh file with the picture of `finalPath`; empty when none could be written.
-    QString prepare(const QString& finalPath);
+    QString prepare(const QString& finalPath, Bitmaps bitmaps);
     // The desktop took `freshPath`: the one it showed before goes after the delay.
     void accepted(const QString& freshPath);
     // The desktop refused `freshPath`: it goes now, the one shown stays.

@@ -35,8 +35,9 @@ QStringList pictureProperties(const QByteArray& listing)
 
 } // namespace
 
+// xfdesktop reads pictures through gdk-pixbuf, which takes BMP.
 XfceBackend::XfceBackend(UserStore& store, CommandRunner runner, WallpaperHandoff handoff)
-    : HandoffBackend(store, std::move(handoff))
+    : HandoffBackend(store, std::move(handoff), WallpaperHandoff::Bitmaps::AsOpaqueBmp)
     , m_runner(std::move(runner))
 {
 }

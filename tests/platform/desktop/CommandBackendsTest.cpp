@@ -46,6 +46,9 @@ protected:
         return backend;
     }
 
+    QString writeComposedBitmap() const;
+    void expectOpaqueCopy(const QString& sent, const QByteArray& format) const;
+
     TempHome home;
     UserStore store;
     QString picture;
@@ -240,27 +243,52 @@ TEST_F(CommandBackends, ARefusedChangeKeepsTheShownCopy)
     EXPECT_FALSE(QFile::exists(copy(2, QStringLiteral("jpg"))));
 }
 
-TEST_F(CommandBackends, ABitmapIsHandedOverAsAnOpaquePng)
+// The composed wallpaper: alpha zero where nothing was drawn, black on the desktop it was
+// made for.
+QString CommandBackends::writeComposedBitmap() const
 {
-    // The composed wallpaper: alpha zero where nothing was drawn.
     QImage composed(40, 30, QImage::Format_ARGB32);
     composed.fill(Qt::transparent);
     composed.setPixelColor(20, 15, QColor(200, 100, 50));
     const QString bitmap = home.appPath() + QStringLiteral("Wallpaper.bmp");
-    ASSERT_TRUE(composed.save(bitmap, "BMP"));
+    EXPECT_TRUE(composed.save(bitmap, "BMP"));
+    return bitmap;
+}
+
+void CommandBackends::expectOpaqueCopy(const QString& sent, const QByteArray& format) const
+{
+    EXPECT_EQ(QImageReader::imageFormat(sent), format);
+    const QImage shown(sent);
+    ASSERT_EQ(shown.size(), QSize(40, 30));
+    EXPECT_FALSE(shown.hasAlphaChannel());
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(20, 15), QColor(200, 100, 50));
+}
+
+TEST_F(CommandBackends, ABitmapReachesABitmapReaderWithoutAlpha)
+{
+    const QString bitmap = writeComposedBitmap();
     const FakeTool pcmanfm(tools(), QStringLiteral("pcmanfm-qt"));
     auto backend = make<LxqtBackend>();
     ASSERT_TRUE(backend->apply(bitmap, 0));
 
-    const QString sent = copy(1, QStringLiteral("png"));
+    const QString sent = copy(1, QStringLiteral("bmp"));
     EXPECT_EQ(pcmanfm.calls().at(0).value(0), QStringLiteral("--set-wallpaper=") + sent);
-    EXPECT_EQ(QImageReader::imageFormat(sent), "png");
-    const QImage shown(sent);
-    ASSERT_EQ(shown.size(), composed.size());
-    EXPECT_FALSE(shown.hasAlphaChannel());
-    EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::black));
-    EXPECT_EQ(shown.pixelColor(20, 15), QColor(200, 100, 50));
+    expectOpaqueCopy(sent, "bmp");
     EXPECT_EQ(recorded(), bitmap); // the path given, not the copy
+}
+
+TEST_F(CommandBackends, ABitmapReachesSwayAsAnOpaquePng)
+{
+    const QString bitmap = writeComposedBitmap();
+    const FakeTool swaymsg(tools(), QStringLiteral("swaymsg"));
+    auto backend = make<SwayBackend>();
+    ASSERT_TRUE(backend->apply(bitmap, 0));
+
+    const QString sent = copy(1, QStringLiteral("png"));
+    EXPECT_EQ(swaymsg.calls().at(0).value(3), QStringLiteral("\"'") + sent + QStringLiteral("'\""));
+    expectOpaqueCopy(sent, "png");
+    EXPECT_EQ(recorded(), bitmap);
 }
 
 TEST_F(CommandBackends, AMissingPictureIsNotHandedOver)
