@@ -158,6 +158,9 @@ bool X11Backend::applyToDesktop(const QString& finalPath, int positionCode)
         free(event);
     }
     if (failed || xcb_connection_has_error(c)) {
+        // Nothing of a failed attempt may outlive the connection.
+        xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_DESTROY_ALL);
+        xcb_flush(c);
         hint(QStringLiteral("Cannot set the wallpaper: the X server refused the picture."));
         return false;
     }
