@@ -303,3 +303,16 @@ TEST_F(CommandBackends, AMissingPictureIsNotHandedOver)
             QStringLiteral("Cannot set the wallpaper: the file ") + missing + QStringLiteral(" does not exist.") });
     EXPECT_EQ(recorded(), missing);
 }
+
+TEST_F(CommandBackends, WithoutRoomForACopyThePictureItselfIsHandedOver)
+{
+    const FakeTool pcmanfm(tools(), QStringLiteral("pcmanfm-qt"));
+    // The cache folder cannot be made: a file stands where its parent should be.
+    const QString blocker = TempHome::writeFile(home.root() + QStringLiteral("/blocker"), "a file");
+    LxqtBackend backend(store, runner(), WallpaperHandoff(blocker + QStringLiteral("/desktop")));
+    backend.setHintSink([this](const QString& text) { hints << text; });
+    ASSERT_TRUE(backend.apply(picture, 0));
+    EXPECT_EQ(pcmanfm.calls().at(0).value(0), QStringLiteral("--set-wallpaper=") + picture);
+    EXPECT_TRUE(hints.isEmpty());
+    EXPECT_TRUE(QFile::exists(picture));
+}
