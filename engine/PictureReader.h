@@ -26,10 +26,12 @@ public:
     QSize uprightSize() const { return m_upright; }
 
     // Decodes the picture drawn at `drawSize` (upright), of which only `visible` (in the drawn
-    // picture's coordinates) is needed. `into` receives at least that part (its memory is
-    // reused when the size allows); the result is where `into`'s top-left corner lies in the
-    // drawn picture. Nothing when the picture could not be decoded.
-    std::optional<QPoint> read(QImage& into, QSize drawSize, QRect visible);
+    // picture's coordinates) is needed. `into` receives at least that part, possibly at a
+    // somewhat larger scale (a JPEG comes at the codec's own scale, up to twice the drawn
+    // size, and is shrunk while it is drawn); its memory is reused when the size allows. The
+    // result is the rectangle of the drawn picture that `into` covers. Nothing when the
+    // picture could not be decoded.
+    std::optional<QRect> read(QImage& into, QSize drawSize, QRect visible);
 
     // The whole picture at its own size, for edits; allows pictures up to `limitMegabytes`.
     bool readWhole(QImage& into, int limitMegabytes);

@@ -24,7 +24,7 @@ struct CompositionResult
 // Composes the wallpaper bitmap: a centred picture that leaves part of the screen bare is
 // drawn over the tiled background on a screen-sized canvas; a tiled picture that had to
 // shrink is written at its new size; everything else goes to the desktop as it is. The
-// canvas and the decoded pictures are kept between changes so that their memory is reused.
+// canvas and the decoded picture are kept between changes so that their memory is reused.
 class WallpaperComposer
 {
 public:
@@ -35,5 +35,4 @@ private:
 
     QImage m_canvas;
     QImage m_picture;
-    QImage m_background;
 };
