@@ -13,4 +13,4 @@ $SUDO apt-get install -y --no-install-recommends \
   xvfb xauth x11-apps x11-utils dbus dbus-x11 \
   libglib2.0-bin gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common \
   fonts-dejavu-core fonts-noto-cjk \
-  python3 imagemagick
+  python3 imagemagick time
