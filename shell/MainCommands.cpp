@@ -1,0 +1,170 @@
+// The tray menu's commands: each handler is a few lines that call the engine.
+#include "shell/UFmMain.h"
+
+#include "engine/uWallPaper.h"
+#include "settings/uConfig.h"
+#include "settings/uLanguageObject.h"
+#include "shell/CatalogMenu.h"
+#include "shell/LongIntervalTimer.h"
+#include "shell/MessageBoxes.h"
+#include "shell/TrayMenu.h"
+#include "shell/uFmAbout.h"
+#include "shell/uFmPlayer.h"
+#include "shell/uFunctions.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+
+#include <stdexcept>
+
+void TFmMain::connectCommands()
+{
+    TTrayMenu& menu = *m_trayMenu;
+    connect(menu.PopupMenu1, &QMenu::aboutToShow, this, &TFmMain::PopupMenu1Popup);
+    connect(menu.mnuCatalog, &QMenu::triggered, this, &TFmMain::CatalogMenuItemClick);
+    connect(menu.mnuChangeAuto, &QAction::triggered, this, &TFmMain::mnuChangeAutoClick);
+    connect(menu.mnuPrevPic, &QAction::triggered, this, [this] { guarded([this] { FWallPaper->previous(); }); });
+    connect(menu.mnuNextPic, &QAction::triggered, this, [this] { guarded([this] { FWallPaper->Next(); }); });
+    connect(menu.actRotateCW, &QAction::triggered, this, [this] { runImageEdit(&TWallPaper::RotateCW); });
+    connect(menu.actRotateCCW, &QAction::triggered, this, [this] { runImageEdit(&TWallPaper::RotateCCW); });
+    connect(menu.actFlipX, &QAction::triggered, this, [this] { runImageEdit(&TWallPaper::FlipX); });
+    connect(menu.actFlipY, &QAction::triggered, this, [this] { runImageEdit(&TWallPaper::FlipY); });
+    connect(menu.actRemoveCurrPic, &QAction::triggered, this, &TFmMain::actRemoveCurrPicExecute);
+    connect(menu.actOpenAppDir, &QAction::triggered, this, &TFmMain::actOpenAppDirExecute);
+    connect(menu.actOpenPicDir, &QAction::triggered, this, &TFmMain::actOpenPicDirExecute);
+    connect(menu.actImgManager, &QAction::triggered, this, [this] { guarded([this] { m_services.openImageManager(this); }); });
+    connect(menu.actShowController, &QAction::triggered, this, &TFmMain::actShowControllerExecute);
+    connect(menu.actOptions, &QAction::triggered, this, [this] { guarded([this] { m_services.openOptions(this); }); });
+    connect(menu.actHomePage, &QAction::triggered, this, &TFmMain::actHomePageExecute);
+    connect(menu.actAbout, &QAction::triggered, this, &TFmMain::actAboutExecute);
+    connect(menu.actHelp, &QAction::triggered, this, &TFmMain::actHelpExecute);
+    connect(menu.actExit, &QAction::triggered, this, &TFmMain::actExitExecute);
+}
+
+void TFmMain::updateCommandStates()
+{
+    const bool haveEngine = FWallPaper != nullptr;
+    for (QAction* action : m_trayMenu->engineActions())
+        action->setEnabled(haveEngine);
+    m_trayMenu->mnuCatalog->menuAction()->setEnabled(haveEngine);
+    m_trayMenu->actImgManager->setEnabled(haveEngine && m_services.openImageManager != nullptr);
+    m_trayMenu->actOptions->setEnabled(m_services.openOptions != nullptr);
+    // Without a tray the controller is the only way in: it cannot be hidden.
+    m_trayMenu->actShowController->setEnabled(m_services.trayAvailable);
+    if (FmPlayer)
+        FmPlayer->setEngineCommandsEnabled(haveEngine);
+}
+
+void TFmMain::guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        MessageBoxes::error(this, QString::fromUtf8(error.what()));
+    }
+}
+
+void TFmMain::PopupMenu1Popup()
+{
+    m_trayMenu->actShowController->setText(m_config.ShowController() ? m_language.FmMainactShowController_Hide()
+                                                                      : m_language.FmMainactShowController_Caption());
+    if (ADOConnection1.isOpen())
+        guarded([this] { InitCatalogMenus(m_trayMenu->mnuCatalog, ADOConnection1, m_config.DftCatalogID()); });
+}
+
+void TFmMain::CatalogMenuItemClick(QAction* item)
+{
+    const QString id = CatalogIdOf(item);
+    m_config.setDftCatalogID(id); // also the catalog of the next start
+    guarded([this, &id] { FWallPaper->SetCatalogId(id, 0); });
+}
+
+void TFmMain::mnuChangeAutoClick()
+{
+    // The menu item has already toggled its check mark; the switch is not stored.
+    m_timerCwp->setEnabled(m_trayMenu->mnuChangeAuto->isChecked() && FWallPaper != nullptr);
+}
+
+void TFmMain::runImageEdit(void (TWallPaper::*operation)())
+{
+    guarded([&] {
+        RunConfirmedImageEdit(m_config, this, m_language.FmMainImgEditAlert(), m_services.askImageEdit,
+                              [&] { (FWallPaper.get()->*operation)(); });
+    });
+}
+
+QString TFmMain::currentPicture() const
+{
+    const QString picture = FWallPaper->CurrentPicFileName();
+    if (picture.isEmpty())
+        throw std::runtime_error("The current catalog has no pictures.");
+    return picture;
+}
+
+void TFmMain::actRemoveCurrPicExecute()
+{
+    guarded([this] {
+        const QString question = QStringLiteral("Confirm Delete ") + currentPicture()
+            + QStringLiteral(" \uFF1F");
+        if (MessageBoxes::question(this, QStringLiteral("Hint"), question) == QMessageBox::Yes)
+            FWallPaper->DeleteCurrentPicture();
+    });
+}
+
+void TFmMain::actOpenAppDirExecute()
+{
+    m_services.openFolder(m_config.AppPath());
+}
+
+void TFmMain::actOpenPicDirExecute()
+{
+    guarded([this] { m_services.showFileInFolder(currentPicture()); });
+}
+
+void TFmMain::actShowControllerExecute()
+{
+    if (m_config.ShowController()) {
+        if (FmPlayer)
+            FmPlayer->hide();
+        m_config.setShowController(false);
+    } else {
+        ShowController();
+        m_config.setShowController(true);
+    }
+}
+
+void TFmMain::actHomePageExecute()
+{
+    m_services.openUrl(HomePageAddress(m_config.WebSiteUrl(), GetAppVersion()));
+}
+
+void TFmMain::actAboutExecute()
+{
+    TFmAbout FmAbout(this, m_config, m_services.openUrl);
+    FmAbout.exec();
+}
+
+void TFmMain::actHelpExecute()
+{
+    const QString help = m_config.AppPath() + QStringLiteral("help/help.chm");
+    if (QFile::exists(help))
+        m_services.openUrl(QUrl::fromLocalFile(help));
+}
+
+void TFmMain::actExitExecute()
+{
+    close();
+}
+
+void TFmMain::tmrUpdateTimer()
+{
+    // One check per run, about a second after start; the update check itself comes with the
+    // updater.
+    startUpdateCheck();
+}
+
+void TFmMain::startUpdateCheck()
+{
+    // Hook for the update check thread of the online services; nothing is checked yet.
+}

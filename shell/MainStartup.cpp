@@ -1,0 +1,124 @@
+// The start-up of the program: TFmMain's creation, step by step.
+#include "shell/UFmMain.h"
+
+#include "engine/uWallPaper.h"
+#include "library/LibraryDatabase.h"
+#include "platform/desktop/DesktopBackend.h"
+#include "settings/uConfig.h"
+#include "settings/uLanguageObject.h"
+#include "shell/LongIntervalTimer.h"
+#include "shell/MenuIcons.h"
+#include "shell/MessageBoxes.h"
+#include "shell/TrayMenu.h"
+#include "shell/uFmPlayer.h"
+#include "shell/uFunctions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSqlQuery>
+#include <QSystemTrayIcon>
+
+#include <exception>
+
+namespace {
+
+// Runs one group of start-up steps; an error is shown in the program's words and the
+// group's remaining steps are left out. False when the group failed.
+bool runSteps(QWidget* owner, const std::function<void()>& steps)
+{
+    try {
+        steps();
+        return true;
+    } catch (const std::exception& error) {
+        MessageBoxes::error(owner, QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+} // namespace
+
+void TFmMain::FormCreate()
+{
+    // The product name everywhere a person or a second process looks.
+    setWindowTitle(TConfig::kProductName);
+    QApplication::setApplicationDisplayName(TConfig::kProductName);
+
+    // The library, then the texts, then the engine that needs both. A failed library leaves
+    // the engine out; the texts, the controller and the ads do not depend on it.
+    const bool libraryOpen = runSteps(this, [this] { openLibrary(); });
+    loadLanguage();
+    AddApp2RCLKMenu();
+    if (libraryOpen && runSteps(this, [this] { createWallPaper(); })) {
+        runSteps(this, [this] {
+            if (m_config.ChangeOnStart())
+                FWallPaper->Next(); // before the events are attached: no timer restart, no new ad
+            FWallPaper->setOnShowHintInfo([this](const QString& Msg) { ShowHintInfo(Msg); });
+            FWallPaper->setOnChangeWallpaper([this](TWallPaper*) { OnWpTessalyWallpaper(); });
+            startChangeTimer();
+        });
+    }
+    updateCommandStates();
+    countRun();
+
+    if (m_config.ShowController() || !m_services.trayAvailable)
+        ShowController();
+    m_adItem = DefaultAd(m_config.WebSiteUrl());
+    if (!FmPlayer)
+        createController(nullptr); // stays hidden until asked for
+    FmPlayer->setAdText(m_adItem.AdText);
+    startAds();
+    WMUpdateLanguage();
+}
+
+void TFmMain::openLibrary()
+{
+    // Older releases kept the library in the program folder.
+    if (m_config.AppDataPath() != m_config.AppPath()) {
+        QDir().mkpath(m_config.AppDataPath());
+        MoveLegacyFileToDataFolder(kLibraryFileName, m_config.AppPath(), m_config.AppDataPath());
+    }
+    ADOConnection1 = openLibraryDatabase(m_config.AppDataPath() + kLibraryFileName);
+    upgradeLibrarySchema(ADOConnection1);
+    QSqlQuery qryTessaly(ADOConnection1);
+    runStatement(qryTessaly, QStringLiteral("SELECT * FROM wpcatalog"));
+}
+
+void TFmMain::loadLanguage()
+{
+    LoadLanguageAtStart(m_config, m_language);
+}
+
+void TFmMain::AddApp2RCLKMenu()
+{
+    // The file managers' "Add To" entry comes with the file-manager registration.
+}
+
+void TFmMain::createWallPaper()
+{
+    FWallPaper = std::make_unique<TWallPaper>(m_language.OthersDefaultCatalogName(), ADOConnection1, m_config);
+}
+
+void TFmMain::startChangeTimer()
+{
+    m_timerCwp->setInterval(m_config.PicChangeInterVal());
+    m_timerCwp->setEnabled(true);
+}
+
+void TFmMain::countRun()
+{
+    // The first two starts greet the user from the tray.
+    if (m_config.RunTimes() <= 1 && m_trayIcon->isVisible())
+        m_trayIcon->showMessage(FirstRunBalloonTitle(), FirstRunBalloonText(), applicationIcon(), 15000);
+    m_config.setRunTimes(m_config.RunTimes() + 1);
+}
+
+void TFmMain::startAds()
+{
+    if (!m_services.fetchAds)
+        return;
+    QPointer<TFmMain> self(this);
+    StartGetAds(URLEncode(TConfig::kProductName.toUtf8()), URLEncode(GetAppVersion().toUtf8()), [self] {
+        if (self)
+            self->OnAdUpdateFinish();
+    });
+}

@@ -1,0 +1,193 @@
+#include "shell/UFmMain.h"
+
+#include "engine/uWallPaper.h"
+#include "platform/DesktopServices.h"
+#include "settings/uConfig.h"
+#include "settings/uLanguageObject.h"
+#include "shell/LongIntervalTimer.h"
+#include "shell/MenuIcons.h"
+#include "shell/TrayMenu.h"
+#include "shell/uFmPlayer.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+TFmMainServices TFmMainServices::fromSystem()
+{
+    TFmMainServices services;
+    services.openUrl = [](const QUrl& url) { platform::openUrl(url); };
+    services.openFolder = [](const QString& folder) { platform::openFolder(folder); };
+    services.showFileInFolder = [](const QString& file) { platform::showFileInFolder(file); };
+    services.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    return services;
+}
+
+TFmMain::TFmMain(TConfig& config, TLanguageObject& language, TFmMainServices services)
+    : m_config(config)
+    , m_language(language)
+    , m_services(std::move(services))
+    , m_trayMenu(std::make_unique<TTrayMenu>())
+    , m_timerCwp(new LongIntervalTimer(this))
+{
+    setObjectName(QStringLiteral("FmMain"));
+    if (!m_services.askImageEdit)
+        m_services.askImageEdit = [this](QWidget* owner, const QString& message) {
+            return AskWithAlertDialog(owner, message, m_language);
+        };
+    createTrayIcon();
+    connectCommands();
+    connect(m_timerCwp, &LongIntervalTimer::timeout, this, [this] { guarded([this] { FWallPaper->Next(); }); });
+    m_tmrUpdate.setSingleShot(true);
+    m_tmrUpdate.setInterval(kUpdateCheckDelayMs);
+    connect(&m_tmrUpdate, &QTimer::timeout, this, &TFmMain::tmrUpdateTimer);
+    m_tmrUpdate.start();
+    FormCreate();
+}
+
+TFmMain::~TFmMain()
+{
+    FormClose();
+}
+
+TFmPlayer* TFmMain::controller() const
+{
+    return FmPlayer;
+}
+
+void TFmMain::createTrayIcon()
+{
+    m_trayIcon = new QSystemTrayIcon(applicationIcon(), this);
+    m_trayIcon->setContextMenu(m_trayMenu->PopupMenu1);
+    m_trayIcon->setToolTip(TConfig::kProductName);
+    // A left click opens the same menu as a right click.
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            m_trayMenu->PopupMenu1->popup(QCursor::pos());
+    });
+    if (m_services.trayAvailable)
+        m_trayIcon->show();
+}
+
+void TFmMain::handleMessage(int number)
+{
+    switch (number) {
+    case WMUpdatePicListNumber:
+        WMUpdatePicList();
+        break;
+    case WMUpdateLanguageNumber:
+        WMUpdateLanguage();
+        break;
+    default:
+        break; // 1026 and 1027 are reserved and change nothing
+    }
+}
+
+void TFmMain::WMUpdatePicList()
+{
+    if (FWallPaper)
+        guarded([this] { FWallPaper->UpdatePicList(); });
+}
+
+void TFmMain::WMUpdateLanguage()
+{
+    m_trayMenu->applyLanguage(m_language);
+}
+
+void TFmMain::MyCopyDataMsg(const QString& path)
+{
+    if (m_forwardedPaths.add(path))
+        emit forwardedPathAdded(path, m_forwardedPaths.count());
+}
+
+QString TFmMain::FirstRunBalloonTitle()
+{
+    return TConfig::kProductName;
+}
+
+QString TFmMain::FirstRunBalloonText()
+{
+    return QStringLiteral("Your wallpaper now changes on its own. Click this icon for the next or previous picture, "
+                          "your catalogs, the controller and the options.");
+}
+
+void TFmMain::ShowHintInfo(const QString& Msg)
+{
+    m_trayIcon->setToolTip(Msg);
+    if (m_trayIcon->isVisible())
+        m_trayIcon->showMessage(TConfig::kProductName, Msg);
+}
+
+void TFmMain::OnWpTessalyWallpaper()
+{
+    if (m_trayMenu->mnuChangeAuto->isChecked()) {
+        m_timerCwp->setEnabled(false);
+        m_timerCwp->setEnabled(true);
+    }
+    TAdItem ad;
+    GetRandomAd(ad);
+    m_adItem = ad.AdText.isEmpty() ? DefaultAd(m_config.WebSiteUrl()) : ad;
+    showAdInController();
+}
+
+void TFmMain::OnAdUpdateFinish()
+{
+    OnWpTessalyWallpaper();
+}
+
+void TFmMain::showAdInController()
+{
+    if (FmPlayer)
+        FmPlayer->setAdText(m_adItem.AdText);
+}
+
+TFmPlayer* TFmMain::createController(QWidget* owner)
+{
+    FmPlayer = new TFmPlayer(m_config, m_language, owner);
+    FmPlayer->setEditActions(m_trayMenu->editActions());
+    FmPlayer->setEngineCommandsEnabled(FWallPaper != nullptr);
+    if (!m_services.trayAvailable)
+        FmPlayer->setTrayMenu(m_trayMenu->PopupMenu1);
+    connect(FmPlayer, &TFmPlayer::priorClicked, m_trayMenu->mnuPrevPic, &QAction::trigger);
+    connect(FmPlayer, &TFmPlayer::nextClicked, m_trayMenu->mnuNextPic, &QAction::trigger);
+    // The controller's remove button does not ask.
+    connect(FmPlayer, &TFmPlayer::removeClicked, this,
+            [this] { guarded([this] { FWallPaper->DeleteCurrentPicture(); }); });
+    connect(FmPlayer, &TFmPlayer::managerClicked, m_trayMenu->actImgManager, &QAction::trigger);
+    connect(FmPlayer, &TFmPlayer::adClicked, this, [this] { OpenAdUrl(m_adItem.AdUrl, m_services.openUrl); });
+    FmPlayer->setAdText(m_adItem.AdText);
+    return FmPlayer;
+}
+
+void TFmMain::ShowController()
+{
+    if (!FmPlayer)
+        createController(nullptr);
+    FmPlayer->show();
+}
+
+void TFmMain::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TFmMain::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_timerCwp->setEnabled(false);
+    m_tmrUpdate.stop();
+    delete FmPlayer.data();
+    FWallPaper.reset();
+    if (ADOConnection1.isValid()) {
+        const QString name = ADOConnection1.connectionName();
+        ADOConnection1.close();
+        ADOConnection1 = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    m_trayIcon->hide();
+}

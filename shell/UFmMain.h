@@ -1,0 +1,149 @@
+#pragma once
+
+#include "online/uQuorlyAds.h"
+#include "shell/ForwardedPaths.h"
+#include "shell/ImageEditConfirmation.h"
+
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class LongIntervalTimer;
+class QSystemTrayIcon;
+class TConfig;
+class TFmPlayer;
+class TLanguageObject;
+class TTrayMenu;
+class TWallPaper;
+
+// What the main window hands to the desktop and to windows built elsewhere. Tests replace
+// the openers with recorders and answer the dialogs.
+struct TFmMainServices
+{
+    std::function<void(const QUrl&)> openUrl;
+    std::function<void(const QString&)> openFolder;
+    std::function<void(const QString&)> showFileInFolder;
+    // The image manager and the options dialog, shown modally with the given owner; their
+    // commands stay disabled while none is set.
+    std::function<void(QWidget* owner)> openImageManager;
+    std::function<void(QWidget* owner)> openOptions;
+    // The question before rotate and flip; empty means the alert dialog.
+    TAlertAsker askImageEdit;
+    // Without a tray icon the controller is always shown and carries the whole tray menu.
+    bool trayAvailable = true;
+    // The ad feed is asked once per run; tests of other things leave the network alone.
+    bool fetchAds = true;
+
+    static TFmMainServices fromSystem();
+};
+
+// The hub of the program, never shown: it owns the library connection, the wallpaper engine,
+// the tray icon with its menu, the change timer and the ad in the controller, and it takes
+// the messages other processes send. Its construction is the start-up of the whole program;
+// a step that fails shows its error, the steps that need what it would have made are left
+// out, their commands are disabled, and the program goes on with its tray icon.
+class TFmMain : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int WMUpdatePicListNumber = 1025;
+    static constexpr int WMDisplayInfoNumber = 1026;
+    static constexpr int WMUpdateConfigNumber = 1027;
+    static constexpr int WMUpdateLanguageNumber = 1028;
+    static constexpr int kUpdateCheckDelayMs = 1000;
+
+    explicit TFmMain(TConfig& config, TLanguageObject& language, TFmMainServices services);
+    ~TFmMain() override;
+
+    // Messages from other processes (1025 to 1028) and forwarded paths (WM_COPYDATA).
+    void handleMessage(int number);
+    void WMUpdatePicList();
+    void WMUpdateLanguage();
+    void MyCopyDataMsg(const QString& path);
+
+    // Engine events.
+    void ShowHintInfo(const QString& Msg);
+    void OnWpTessalyWallpaper();
+    // The ad feed has ended: a fetched ad reaches the controller without waiting for a change.
+    void OnAdUpdateFinish();
+
+    void ShowController();
+    void PopupMenu1Popup();
+
+    // Parts, for the program's other windows and for tests.
+    TTrayMenu& trayMenu() { return *m_trayMenu; }
+    TFmPlayer* controller() const;
+    TWallPaper* wallPaper() const { return FWallPaper.get(); }
+    const QSqlDatabase& connection() const { return ADOConnection1; }
+    const TAdItem& ADItem() const { return m_adItem; }
+    LongIntervalTimer& TimerCwp() { return *m_timerCwp; }
+    QSystemTrayIcon& TrayIcon1() { return *m_trayIcon; }
+    // Paths waiting for the add-from-Explorer dialog.
+    TForwardedPaths& forwardedPaths() { return m_forwardedPaths; }
+    // The balloon shown at the first starts: title and text.
+    static QString FirstRunBalloonTitle();
+    static QString FirstRunBalloonText();
+
+signals:
+    // A new path is waiting in forwardedPaths().
+    void forwardedPathAdded(const QString& path, int count);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Start-up (MainStartup.cpp).
+    void FormCreate();
+    void openLibrary();
+    void loadLanguage();
+    void AddApp2RCLKMenu();
+    void createWallPaper();
+    void startChangeTimer();
+    void countRun();
+    void startAds();
+    void createTrayIcon();
+
+    // Commands (MainCommands.cpp).
+    void connectCommands();
+    void updateCommandStates();
+    void CatalogMenuItemClick(QAction* item);
+    void mnuChangeAutoClick();
+    void runImageEdit(void (TWallPaper::*operation)());
+    // The current picture's path; throws when the catalog has none.
+    QString currentPicture() const;
+    void actRemoveCurrPicExecute();
+    void actOpenAppDirExecute();
+    void actOpenPicDirExecute();
+    void actShowControllerExecute();
+    void actHomePageExecute();
+    void actAboutExecute();
+    void actHelpExecute();
+    void actExitExecute();
+    void tmrUpdateTimer();
+    void startUpdateCheck();
+    // Runs a handler; an error it raises is shown and the program goes on.
+    void guarded(const std::function<void()>& handler);
+
+    void FormClose();
+    TFmPlayer* createController(QWidget* owner);
+    void showAdInController();
+
+    TConfig& m_config;
+    TLanguageObject& m_language;
+    TFmMainServices m_services;
+    std::unique_ptr<TTrayMenu> m_trayMenu;
+    QSystemTrayIcon* m_trayIcon = nullptr;
+    LongIntervalTimer* m_timerCwp = nullptr;
+    QTimer m_tmrUpdate;
+    QSqlDatabase ADOConnection1;
+    std::unique_ptr<TWallPaper> FWallPaper;
+    QPointer<TFmPlayer> FmPlayer;
+    TAdItem m_adItem;
+    TForwardedPaths m_forwardedPaths;
+    bool m_closed = false;
+};

@@ -1,0 +1,178 @@
+#include "shell/uFmPlayer.h"
+
+#include "settings/uConfig.h"
+#include "settings/uLanguageObject.h"
+#include "shell/ControllerGeometry.h"
+#include "shell/MenuIcons.h"
+#include "ui_uFmPlayer.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+
+TFmPlayer::TFmPlayer(TConfig& config, TLanguageObject& language, QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint)
+    , m_ui(std::make_unique<Ui::FmPlayer>())
+    , m_config(config)
+    , m_language(language)
+    , m_editMenu(new QMenu(this))
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowOpacity(kOpacity);
+
+    const QImage picture = controllerPicture();
+    setFixedSize(picture.size());
+    m_ui->Image1->setGeometry(0, 0, picture.width(), picture.height());
+    m_ui->Image1->setPixmap(QPixmap::fromImage(picture));
+    const QRegion outline = CreateRgnFromBitmap(picture);
+    if (!outline.isEmpty())
+        setMask(outline);
+
+    m_ui->btnPrior->setIcon(menuIcon(MenuIcon::Previous));
+    m_ui->btnNext->setIcon(menuIcon(MenuIcon::Next));
+    m_ui->btnRemoveCurrent->setIcon(removeGlyph());
+    m_ui->btnWallpaperMgr->setIcon(menuIcon(MenuIcon::ImageManager));
+    m_ui->btnWallpaperAction->setIcon(menuIcon(MenuIcon::EditImage));
+    m_ui->btnHideController->setIcon(hideGlyph());
+    m_ui->btnMenu->setIcon(menuGlyph());
+    m_ui->btnMenu->hide();
+
+    connect(m_ui->btnPrior, &QToolButton::clicked, this, &TFmPlayer::priorClicked);
+    connect(m_ui->btnNext, &QToolButton::clicked, this, &TFmPlayer::nextClicked);
+    connect(m_ui->btnRemoveCurrent, &QToolButton::clicked, this, &TFmPlayer::removeClicked);
+    connect(m_ui->btnWallpaperMgr, &QToolButton::clicked, this, &TFmPlayer::managerClicked);
+    connect(m_ui->btnWallpaperAction, &QToolButton::clicked, this, &TFmPlayer::btnWallpaperActionClick);
+    connect(m_ui->btnHideController, &QToolButton::clicked, this, &TFmPlayer::btnHideControllerClick);
+    connect(m_ui->btnMenu, &QToolButton::clicked, this, [this] {
+        if (m_trayMenu)
+            m_trayMenu->popup(m_ui->btnMenu->mapToGlobal(QPoint(0, m_ui->btnMenu->height())));
+    });
+
+    for (QWidget* handle : { static_cast<QWidget*>(m_ui->Image1), static_cast<QWidget*>(m_ui->Panel1),
+                             static_cast<QWidget*>(m_ui->Panel3) })
+        handle->installEventFilter(this);
+    m_ui->lblad->installEventFilter(this);
+
+    WMUpdateLanguage();
+}
+
+TFmPlayer::~TFmPlayer() = default;
+
+void TFmPlayer::setAdText(const QString& text)
+{
+    m_ui->lblad->setText(text);
+    // Marked as rich text so that the escaped ad shows exactly as it stands.
+    m_ui->lblad->setToolTip(QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>"));
+}
+
+QString TFmPlayer::adText() const
+{
+    return m_ui->lblad->text();
+}
+
+void TFmPlayer::setEditActions(const QList<QAction*>& actions)
+{
+    m_editMenu->clear();
+    m_editMenu->addActions(actions);
+}
+
+void TFmPlayer::setTrayMenu(QMenu* menu)
+{
+    m_trayMenu = menu;
+    m_ui->btnMenu->setVisible(menu != nullptr);
+    m_ui->btnHideController->setVisible(menu == nullptr);
+}
+
+void TFmPlayer::setEngineCommandsEnabled(bool enabled)
+{
+    for (QWidget* button : { m_ui->btnPrior, m_ui->btnNext, m_ui->btnRemoveCurrent, m_ui->btnWallpaperMgr,
+                             m_ui->btnWallpaperAction })
+        button->setEnabled(enabled);
+}
+
+void TFmPlayer::WMUpdateLanguage()
+{
+    m_ui->btnPrior->setToolTip(m_language.FmMainmnuPrevPic_Caption());
+    m_ui->btnNext->setToolTip(m_language.FmMainmnuNextPic_Caption());
+    m_ui->btnRemoveCurrent->setToolTip(m_language.FmMainactRemoveCurrPic_Caption());
+    m_ui->btnWallpaperMgr->setToolTip(m_language.FmMainactImgManager_Caption());
+    m_ui->btnWallpaperAction->setToolTip(m_language.FmMainactEditImage_Caption());
+    m_ui->btnHideController->setToolTip(m_language.FmMainactShowController_Hide());
+}
+
+QRect TFmPlayer::workArea() const
+{
+    const QScreen* current = screen();
+    return current ? current->availableGeometry() : QRect();
+}
+
+void TFmPlayer::showEvent(QShowEvent* event)
+{
+    move(ControllerHomePosition(workArea(), size()));
+    QWidget::showEvent(event);
+}
+
+void TFmPlayer::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    const QRect area = workArea();
+    if (area.isEmpty())
+        return;
+    const QPoint inside = ClampToWorkArea(pos(), size(), area);
+    if (inside != pos())
+        move(inside);
+}
+
+void TFmPlayer::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_trayMenu)
+        m_trayMenu->popup(event->globalPos());
+}
+
+bool TFmPlayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui->lblad) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            emit adClicked();
+            return true;
+        }
+        return false;
+    }
+    // The background and the two separators move the window.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton && m_trayMenu)
+            return false; // leaves the right click to the menu
+        m_dragging = true;
+        m_dragOffset = mouse->globalPosition().toPoint() - pos();
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (m_dragging) {
+            const QPoint proposed = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset;
+            move(ClampToWorkArea(proposed, size(), workArea()));
+            return true;
+        }
+        return false;
+    case QEvent::MouseButtonRelease:
+        m_dragging = false;
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TFmPlayer::btnWallpaperActionClick()
+{
+    const QWidget* button = m_ui->btnWallpaperAction;
+    m_editMenu->popup(mapToGlobal(QPoint(button->x() + button->width() + 2, -2)));
+}
+
+void TFmPlayer::btnHideControllerClick()
+{
+    m_config.setShowController(false);
+    close();
+}

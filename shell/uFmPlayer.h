@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class FmPlayer;
+}
+class QAction;
+class QMenu;
+class TConfig;
+class TLanguageObject;
+
+// The controller: a small frameless panel with the everyday commands and one line of ad
+// text. Its outline is cut from its background picture, it stands at the bottom right of the
+// work area whenever it is shown, and it is dragged by its background without ever leaving
+// the work area. The commands themselves belong to the main window, which listens to the
+// signals.
+class TFmPlayer : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr double kOpacity = 230.0 / 255.0;
+
+    TFmPlayer(TConfig& config, TLanguageObject& language, QWidget* owner = nullptr);
+    ~TFmPlayer() override;
+
+    // The ad label's text and hint, shown as plain text whatever it holds.
+    void setAdText(const QString& text);
+    QString adText() const;
+
+    // The edit menu: the main window's rotate and flip commands.
+    void setEditActions(const QList<QAction*>& actions);
+    QMenu* editMenu() const { return m_editMenu; }
+    // Without a tray icon the controller carries the whole tray menu: on a right click and on
+    // a menu button that takes the hide button's place (hiding would leave no way back).
+    void setTrayMenu(QMenu* menu);
+    // Commands that need the wallpaper engine are off while there is none.
+    void setEngineCommandsEnabled(bool enabled);
+
+    // Message 1028: the button hints.
+    void WMUpdateLanguage();
+
+    Ui::FmPlayer& ui() { return *m_ui; }
+
+signals:
+    void priorClicked();
+    void nextClicked();
+    void removeClicked();
+    void managerClicked();
+    void adClicked();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QRect workArea() const;
+    void btnWallpaperActionClick();
+    void btnHideControllerClick();
+
+    std::unique_ptr<Ui::FmPlayer> m_ui;
+    TConfig& m_config;
+    TLanguageObject& m_language;
+    QMenu* m_editMenu;
+    QMenu* m_trayMenu = nullptr;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+};

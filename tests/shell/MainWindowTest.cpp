@@ -1,0 +1,414 @@
+#include "engine/uWallPaper.h"
+#include "library/LibraryDatabase.h"
+#include "shell/LongIntervalTimer.h"
+#include "shell/MessageBoxes.h"
+#include "shell/TrayMenu.h"
+#include "shell/uFmAlert.h"
+#include "shell/uFmPlayer.h"
+#include "shell/uFunctions.h"
+#include "tests/shell/MainWindowFixture.h"
+#include "ui_uFmAlert.h"
+#include "ui_uFmPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+
+// Answers the next alert dialog the way a person would: tick the box or not, then a button.
+void answerAlert(bool tickBox, bool yes, QString* seenMessage = nullptr)
+{
+    QTimer::singleShot(0, [=] {
+        auto* alert = qobject_cast<TFmAlert*>(QApplication::activeModalWidget());
+        ASSERT_NE(alert, nullptr);
+        if (seenMessage)
+            *seenMessage = alert->ui().lblAlert->text();
+        alert->ui().chkDoNotShowAgain->setChecked(tickBox);
+        (yes ? alert->ui().btnYes : alert->ui().btnNo)->click();
+    });
+}
+
+QSize pictureSize(const QString& path)
+{
+    return QImage(path).size();
+}
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    MainWindowFixture fixture;
+};
+
+TEST_F(MainWindowTest, StartsWithTheLibraryTheEngineAndTheTexts)
+{
+    fixture.config().setShowController(false);
+    TFmMain& main = fixture.start();
+    EXPECT_EQ(main.windowTitle(), "Quorly Wallpaper Tessaly");
+    EXPECT_FALSE(main.isVisible());
+    ASSERT_NE(main.wallPaper(), nullptr);
+    EXPECT_TRUE(main.trayMenu().mnuNextPic->isEnabled());
+    EXPECT_EQ(main.trayMenu().actExit->text(), "Exit");
+    EXPECT_EQ(main.TrayIcon1().toolTip(), "Quorly Wallpaper Tessaly");
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
+    EXPECT_TRUE(main.TimerCwp().isEnabled());
+    EXPECT_EQ(main.TimerCwp().interval(), 60LL * 60000);
+    // The controller exists from the start, hidden unless the setting asks for it.
+    ASSERT_NE(main.controller(), nullptr);
+    EXPECT_FALSE(main.controller()->isVisible());
+    EXPECT_EQ(main.controller()->adText(), "www.quorly.com - Useful Softwares");
+    EXPECT_EQ(main.ADItem().AdUrl, "https://www.quorly.com/?from=ad");
+}
+
+TEST_F(MainWindowTest, ControllerIsShownAtStartWhenTheSettingSaysSo)
+{
+    fixture.config().setShowController(true);
+    TFmMain& main = fixture.start();
+    ASSERT_NE(main.controller(), nullptr);
+    EXPECT_TRUE(main.controller()->isVisible());
+    EXPECT_EQ(main.controller()->adText(), "www.quorly.com - Useful Softwares");
+}
+
+TEST_F(MainWindowTest, RunTimesCountsStarts)
+{
+    fixture.start();
+    EXPECT_EQ(fixture.config().RunTimes(), 1);
+    fixture.stop();
+    fixture.start();
+    EXPECT_EQ(fixture.config().RunTimes(), 2);
+    fixture.stop();
+    fixture.start();
+    EXPECT_EQ(fixture.config().RunTimes(), 3);
+}
+
+TEST_F(MainWindowTest, FirstRunBalloonSaysSomethingUseful)
+{
+    EXPECT_FALSE(TFmMain::FirstRunBalloonTitle().isEmpty());
+    EXPECT_TRUE(TFmMain::FirstRunBalloonText().contains(QStringLiteral("icon")));
+}
+
+TEST_F(MainWindowTest, ChangeOnStartChangesOnceBeforeTheTimerRuns)
+{
+    fixture.config().setChangeOnStart(true);
+    TFmMain& main = fixture.start();
+    const QString current = main.wallPaper()->CurrentPicFileName();
+    EXPECT_FALSE(current.isEmpty());
+    EXPECT_EQ(fixture.appliedWallpaper(), current);
+}
+
+TEST_F(MainWindowTest, ZeroIntervalNeverChangesAutomatically)
+{
+    fixture.config().setPicChangeInterVal(0);
+    TFmMain& main = fixture.start();
+    EXPECT_EQ(main.TimerCwp().remaining(), -1);
+    main.trayMenu().mnuNextPic->trigger(); // the menu still works
+    EXPECT_FALSE(fixture.appliedWallpaper().isEmpty());
+}
+
+TEST_F(MainWindowTest, AutomaticChangingOffKeepsTheTimerOffAfterNext)
+{
+    TFmMain& main = fixture.start();
+    main.trayMenu().mnuChangeAuto->trigger();
+    EXPECT_FALSE(main.trayMenu().mnuChangeAuto->isChecked());
+    EXPECT_FALSE(main.TimerCwp().isEnabled());
+    main.trayMenu().mnuNextPic->trigger();
+    EXPECT_FALSE(main.TimerCwp().isEnabled());
+    main.trayMenu().mnuChangeAuto->trigger();
+    EXPECT_TRUE(main.TimerCwp().isEnabled());
+    EXPECT_GT(main.TimerCwp().remaining(), 60LL * 60000 - 5000);
+}
+
+TEST_F(MainWindowTest, ShowHideControllerCaptionsFollowTheSetting)
+{
+    fixture.config().setShowController(false);
+    TFmMain& main = fixture.start();
+    QAction* command = main.trayMenu().actShowController;
+    main.PopupMenu1Popup();
+    EXPECT_EQ(command->text(), "Show Controller");
+
+    command->trigger();
+    EXPECT_TRUE(fixture.config().ShowController());
+    ASSERT_NE(main.controller(), nullptr);
+    EXPECT_TRUE(main.controller()->isVisible());
+    main.PopupMenu1Popup();
+    EXPECT_EQ(command->text(), "Hide Controller");
+
+    command->trigger();
+    EXPECT_FALSE(fixture.config().ShowController());
+    ASSERT_NE(main.controller(), nullptr); // hidden, not freed
+    EXPECT_FALSE(main.controller()->isVisible());
+    main.PopupMenu1Popup();
+    EXPECT_EQ(command->text(), "Show Controller");
+}
+
+TEST_F(MainWindowTest, HideButtonThenShowGivesAFreshControllerWithTheCurrentAd)
+{
+    fixture.config().setShowController(true);
+    TFmMain& main = fixture.start();
+    ASSERT_TRUE(main.controller()->isVisible());
+    main.controller()->ui().btnHideController->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main.controller(), nullptr);
+    EXPECT_FALSE(fixture.config().ShowController());
+
+    main.trayMenu().actShowController->trigger();
+    ASSERT_NE(main.controller(), nullptr);
+    EXPECT_TRUE(main.controller()->isVisible());
+    EXPECT_EQ(main.controller()->adText(), main.ADItem().AdText);
+}
+
+TEST_F(MainWindowTest, WithoutATrayTheControllerIsShownAndCarriesTheMenu)
+{
+    fixture.config().setShowController(false);
+    TFmMain& main = fixture.start(false);
+    ASSERT_NE(main.controller(), nullptr);
+    EXPECT_TRUE(main.controller()->isVisible());
+    EXPECT_TRUE(main.controller()->ui().btnMenu->isVisible());
+    EXPECT_FALSE(main.controller()->ui().btnHideController->isVisible());
+    EXPECT_FALSE(main.trayMenu().actShowController->isEnabled());
+}
+
+TEST_F(MainWindowTest, RotateAsksAndTheBoxStopsTheQuestion)
+{
+    fixture.config().setChangeOnStart(true);
+    TFmMain& main = fixture.start();
+    const QString picture = main.wallPaper()->CurrentPicFileName();
+    const QSize before = pictureSize(picture);
+    ASSERT_NE(before.width(), before.height());
+
+    // No, box ticked: nothing changes and the question does not come again.
+    QString message;
+    answerAlert(true, false, &message);
+    main.trayMenu().actRotateCW->trigger();
+    EXPECT_EQ(message, fixture.language.FmMainImgEditAlert());
+    EXPECT_EQ(pictureSize(picture), before);
+    EXPECT_FALSE(fixture.config().ShowImgEditAlert());
+
+    // The next rotate runs at once.
+    main.trayMenu().actRotateCW->trigger();
+    EXPECT_EQ(pictureSize(picture), before.transposed());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainWindowTest, FlipAskedAndAnsweredYesRunsAndAsksAgainNextTime)
+{
+    fixture.config().setChangeOnStart(true);
+    TFmMain& main = fixture.start();
+    const QString picture = main.wallPaper()->CurrentPicFileName();
+    const QImage before(picture);
+    answerAlert(false, true);
+    main.trayMenu().actFlipX->trigger();
+    EXPECT_TRUE(fixture.config().ShowImgEditAlert());
+    EXPECT_NE(QImage(picture), before);
+
+    const QImage flipped(picture);
+    answerAlert(false, false);
+    main.trayMenu().actFlipY->trigger();
+    EXPECT_EQ(QImage(picture), flipped);
+}
+
+TEST_F(MainWindowTest, AlertClosedWithEscAnswersNo)
+{
+    TFmMain& main = fixture.start();
+    TFmAlert alert(&main, fixture.language);
+    QTimer::singleShot(0, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(modal, &esc);
+    });
+    EXPECT_EQ(alert.exec(), TFmAlert::kResultNo);
+    EXPECT_EQ(alert.windowTitle(), "Alert");
+    EXPECT_EQ(alert.ui().btnYes->text(), "&Yes");
+}
+
+TEST_F(MainWindowTest, RemoveAsksWithTheFileNameAndNoChangesNothing)
+{
+    fixture.config().setChangeOnStart(true);
+    TFmMain& main = fixture.start();
+    const QString current = main.wallPaper()->CurrentPicFileName();
+    const qsizetype count = main.wallPaper()->picFile().PicList().size();
+
+    MessageBoxes::setNextAnswer(QMessageBox::No);
+    main.trayMenu().actRemoveCurrPic->trigger();
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(MessageBoxes::history().at(0).title, "Hint");
+    EXPECT_EQ(MessageBoxes::history().at(0).text, QStringLiteral("Confirm Delete ") + current + QStringLiteral(" \uFF1F"));
+    EXPECT_EQ(main.wallPaper()->picFile().PicList().size(), count);
+
+    MessageBoxes::setNextAnswer(QMessageBox::Yes);
+    main.trayMenu().actRemoveCurrPic->trigger();
+    EXPECT_EQ(main.wallPaper()->picFile().PicList().size(), count - 1);
+    EXPECT_FALSE(main.wallPaper()->picFile().PicList().contains(current));
+    EXPECT_TRUE(QFile::exists(current)); // the file itself stays
+}
+
+TEST_F(MainWindowTest, RemoveAndOpenFolderWithoutAPictureShowAnErrorFirst)
+{
+    TFmMain& main = fixture.start();
+    QSqlQuery query(main.connection());
+    runStatement(query, QStringLiteral("INSERT INTO wpcatalog (id, catalogname) VALUES ('ID-E', 'Empty')"));
+    main.wallPaper()->SetCatalogId(QStringLiteral("ID-E"), 0);
+    MessageBoxes::clearHistory();
+    main.trayMenu().actRemoveCurrPic->trigger();
+    main.trayMenu().actOpenPicDir->trigger();
+    ASSERT_EQ(MessageBoxes::history().size(), 2);
+    EXPECT_EQ(MessageBoxes::history().at(0).icon, QMessageBox::Critical);
+    EXPECT_EQ(MessageBoxes::history().at(1).icon, QMessageBox::Critical);
+    EXPECT_TRUE(fixture.shownFiles.isEmpty());
+}
+
+TEST_F(MainWindowTest, ControllerRemoveButtonDoesNotAsk)
+{
+    fixture.config().setChangeOnStart(true);
+    TFmMain& main = fixture.start();
+    const QString current = main.wallPaper()->CurrentPicFileName();
+    main.controller()->ui().btnRemoveCurrent->click();
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
+    EXPECT_FALSE(main.wallPaper()->picFile().PicList().contains(current));
+    EXPECT_NE(main.wallPaper()->CurrentPicFileName(), current);
+}
+
+TEST_F(MainWindowTest, ForwardedPathsAreKeptOnceWhateverTheirCase)
+{
+    TFmMain& main = fixture.start();
+    QSignalSpy added(&main, &TFmMain::forwardedPathAdded);
+    main.MyCopyDataMsg(QStringLiteral("/pics/A.jpg"));
+    main.MyCopyDataMsg(QStringLiteral("/pics/a.JPG"));
+    main.MyCopyDataMsg(QStringLiteral("/pics/b.png"));
+    main.MyCopyDataMsg(QString());
+    main.MyCopyDataMsg(QString());
+    EXPECT_EQ(main.forwardedPaths().paths(), (QStringList { "/pics/A.jpg", "/pics/b.png", "" }));
+    ASSERT_EQ(added.count(), 3);
+    EXPECT_EQ(added.at(2).at(1).toInt(), 3);
+}
+
+TEST_F(MainWindowTest, Message1025ReloadsTheListAndTheReservedOnesDoNothing)
+{
+    TFmMain& main = fixture.start();
+    const qsizetype before = main.wallPaper()->picFile().PicList().size();
+    QSqlQuery query(main.connection());
+    runStatement(query, QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) "
+                                       "VALUES (?, ?, -1, -1)"),
+                 { fixture.config().DftCatalogID(), fixture.samplePicture(1) + QStringLiteral(".copy.jpg") });
+    main.handleMessage(1026);
+    main.handleMessage(1027);
+    EXPECT_EQ(main.wallPaper()->picFile().PicList().size(), before);
+    main.handleMessage(1025);
+    EXPECT_EQ(main.wallPaper()->picFile().PicList().size(), before + 1);
+}
+
+TEST_F(MainWindowTest, Message1028PutsTheTextsOnTheMenu)
+{
+    TFmMain& main = fixture.start();
+    fixture.language.setFmMainmnuNextPic_Caption(QStringLiteral("Onward"));
+    main.handleMessage(1028);
+    EXPECT_EQ(main.trayMenu().mnuNextPic->text(), "Onward");
+}
+
+TEST_F(MainWindowTest, AWallpaperChangePicksAFetchedAd)
+{
+    TFmMain& main = fixture.start();
+    main.trayMenu().actShowController->trigger();
+    SetAdList({ { QStringLiteral("Fetched"), QStringLiteral("https://ads.example/1") } });
+    main.trayMenu().mnuNextPic->trigger();
+    EXPECT_EQ(main.ADItem().AdText, "Fetched");
+    EXPECT_EQ(main.controller()->adText(), "Fetched");
+    EXPECT_EQ(toolTipAsShown(main.controller()->ui().lblad), "Fetched");
+
+    SetAdList({ { QStringLiteral("Other"), QStringLiteral("file:///etc/passwd") } });
+    main.OnAdUpdateFinish();
+    EXPECT_EQ(main.controller()->adText(), "Other");
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(main.controller()->ui().lblad, &click);
+    EXPECT_TRUE(fixture.openedUrls.isEmpty()); // only web addresses are opened
+    ClearAdList();
+}
+
+TEST_F(MainWindowTest, FolderHomePageAndHelpCommands)
+{
+    fixture.config().setChangeOnStart(true);
+    TFmMain& main = fixture.start();
+    main.trayMenu().actOpenAppDir->trigger();
+    EXPECT_EQ(fixture.openedFolders, QStringList { fixture.home.appPath() });
+    main.trayMenu().actOpenPicDir->trigger();
+    EXPECT_EQ(fixture.shownFiles, QStringList { main.wallPaper()->CurrentPicFileName() });
+
+    main.trayMenu().actHelp->trigger(); // no help file: no reaction
+    EXPECT_TRUE(fixture.openedUrls.isEmpty());
+    main.trayMenu().actHomePage->trigger();
+    ASSERT_EQ(fixture.openedUrls.size(), 1);
+    EXPECT_EQ(fixture.openedUrls.at(0).toString(),
+              QStringLiteral("https://www.quorly.com/?from=app&version=") + GetAppVersion());
+
+    TempHome::writeFile(fixture.home.appPath() + QStringLiteral("help/help.chm"), "help");
+    main.trayMenu().actHelp->trigger();
+    ASSERT_EQ(fixture.openedUrls.size(), 2);
+    EXPECT_EQ(fixture.openedUrls.at(1), QUrl::fromLocalFile(fixture.home.appPath() + QStringLiteral("help/help.chm")));
+}
+
+TEST_F(MainWindowTest, ALibraryThatCannotBeOpenedIsReportedAndTheProgramGoesOn)
+{
+    TempHome::writeFile(fixture.home.appDataPath() + QStringLiteral("tessaly.sdb"), QByteArray(4096, 'x'));
+    TFmMain& main = fixture.start();
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_TRUE(MessageBoxes::history().at(0).text.contains(QStringLiteral("tessaly.sdb")));
+    EXPECT_EQ(main.wallPaper(), nullptr);
+    for (QAction* action : main.trayMenu().engineActions())
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    EXPECT_FALSE(main.trayMenu().mnuCatalog->menuAction()->isEnabled());
+    EXPECT_FALSE(main.controller()->ui().btnNext->isEnabled());
+    // What does not need the library still works.
+    EXPECT_EQ(main.trayMenu().actExit->text(), "Exit");
+    EXPECT_TRUE(main.trayMenu().actAbout->isEnabled());
+    main.PopupMenu1Popup();
+    main.handleMessage(1025);
+    EXPECT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(fixture.config().RunTimes(), 1);
+}
+
+TEST(LongIntervalTimer, ChainsStepsToFireOncePerInterval)
+{
+    LongIntervalTimer timer;
+    timer.setMaxStep(20);
+    QSignalSpy fired(&timer, &LongIntervalTimer::timeout);
+    timer.setInterval(70);
+    timer.setEnabled(true);
+    EXPECT_GT(timer.remaining(), 50);
+    ASSERT_TRUE(fired.wait(2000));
+    EXPECT_EQ(fired.count(), 1);
+    timer.setEnabled(false);
+    EXPECT_EQ(timer.remaining(), -1);
+}
+
+TEST(LongIntervalTimer, HoldsIntervalsBeyondWhatQTimerTakes)
+{
+    LongIntervalTimer timer;
+    const qint64 fortyDays = 40LL * 24 * 60 * 60 * 1000;
+    timer.setInterval(fortyDays);
+    timer.setEnabled(true);
+    EXPECT_GT(timer.remaining(), fortyDays - 60000);
+    EXPECT_LE(timer.remaining(), fortyDays);
+}
+
+TEST(LongIntervalTimer, ZeroNeverFires)
+{
+    LongIntervalTimer timer;
+    QSignalSpy fired(&timer, &LongIntervalTimer::timeout);
+    timer.setInterval(0);
+    timer.setEnabled(true);
+    EXPECT_FALSE(fired.wait(100));
+    EXPECT_EQ(timer.remaining(), -1);
+}
+
+} // namespace
