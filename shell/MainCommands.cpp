@@ -159,12 +159,8 @@ void TFmMain::actExitExecute()
 
 void TFmMain::tmrUpdateTimer()
 {
-    // One check per run, about a second after start; the update check itself comes with the
-    // updater.
-    startUpdateCheck();
+    // One check per run; the check keeps no tie to the main window and may end the program.
+    if (m_services.startUpdateCheck)
+        m_services.startUpdateCheck(m_config.AppPath());
 }
 
-void TFmMain::startUpdateCheck()
-{
-    // Hook for the update check thread of the online services; nothing is checked yet.
-}

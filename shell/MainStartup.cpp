@@ -90,7 +90,15 @@ void TFmMain::loadLanguage()
 
 void TFmMain::AddApp2RCLKMenu()
 {
-    // The file managers' "Add To" entry comes with the file-manager registration.
+    if (!m_services.registerFileManagerEntry)
+        return;
+    QString menuText = m_language.FmMainContextMenuAddto();
+    menuText.replace(QStringLiteral("%s"), TConfig::kProductName);
+    // An entry that cannot be written is no reason to stop the start.
+    try {
+        m_services.registerFileManagerEntry(m_config.executablePath(), menuText);
+    } catch (const std::exception&) {
+    }
 }
 
 void TFmMain::createWallPaper()

@@ -1,7 +1,10 @@
 #include "shell/UFmMain.h"
 
 #include "engine/uWallPaper.h"
+#include "online/UpdatePrompt.h"
+#include "online/uUpdateCheckThread.h"
 #include "platform/DesktopServices.h"
+#include "platform/filemanager/FileManagerEntries.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
 #include "shell/LongIntervalTimer.h"
@@ -20,6 +23,13 @@ TFmMainServices TFmMainServices::fromSystem()
     services.openUrl = [](const QUrl& url) { platform::openUrl(url); };
     services.openFolder = [](const QString& folder) { platform::openFolder(folder); };
     services.showFileInFolder = [](const QString& file) { platform::showFileInFolder(file); };
+    services.startUpdateCheck = [](const QString& programFolder) {
+        TUpdateCheckThread::Launch(false, programFolder, std::make_shared<TMessageBoxUpdatePrompt>(),
+                                   std::make_shared<TSystemProcessControl>());
+    };
+    services.registerFileManagerEntry = [](const QString& executablePath, const QString& menuText) {
+        FileManagerEntries(FileManagerLocations::fromSystem()).registerEntries(executablePath, menuText);
+    };
     services.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     return services;
 }

@@ -32,6 +32,10 @@ struct TFmMainServices
     // commands stay disabled while none is set.
     std::function<void(QWidget* owner)> openImageManager;
     std::function<void(QWidget* owner)> openOptions;
+    // The once-per-run update check, about a second after start (empty: no check).
+    std::function<void(const QString& programFolder)> startUpdateCheck;
+    // The file managers' "Add To" entry (empty: nothing registered).
+    std::function<void(const QString& executablePath, const QString& menuText)> registerFileManagerEntry;
     // The question before rotate and flip; empty means the alert dialog.
     TAlertAsker askImageEdit;
     // Without a tray icon the controller is always shown and carries the whole tray menu.
@@ -125,7 +129,6 @@ private:
     void actHelpExecute();
     void actExitExecute();
     void tmrUpdateTimer();
-    void startUpdateCheck();
     // Runs a handler; an error it raises is shown and the program goes on.
     void guarded(const std::function<void()>& handler);
 

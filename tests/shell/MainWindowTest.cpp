@@ -14,7 +14,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMenu>
@@ -375,6 +377,43 @@ TEST_F(MainWindowTest, ALibraryThatCannotBeOpenedIsReportedAndTheProgramGoesOn)
     main.handleMessage(1025);
     EXPECT_EQ(MessageBoxes::history().size(), 1);
     EXPECT_EQ(fixture.config().RunTimes(), 1);
+}
+
+TEST_F(MainWindowTest, RegistersTheFileManagerEntryWithTheLanguageText)
+{
+    QStringList registered;
+    fixture.services.registerFileManagerEntry = [&](const QString& exe, const QString& text) {
+        registered << exe << text;
+    };
+    fixture.start();
+    EXPECT_EQ(registered, (QStringList { fixture.home.appPath() + "Mirevo", "Add To Quorly Wallpaper Tessaly" }));
+}
+
+TEST_F(MainWindowTest, AFailingFileManagerEntryDoesNotStopTheStart)
+{
+    fixture.services.registerFileManagerEntry = [](const QString&, const QString&) {
+        throw std::runtime_error("read-only");
+    };
+    TFmMain& main = fixture.start();
+    EXPECT_NE(main.wallPaper(), nullptr);
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
+}
+
+TEST_F(MainWindowTest, UpdateCheckStartsOnceAboutASecondAfterStart)
+{
+    QStringList checks;
+    QElapsedTimer clock;
+    qint64 firstAfter = -1;
+    fixture.services.startUpdateCheck = [&](const QString& folder) {
+        checks << folder;
+        if (firstAfter < 0)
+            firstAfter = clock.elapsed();
+    };
+    clock.start();
+    fixture.start();
+    QTest::qWait(1600);
+    EXPECT_EQ(checks, QStringList { fixture.home.appPath() });
+    EXPECT_GE(firstAfter, 900);
 }
 
 TEST(LongIntervalTimer, ChainsStepsToFireOncePerInterval)
