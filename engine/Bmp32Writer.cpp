@@ -4,9 +4,16 @@
 #include <QTemporaryFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include <sys/uio.h>
 
 namespace {
 
@@ -36,6 +43,29 @@ std::array<uchar, kFileHeaderSize + kInfoHeaderSize> bmpHeader(int width, int he
     return header;
 }
 
+// Writes every piece, resuming after short writes; false on an error (errno says which).
+bool writeAll(int fd, std::vector<iovec>& pieces)
+{
+    size_t next = 0;
+    while (next < pieces.size()) {
+        const int count = int(std::min<size_t>(pieces.size() - next, IOV_MAX));
+        const ssize_t written = ::writev(fd, pieces.data() + next, count);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        size_t left = size_t(written);
+        while (next < pieces.size() && left >= pieces[next].iov_len)
+            left -= pieces[next++].iov_len;
+        if (left > 0) {
+            pieces[next].iov_base = static_cast<char*>(pieces[next].iov_base) + left;
+            pieces[next].iov_len -= left;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool writeBmp32(const QImage& image, const QString& path, QString* error)
@@ -56,13 +86,16 @@ bool writeBmp32(const QImage& image, const QString& path, QString* error)
     if (!file.open())
         return fail(file.errorString());
     const auto header = bmpHeader(pixels.width(), pixels.height());
-    bool written = file.write(reinterpret_cast<const char*>(header.data()), qint64(header.size())) == qint64(header.size());
-    const qint64 rowBytes = qint64(pixels.width()) * 4;
-    for (int y = pixels.height() - 1; written && y >= 0; --y)
-        written = file.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes) == rowBytes;
-    written = written && file.flush();
-    if (!written)
-        return fail(file.errorString());
+    // The header and the rows, bottom row first, handed to the kernel in a few large
+    // gathered writes straight from the picture's memory.
+    std::vector<iovec> pieces;
+    pieces.reserve(size_t(pixels.height()) + 1);
+    pieces.push_back({ const_cast<uchar*>(header.data()), header.size() });
+    const size_t rowBytes = size_t(pixels.width()) * 4;
+    for (int y = pixels.height() - 1; y >= 0; --y)
+        pieces.push_back({ const_cast<uchar*>(pixels.constScanLine(y)), rowBytes });
+    if (!writeAll(file.handle(), pieces))
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                         | QFileDevice::ReadOther);
     file.close();
