@@ -148,6 +148,8 @@ void TAdFeedRequest::start()
     request.setRawHeader("Referer", referer.toEncoded());
     request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(kUserAgent));
     request.setTransferTimeout(kTimeoutMs);
+    // Uncompressed only: the size cap then bounds what is held, with no archive to unpack.
+    request.setRawHeader("Accept-Encoding", "identity");
     m_reply = m_network->get(request);
     // Keep Qt from buffering more than one chunk ahead of us; the cap below does the rest.
     m_reply->setReadBufferSize(64 * 1024);

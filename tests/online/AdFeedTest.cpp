@@ -86,6 +86,7 @@ TEST_F(AdFeedTest, RequestCarriesTheQueryInOrderAndTheHeaders)
     EXPECT_TRUE(line.contains("&app=Quorly%20Wallpaper%20Tessaly&appver=1.0.0.1 HTTP/1.1")) << line.constData();
     EXPECT_TRUE(head.contains("Referer: " + server.baseUrl().toUtf8() + "/getad.php\r\n")) << head.constData();
     EXPECT_TRUE(head.contains("User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; Mozilla/4.0"));
+    EXPECT_TRUE(head.contains("Accept-Encoding: identity\r\n")) << head.constData();
 }
 
 TEST_F(AdFeedTest, IncompleteItemIsSkippedAndTheNextReadOnItsOwn)
