@@ -7,17 +7,25 @@
 #include "shell/uProgramEntry.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
+    // The start-up benchmark measures two ends of the same build: "app" stops right after the
+    // application object exists, "idle" at the first tick of the idle message loop.
+    const QByteArray bench = qgetenv("MIREVO_BENCH_STARTUP");
     QApplication app(argc, argv);
+    if (bench == "app")
+        return 0;
     // Closing a dialog or the controller never ends a tray program; "Exit" does.
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(applicationIcon());
-    return RunProgramEntry(app.arguments(), [](InstanceServer& channel) -> std::unique_ptr<QObject> {
+    return RunProgramEntry(app.arguments(), [&bench](InstanceServer& channel) -> std::unique_ptr<QObject> {
         auto FmMain = std::make_unique<TFmMain>(GetConfig(), GetLanguage(), TFmMainServices::fromSystem());
         QObject::connect(&channel, &InstanceServer::copyDataReceived, FmMain.get(), &TFmMain::MyCopyDataMsg);
         QObject::connect(&channel, &InstanceServer::messageReceived, FmMain.get(), &TFmMain::handleMessage);
+        if (bench == "idle")
+            QTimer::singleShot(0, &QCoreApplication::quit);
         return FmMain;
     });
 }
