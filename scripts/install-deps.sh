@@ -10,7 +10,7 @@ $SUDO apt-get install -y --no-install-recommends \
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6 libgl-dev \
   libgtest-dev googletest libbenchmark-dev \
   libxcb1-dev libjpeg-dev libpng-dev libssl-dev sqlite3 \
-  xvfb xauth x11-apps x11-utils dbus dbus-x11 \
+  xvfb xauth x11-apps x11-utils xdotool dbus dbus-x11 \
   libglib2.0-bin gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common \
   fonts-dejavu-core fonts-noto-cjk \
   python3 imagemagick time
