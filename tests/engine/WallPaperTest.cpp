@@ -1,6 +1,8 @@
 #include "tests/engine/EngineFixture.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QtEndian>
 
@@ -283,6 +285,18 @@ TEST_F(WallPaperTest, ACatalogIdThatNamesAnotherFolderNeverPicksItsBackground)
     write(home.root() + "/elsewhere_bkg.jpg", solid({ 4, 4 }, Qt::red), "jpeg");
     EXPECT_EQ(wallpaper.backgroundPicturePath("../../elsewhere"),
               home.appPath() + "images/fill_in_blank_space.jpg");
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrimaryScreenTest, TheScreenSizeIsThePrimaryScreensInDevicePixels)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(primaryScreenSize(), screen->geometry().size() * screen->devicePixelRatio());
+    EXPECT_FALSE(primaryScreenSize().isEmpty());
 }
 
 } // namespace
