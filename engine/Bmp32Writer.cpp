@@ -34,9 +34,9 @@ std::array<uchar, kFileHeaderSize + kInfoHeaderSize> bmpHeader(int width, int he
     put32(14, kInfoHeaderSize);
     put32(18, quint32(width));
     put32(22, quint32(height)); // positive: bottom-up rows
-    put16(26, 1);               // planes
-    put16(28, 32);              // bits per pixel
-    put32(30, 0);               // BI_RGB
+    put16(26, 1); // planes
+    put16(28, 32); // bits per pixel
+    put32(30, 0); // BI_RGB
     put32(34, pixelBytes);
     put32(38, kPixelsPerMetre);
     put32(42, kPixelsPerMetre);
@@ -96,12 +96,12 @@ bool writeBmp32(const QImage& image, const QString& path, QString* error)
         pieces.push_back({ const_cast<uchar*>(pixels.constScanLine(y)), rowBytes });
     if (!writeAll(file.handle(), pieces))
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                        | QFileDevice::ReadOther);
+    file.setPermissions(
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     file.close();
     std::error_code renameError;
-    std::filesystem::rename(QFileInfo(file.fileName()).filesystemAbsoluteFilePath(), QFileInfo(path).filesystemAbsoluteFilePath(),
-                            renameError);
+    std::filesystem::rename(QFileInfo(file.fileName()).filesystemAbsoluteFilePath(),
+        QFileInfo(path).filesystemAbsoluteFilePath(), renameError);
     if (renameError)
         return fail(QString::fromStdString(renameError.message()));
     return true;

@@ -7,7 +7,7 @@
 // written beside the old one and renamed over it, so the user's photo is never half-written;
 // a JPEG keeps its EXIF block and colour profile, with the orientation set back to normal.
 enum class PictureEdit {
-    RotateClockwise,        // a quarter turn clockwise
+    RotateClockwise, // a quarter turn clockwise
     RotateCounterClockwise, // a quarter turn counter-clockwise
     MirrorLeftRight,
     MirrorTopBottom,

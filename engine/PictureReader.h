@@ -13,8 +13,7 @@
 // comes from the header alone; decoding asks the codec for the drawn size directly (JPEG
 // then scales in the DCT, which is both faster and far smaller than a full decode) and, for
 // a picture larger than the screen drawn at its own size, only for the part on the screen.
-class PictureReader
-{
+class PictureReader {
 public:
     explicit PictureReader(const QString& path);
     // Reads from a device the caller keeps open (a picture already in memory).

@@ -49,8 +49,8 @@ CompositionResult WallpaperComposer::compose(const CompositionRequest& request)
         else if (!paintBackground(request.background))
             return result; // no usable background: the picture goes to the desktop as it is
         // An undecodable picture counts as 0 x 0: only the background shows.
-        const auto covered = plan.drawSize.isEmpty() ? std::nullopt
-                                                     : reader.read(m_picture, plan.drawSize, plan.visiblePart());
+        const auto covered
+            = plan.drawSize.isEmpty() ? std::nullopt : reader.read(m_picture, plan.drawSize, plan.visiblePart());
         if (covered) {
             QPainter painter(&m_canvas);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -5,19 +5,17 @@
 #include <QString>
 
 // What the desktop should show for one picture with one set of options.
-struct CompositionRequest
-{
+struct CompositionRequest {
     QString picture;
     int positionCode = 0; // 0 centre, 1 tile, 2 stretch
-    int sizeCode = 0;     // 0 original size, 1 fit
-    QString background;   // tiled under a centred picture; empty leaves the blank space black
+    int sizeCode = 0; // 0 original size, 1 fit
+    QString background; // tiled under a centred picture; empty leaves the blank space black
     QSize screen;
-    QString output;       // where a composed bitmap is written
+    QString output; // where a composed bitmap is written
 };
 
-struct CompositionResult
-{
-    QString appliedPath;        // the composed bitmap, or the picture file itself
+struct CompositionResult {
+    QString appliedPath; // the composed bitmap, or the picture file itself
     bool pictureReadable = true; // false when the picture could not be decoded (it counts as 0 x 0)
 };
 
@@ -25,8 +23,7 @@ struct CompositionResult
 // drawn over the tiled background on a screen-sized canvas; a tiled picture that had to
 // shrink is written at its new size; everything else goes to the desktop as it is. The
 // canvas and the decoded picture are kept between changes so that their memory is reused.
-class WallpaperComposer
-{
+class WallpaperComposer {
 public:
     CompositionResult compose(const CompositionRequest& request);
 

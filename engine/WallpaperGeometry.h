@@ -26,8 +26,7 @@ QPoint centredOffset(QSize screen, QSize drawn);
 
 // A background tiled from the top-left corner: screen / tile + 1 columns and rows, the last
 // ones running past the edges (clipped).
-struct TileGrid
-{
+struct TileGrid {
     QSize tile;
     int columns = 0;
     int rows = 0;
@@ -38,16 +37,15 @@ struct TileGrid
 std::optional<TileGrid> tileGrid(QSize screen, QSize tile);
 
 enum class Composition {
-    None,   // the picture file itself goes to the desktop
+    None, // the picture file itself goes to the desktop
     Centred, // a screen-sized bitmap: background tiles, the picture centred over them
     Shrunk, // a bitmap of the fitted picture alone, for the desktop to tile
 };
 
-struct WallpaperPlan
-{
+struct WallpaperPlan {
     Composition composition = Composition::None;
-    QSize drawSize;  // the picture's size on the wallpaper
-    QPoint offset;   // its top-left corner on the screen (centred composition only)
+    QSize drawSize; // the picture's size on the wallpaper
+    QPoint offset; // its top-left corner on the screen (centred composition only)
     // The part of the drawn picture that lands on the screen, in the drawn picture's own
     // coordinates: only this part needs decoding.
     QRect visiblePart() const;

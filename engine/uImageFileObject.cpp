@@ -8,8 +8,8 @@ namespace {
 
 bool hasPictureExtension(const QString& fileName)
 {
-    static const QLatin1String kExtensions[] = { QLatin1String(".jpg"), QLatin1String(".jpeg"), QLatin1String(".bmp"),
-                                                 QLatin1String(".png") };
+    static const QLatin1String kExtensions[]
+        = { QLatin1String(".jpg"), QLatin1String(".jpeg"), QLatin1String(".bmp"), QLatin1String(".png") };
     for (const QLatin1String& extension : kExtensions) {
         if (fileName.endsWith(extension, Qt::CaseInsensitive))
             return true;

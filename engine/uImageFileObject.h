@@ -4,15 +4,13 @@
 #include <QtGlobal>
 
 // A picture file's pixel size and byte size, as the management windows show them.
-struct TImageInfo
-{
-    int ImgWidth = 0;   // 0 when unknown
-    int ImgHeight = 0;  // 0 when unknown
+struct TImageInfo {
+    int ImgWidth = 0; // 0 when unknown
+    int ImgHeight = 0; // 0 when unknown
     qint64 FileSize = 0; // bytes; 0 when unknown
 };
 
-class TImageFileObject
-{
+class TImageFileObject {
 public:
     // Never fails: a missing file gives all zeros, an unreadable one size 0, a picture whose
     // header cannot be read width and height 0. Only JPEG, BMP and PNG names (".jpg", ".jpeg",

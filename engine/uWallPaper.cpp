@@ -34,9 +34,8 @@ bool isPlainFileNamePart(const QString& text)
 
 QSize primaryScreenSize()
 {
-    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-        ? QGuiApplication::primaryScreen()
-        : nullptr;
+    const QScreen* screen
+        = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
     if (!screen)
         return QSize();
     return screen->geometry().size() * screen->devicePixelRatio();
@@ -48,7 +47,7 @@ TWallPaperEnvironment TWallPaperEnvironment::fromSystem()
 }
 
 TWallPaper::TWallPaper(const QString& dftCatalogName, const QSqlDatabase& conn, TConfig& config,
-                       std::unique_ptr<DesktopBackend> desktop, TWallPaperEnvironment environment)
+    std::unique_ptr<DesktopBackend> desktop, TWallPaperEnvironment environment)
     : FdftCatalogName(dftCatalogName)
     , m_config(config)
     , m_desktop(desktop ? std::move(desktop) : createDesktopBackend(config.userStore()))

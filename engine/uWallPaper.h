@@ -14,8 +14,7 @@ class DesktopBackend;
 enum class PictureEdit;
 
 // What the engine asks of the machine it runs on; tests and the benchmark set their own.
-struct TWallPaperEnvironment
-{
+struct TWallPaperEnvironment {
     // The primary screen's size in device pixels; an empty size when there is no screen.
     std::function<QSize()> screenSize;
     // The old systems whose desktop reads only BMP files: JPEG pictures are converted first.
@@ -29,16 +28,15 @@ QSize primaryScreenSize();
 
 // The wallpaper engine: the one object through which the wallpaper changes. It owns the
 // picture-list source, composes the final picture and hands it to the desktop.
-class TWallPaper
-{
+class TWallPaper {
 public:
     using TShowhintInfo = std::function<void(const QString& Msg)>;
     using TChangeWallpaperEvent = std::function<void(TWallPaper* Sender)>;
 
     // desktop: where the result goes; nullptr picks the running session's backend.
     TWallPaper(const QString& dftCatalogName, const QSqlDatabase& conn, TConfig& config = GetConfig(),
-               std::unique_ptr<DesktopBackend> desktop = nullptr,
-               TWallPaperEnvironment environment = TWallPaperEnvironment::fromSystem());
+        std::unique_ptr<DesktopBackend> desktop = nullptr,
+        TWallPaperEnvironment environment = TWallPaperEnvironment::fromSystem());
     ~TWallPaper();
     TWallPaper(const TWallPaper&) = delete;
     TWallPaper& operator=(const TWallPaper&) = delete;

@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     request.background = args.at(1);
     request.output = args.at(2);
     request.positionCode = 0; // centre
-    request.sizeCode = 1;     // fit
+    request.sizeCode = 1; // fit
     request.screen = QSize(1920, 1080);
 
     WallpaperComposer composer;

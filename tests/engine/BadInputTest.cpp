@@ -18,8 +18,7 @@ namespace {
 // Broken and hostile picture files: nothing may crash or hang, the user's file must stay
 // byte for byte as it was, and the result is either a composition of what could be decoded
 // or a report that nothing could.
-class BadInputTest : public ::testing::Test
-{
+class BadInputTest : public ::testing::Test {
 protected:
     // Composes `path` centred and fitted, then tries every edit on it.
     CompositionResult composeAndEdit(const QString& path)

@@ -9,22 +9,21 @@
 
 // A temporary user with a real library, real picture files, the recording desktop backend
 // and a small screen, plus the engine's two events counted.
-class EngineFixture : public LibraryFixture
-{
+class EngineFixture : public LibraryFixture {
 protected:
     static constexpr int kCentre = 0;
     static constexpr int kTile = 1;
     static constexpr int kStretch = 2;
 
     // A catalog with its own options and `count` small PNG pictures named 0.png, 1.png, ...
-    QStringList catalogWithPictures(const QString& id, int count, int position = kStretch, int size = 1,
-                                    bool useBackground = true)
+    QStringList catalogWithPictures(
+        const QString& id, int count, int position = kStretch, int size = 1, bool useBackground = true)
     {
         addCatalog(id, id, position, size, useBackground ? -1 : 0, -1);
         QStringList paths;
         for (int i = 0; i < count; ++i)
             paths.append(testpictures::write(pictureFolder() + id + QStringLiteral("/%1.png").arg(i),
-                                             testpictures::solid({ 8, 8 }, Qt::red), "png"));
+                testpictures::solid({ 8, 8 }, Qt::red), "png"));
         addPictures(id, paths);
         return paths;
     }
@@ -40,7 +39,7 @@ protected:
         environment.screenSize = [this] { return screen; };
         environment.legacyOs = legacyOs;
         m_engine = std::make_unique<TWallPaper>(QStringLiteral("Default Catalog"), db(), config,
-                                                std::make_unique<FileBackend>(config.userStore()), environment);
+            std::make_unique<FileBackend>(config.userStore()), environment);
         m_engine->setOnShowHintInfo([this](const QString& text) { hints.append(text); });
         m_engine->setOnChangeWallpaper([this](TWallPaper* sender) {
             EXPECT_EQ(sender, m_engine.get());

@@ -10,8 +10,7 @@ using namespace testpictures;
 
 namespace {
 
-class ImageInfoTest : public ::testing::Test
-{
+class ImageInfoTest : public ::testing::Test {
 protected:
     TempHome home;
     QString folder = home.root() + "/pictures/";

@@ -1,6 +1,6 @@
+#include "engine/PictureEdit.h"
 #include "engine/EncoderLookup.h"
 #include "engine/JpegMetadata.h"
-#include "engine/PictureEdit.h"
 #include "tests/engine/TestPictures.h"
 #include "tests/support/TempHome.h"
 
@@ -13,8 +13,7 @@ using namespace testpictures;
 
 namespace {
 
-class PictureEditTest : public ::testing::Test
-{
+class PictureEditTest : public ::testing::Test {
 protected:
     static QImage read(const QString& path)
     {

@@ -17,37 +17,37 @@ namespace testpictures {
 
 namespace {
 
-quint32 crc32(const QByteArray& data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : data) {
-        crc ^= uchar(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    quint32 crc32(const QByteArray& data)
+    {
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char byte : data) {
+            crc ^= uchar(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
     }
-    return ~crc;
-}
 
-QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
-{
-    QByteArray chunk(4, '\0');
-    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
-    chunk += type + data;
-    QByteArray crc(4, '\0');
-    qToBigEndian<quint32>(crc32(type + data), crc.data());
-    return chunk + crc;
-}
+    QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
+    {
+        QByteArray chunk(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+        chunk += type + data;
+        QByteArray crc(4, '\0');
+        qToBigEndian<quint32>(crc32(type + data), crc.data());
+        return chunk + crc;
+    }
 
-QByteArray encoded(const QImage& image, const char* format, int quality = 95)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    writer.write(image);
-    return bytes;
-}
+    QByteArray encoded(const QImage& image, const char* format, int quality = 95)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        writer.setQuality(quality);
+        writer.write(image);
+        return bytes;
+    }
 
 } // namespace
 
@@ -104,8 +104,8 @@ QByteArray exifSegment(int orientation, bool bigEndian)
 
 QByteArray iccSegment()
 {
-    const QByteArray payload = QByteArray("ICC_PROFILE\0", 12) + QByteArray("\x01\x01", 2)
-        + QColorSpace(QColorSpace::SRgb).iccProfile();
+    const QByteArray payload
+        = QByteArray("ICC_PROFILE\0", 12) + QByteArray("\x01\x01", 2) + QColorSpace(QColorSpace::SRgb).iccProfile();
     QByteArray segment("\xFF\xE2\0\0", 4);
     qToBigEndian<quint16>(quint16(payload.size() + 2), segment.data() + 2);
     return segment + payload;

@@ -31,8 +31,7 @@ QByteArray pngHeaderOnly(QSize size);
 QByteArray pngWithBrokenChunk(const QImage& image);
 
 // The pixel of a BMP file at (x, y) as the file stores it: blue, green, red, alpha.
-struct BmpPixel
-{
+struct BmpPixel {
     int blue, green, red, alpha;
 };
 BmpPixel bmpPixel(const QByteArray& bmp, int x, int y);

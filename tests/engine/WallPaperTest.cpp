@@ -2,17 +2,15 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QImage>
+#include <QScreen>
 #include <QtEndian>
 
 using namespace testpictures;
 
 namespace {
 
-class WallPaperTest : public EngineFixture
-{
-};
+class WallPaperTest : public EngineFixture { };
 
 TEST_F(WallPaperTest, NextAfterTheLastPictureAppliesTheFirstAndPreviousGoesBack)
 {
@@ -283,8 +281,7 @@ TEST_F(WallPaperTest, ACatalogIdThatNamesAnotherFolderNeverPicksItsBackground)
     addCatalog("C", "C");
     TWallPaper& wallpaper = engine("C", 0);
     write(home.root() + "/elsewhere_bkg.jpg", solid({ 4, 4 }, Qt::red), "jpeg");
-    EXPECT_EQ(wallpaper.backgroundPicturePath("../../elsewhere"),
-              home.appPath() + "images/fill_in_blank_space.jpg");
+    EXPECT_EQ(wallpaper.backgroundPicturePath("../../elsewhere"), home.appPath() + "images/fill_in_blank_space.jpg");
 }
 
 } // namespace

@@ -14,8 +14,7 @@ namespace {
 
 const QSize kScreen(64, 48);
 
-class WallpaperComposerTest : public ::testing::Test
-{
+class WallpaperComposerTest : public ::testing::Test {
 protected:
     CompositionRequest request(const QString& picture, int position, int size, bool withBackground = true)
     {

@@ -11,8 +11,7 @@ namespace {
 const QSize kFullHd(1920, 1080);
 const QSize kXga(1024, 768);
 
-struct PlanCase
-{
+struct PlanCase {
     const char* name;
     QSize screen;
     QSize picture;
@@ -28,9 +27,7 @@ void PrintTo(const PlanCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class PlanTableTest : public ::testing::TestWithParam<PlanCase>
-{
-};
+class PlanTableTest : public ::testing::TestWithParam<PlanCase> { };
 
 TEST_P(PlanTableTest, GivesTheSizeThePlaceAndWhatToCompose)
 {
@@ -49,31 +46,39 @@ constexpr int kStretch = 2;
 constexpr int kOriginal = 0;
 constexpr int kFit = 1;
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PlanTableTest,
+INSTANTIATE_TEST_SUITE_P(Table, PlanTableTest,
     ::testing::Values(
         // 3000/1920 < 2000/1080: the height decides; 1080/2000 as a float times 3000 is 1620.00006.
-        PlanCase { "photo3000x2000", kFullHd, { 3000, 2000 }, kCentre, kFit, Composition::Centred, { 1620, 1080 }, { 150, 0 } },
+        PlanCase { "photo3000x2000", kFullHd, { 3000, 2000 }, kCentre, kFit, Composition::Centred, { 1620, 1080 },
+            { 150, 0 } },
         // 1920/4000 as a float is 0.47999999; times 2000 truncates to 959, one row short.
-        PlanCase { "wide4000x2000", kFullHd, { 4000, 2000 }, kCentre, kFit, Composition::Centred, { 1920, 959 }, { 0, 60 } },
+        PlanCase {
+            "wide4000x2000", kFullHd, { 4000, 2000 }, kCentre, kFit, Composition::Centred, { 1920, 959 }, { 0, 60 } },
         // Same proportions as the screen: the tie fits the width, 0.64 as a float gives 767 rows.
         PlanCase { "tie1600x1200", kXga, { 1600, 1200 }, kCentre, kFit, Composition::Centred, { 1024, 767 }, { 0, 0 } },
         // Exactly twice the screen: fits to the screen, nothing to compose.
         PlanCase { "exact3840x2160", kFullHd, { 3840, 2160 }, kCentre, kFit, Composition::None, { 1920, 1080 }, {} },
         // Wider but not taller than the screen: no fit, drawn at its own size, cut off left and right.
-        PlanCase { "banner2500x800", kFullHd, { 2500, 800 }, kCentre, kFit, Composition::Centred, { 2500, 800 }, { -290, 140 } },
+        PlanCase { "banner2500x800", kFullHd, { 2500, 800 }, kCentre, kFit, Composition::Centred, { 2500, 800 },
+            { -290, 140 } },
         PlanCase { "screenSized", kFullHd, { 1920, 1080 }, kCentre, kFit, Composition::None, { 1920, 1080 }, {} },
-        PlanCase { "smallCentred", kFullHd, { 800, 600 }, kCentre, kOriginal, Composition::Centred, { 800, 600 }, { 560, 240 } },
+        PlanCase { "smallCentred", kFullHd, { 800, 600 }, kCentre, kOriginal, Composition::Centred, { 800, 600 },
+            { 560, 240 } },
         // An odd difference: the right and bottom sides lose the extra pixel.
-        PlanCase { "oddDifference", kFullHd, { 2021, 1081 }, kCentre, kOriginal, Composition::None, { 2021, 1081 }, {} },
-        PlanCase { "oddBanner", kFullHd, { 2021, 1001 }, kCentre, kOriginal, Composition::Centred, { 2021, 1001 }, { -50, 39 } },
-        PlanCase { "largeOriginal", kFullHd, { 4000, 3000 }, kCentre, kOriginal, Composition::None, { 4000, 3000 }, {} },
+        PlanCase {
+            "oddDifference", kFullHd, { 2021, 1081 }, kCentre, kOriginal, Composition::None, { 2021, 1081 }, {} },
+        PlanCase { "oddBanner", kFullHd, { 2021, 1001 }, kCentre, kOriginal, Composition::Centred, { 2021, 1001 },
+            { -50, 39 } },
+        PlanCase {
+            "largeOriginal", kFullHd, { 4000, 3000 }, kCentre, kOriginal, Composition::None, { 4000, 3000 }, {} },
         PlanCase { "tileSmall", kFullHd, { 800, 600 }, kTile, kFit, Composition::None, { 800, 600 }, {} },
         PlanCase { "tileLargeFits", kFullHd, { 3000, 2000 }, kTile, kFit, Composition::Shrunk, { 1620, 1080 }, {} },
-        PlanCase { "tileLargeOriginal", kFullHd, { 3000, 2000 }, kTile, kOriginal, Composition::None, { 3000, 2000 }, {} },
+        PlanCase {
+            "tileLargeOriginal", kFullHd, { 3000, 2000 }, kTile, kOriginal, Composition::None, { 3000, 2000 }, {} },
         PlanCase { "stretchNeverFits", kFullHd, { 4000, 3000 }, kStretch, kFit, Composition::None, { 4000, 3000 }, {} },
         // An undecodable picture counts as 0 x 0: a centred one leaves only the background.
-        PlanCase { "undecodableCentred", kFullHd, { 0, 0 }, kCentre, kFit, Composition::Centred, { 0, 0 }, { 960, 540 } },
+        PlanCase {
+            "undecodableCentred", kFullHd, { 0, 0 }, kCentre, kFit, Composition::Centred, { 0, 0 }, { 960, 540 } },
         PlanCase { "undecodableTiled", kFullHd, { 0, 0 }, kTile, kFit, Composition::None, { 0, 0 }, {} }),
     [](const auto& info) { return std::string(info.param.name); });
 
