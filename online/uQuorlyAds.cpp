@@ -126,8 +126,8 @@ std::optional<TAddata> ReadAdFeed(const QByteArray& body, const TAdItem& default
 
 QUrl AdFeedAddress(const QString& adServerUrl, const QString& languageId, const QString& appFlag, const QString& appVer)
 {
-    const QString address = withoutTrailingSlash(adServerUrl) + QStringLiteral("/getad.php?clang=")
-        + languageId + QStringLiteral("&app=") + appFlag + QStringLiteral("&appver=") + appVer;
+    const QString address = withoutTrailingSlash(adServerUrl) + QStringLiteral("/getad.php?clang=") + languageId
+        + QStringLiteral("&app=") + appFlag + QStringLiteral("&appver=") + appVer;
     return QUrl::fromEncoded(address.toUtf8());
 }
 
@@ -192,7 +192,7 @@ void StartGetAds(const QString& AppFlag, const QString& appVer, std::function<vo
 }
 
 void StartGetAds(const QString& AppFlag, const QString& appVer, std::function<void()> onFinish,
-                 const QString& adServerUrl, const TAdItem& defaultAd)
+    const QString& adServerUrl, const TAdItem& defaultAd)
 {
     const QUrl address = AdFeedAddress(adServerUrl, GetSystemLanguageId(), AppFlag, appVer);
     auto* request = new TAdFeedRequest(address, defaultAd, std::move(onFinish));

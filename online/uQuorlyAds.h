@@ -14,8 +14,7 @@ class QNetworkReply;
 class TConfig;
 
 // One text ad: the line shown in the ad labels and the address a click opens.
-struct TAdItem
-{
+struct TAdItem {
     QString AdText;
     QString AdUrl;
 
@@ -48,14 +47,14 @@ std::optional<TAddata> ReadAdFeed(const QByteArray& body, const TAdItem& default
 
 // Where the feed is asked: AdServerUrl + "/getad.php", with clang, app and appver in that
 // order. appFlag and appVer come already URL-encoded.
-QUrl AdFeedAddress(const QString& adServerUrl, const QString& languageId, const QString& appFlag, const QString& appVer);
+QUrl AdFeedAddress(
+    const QString& adServerUrl, const QString& languageId, const QString& appFlag, const QString& appVer);
 
 // The one fetch of a run. It runs on the event loop (the transfer never blocks the main
 // thread), reads at most kMaxBodyBytes and gives up after kTimeoutMs; any failure leaves
 // AdList unchanged and is not reported. When it ends it replaces AdList, runs `onFinish`
 // and deletes itself.
-class TAdFeedRequest : public QObject
-{
+class TAdFeedRequest : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kMaxBodyBytes = 256 * 1024;
@@ -81,7 +80,7 @@ private:
 // Starts the run's fetch against `adServerUrl` (the setting AdServer by default).
 void StartGetAds(const QString& AppFlag, const QString& appVer, std::function<void()> onFinish);
 void StartGetAds(const QString& AppFlag, const QString& appVer, std::function<void()> onFinish,
-                 const QString& adServerUrl, const TAdItem& defaultAd);
+    const QString& adServerUrl, const TAdItem& defaultAd);
 
 // Ad addresses come from the network: only http and https addresses with a host are handed
 // to `opener`; file:, smb:, javascript:, data: and every other scheme are dropped. True when

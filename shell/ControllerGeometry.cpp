@@ -33,7 +33,7 @@ QRegion CreateRgnFromBitmap(const QImage& picture, QColor transparentColor)
 QPoint ControllerHomePosition(const QRect& workArea, const QSize& windowSize)
 {
     return { workArea.x() + workArea.width() - windowSize.width() - 10,
-             workArea.y() + workArea.height() - windowSize.height() };
+        workArea.y() + workArea.height() - windowSize.height() };
 }
 
 QPoint ClampToWorkArea(const QPoint& proposed, const QSize& windowSize, const QRect& workArea)

@@ -5,8 +5,7 @@
 // Picture paths handed over by second processes ("-addfile"), waiting for the
 // add-from-Explorer dialog. A path is kept once, whatever its letter case, as that dialog's
 // list does; an empty path is kept like any other.
-class TForwardedPaths
-{
+class TForwardedPaths {
 public:
     // True when the path was new and appended.
     bool add(const QString& path);

@@ -12,7 +12,7 @@ TAlertAnswer AskWithAlertDialog(QWidget* owner, const QString& message, TLanguag
 }
 
 bool RunConfirmedImageEdit(TConfig& config, QWidget* owner, const QString& message, const TAlertAsker& ask,
-                           const std::function<void()>& operation)
+    const std::function<void()>& operation)
 {
     if (!config.ShowImgEditAlert()) {
         operation();

@@ -9,8 +9,7 @@ class TConfig;
 class TLanguageObject;
 
 // What the alert dialog answered: its result (TFmAlert::kResultYes, ...) and its box.
-struct TAlertAnswer
-{
+struct TAlertAnswer {
     int result = 0;
     bool doNotShowAgain = false;
 };
@@ -24,4 +23,4 @@ TAlertAnswer AskWithAlertDialog(QWidget* owner, const QString& message, TLanguag
 // ShowImgEditAlert is on: `operation` runs only on Yes, and the dialog's box decides whether
 // the question comes again, whatever the answer. True when the operation ran.
 bool RunConfirmedImageEdit(TConfig& config, QWidget* owner, const QString& message, const TAlertAsker& ask,
-                           const std::function<void()>& operation);
+    const std::function<void()>& operation);

@@ -6,8 +6,7 @@
 // A repeating timer whose interval may exceed what QTimer holds (an int of milliseconds, about
 // 24.8 days): a long interval is waited out in steps, and `timeout` fires once per whole
 // interval. An interval of 0 never fires. Stopping and starting again begins a full interval.
-class LongIntervalTimer : public QObject
-{
+class LongIntervalTimer : public QObject {
     Q_OBJECT
 public:
     explicit LongIntervalTimer(QObject* parent = nullptr);

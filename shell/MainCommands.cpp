@@ -33,7 +33,8 @@ void TFmMain::connectCommands()
     connect(menu.actRemoveCurrPic, &QAction::triggered, this, &TFmMain::actRemoveCurrPicExecute);
     connect(menu.actOpenAppDir, &QAction::triggered, this, &TFmMain::actOpenAppDirExecute);
     connect(menu.actOpenPicDir, &QAction::triggered, this, &TFmMain::actOpenPicDirExecute);
-    connect(menu.actImgManager, &QAction::triggered, this, [this] { guarded([this] { m_services.openImageManager(this); }); });
+    connect(menu.actImgManager, &QAction::triggered, this,
+        [this] { guarded([this] { m_services.openImageManager(this); }); });
     connect(menu.actShowController, &QAction::triggered, this, &TFmMain::actShowControllerExecute);
     connect(menu.actOptions, &QAction::triggered, this, [this] { guarded([this] { m_services.openOptions(this); }); });
     connect(menu.actHomePage, &QAction::triggered, this, &TFmMain::actHomePageExecute);
@@ -68,7 +69,7 @@ void TFmMain::guarded(const std::function<void()>& handler)
 void TFmMain::PopupMenu1Popup()
 {
     m_trayMenu->actShowController->setText(m_config.ShowController() ? m_language.FmMainactShowController_Hide()
-                                                                      : m_language.FmMainactShowController_Caption());
+                                                                     : m_language.FmMainactShowController_Caption());
     if (ADOConnection1.isOpen())
         guarded([this] { InitCatalogMenus(m_trayMenu->mnuCatalog, ADOConnection1, m_config.DftCatalogID()); });
 }
@@ -90,7 +91,7 @@ void TFmMain::runImageEdit(void (TWallPaper::*operation)())
 {
     guarded([&] {
         RunConfirmedImageEdit(m_config, this, m_language.FmMainImgEditAlert(), m_services.askImageEdit,
-                              [&] { (FWallPaper.get()->*operation)(); });
+            [&] { (FWallPaper.get()->*operation)(); });
     });
 }
 
@@ -105,8 +106,7 @@ QString TFmMain::currentPicture() const
 void TFmMain::actRemoveCurrPicExecute()
 {
     guarded([this] {
-        const QString question = QStringLiteral("Confirm Delete ") + currentPicture()
-            + QStringLiteral(" \uFF1F");
+        const QString question = QStringLiteral("Confirm Delete ") + currentPicture() + QStringLiteral(" \uFF1F");
         if (MessageBoxes::question(this, QStringLiteral("Hint"), question) == QMessageBox::Yes)
             FWallPaper->DeleteCurrentPicture();
     });
@@ -163,4 +163,3 @@ void TFmMain::tmrUpdateTimer()
     if (m_services.startUpdateCheck)
         m_services.startUpdateCheck(m_config.AppPath());
 }
-

@@ -31,9 +31,20 @@ QIcon fromResource(const char* name)
 QIcon menuIcon(MenuIcon icon)
 {
     static constexpr std::array<const char*, kMenuIconCount> kFiles = {
-        "previous.svg", "next.svg", "image-manager.svg", "options.svg", "about.svg", "exit.svg", "show-controller.svg",
-        "home-page.svg", "rotate-cw.svg", "rotate-ccw.svg", "flip-horizontal.svg", "flip-vertical.svg",
-        "edit-image.svg", "help.svg",
+        "previous.svg",
+        "next.svg",
+        "image-manager.svg",
+        "options.svg",
+        "about.svg",
+        "exit.svg",
+        "show-controller.svg",
+        "home-page.svg",
+        "rotate-cw.svg",
+        "rotate-ccw.svg",
+        "flip-horizontal.svg",
+        "flip-vertical.svg",
+        "edit-image.svg",
+        "help.svg",
     };
     return fromResource(kFiles.at(static_cast<std::size_t>(icon)));
 }

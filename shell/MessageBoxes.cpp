@@ -7,18 +7,17 @@
 namespace MessageBoxes {
 namespace {
 
-struct State
-{
-    bool showing = true;
-    QQueue<QMessageBox::StandardButton> answers;
-    QList<Shown> history;
-};
+    struct State {
+        bool showing = true;
+        QQueue<QMessageBox::StandardButton> answers;
+        QList<Shown> history;
+    };
 
-State& state()
-{
-    static State s;
-    return s;
-}
+    State& state()
+    {
+        static State s;
+        return s;
+    }
 
 } // namespace
 

@@ -11,8 +11,7 @@ class QWidget;
 // would have been shown.
 namespace MessageBoxes {
 
-struct Shown
-{
+struct Shown {
     QMessageBox::Icon icon;
     QString title;
     QString text;

@@ -90,7 +90,7 @@ QList<QAction*> TTrayMenu::editActions() const
 QList<QAction*> TTrayMenu::engineActions() const
 {
     return { mnuPrevPic, mnuNextPic, actRotateCW, actRotateCCW, actFlipX, actFlipY, actEditImage, actRemoveCurrPic,
-             actOpenPicDir };
+        actOpenPicDir };
 }
 
 void TTrayMenu::applyLanguage(const TLanguageObject& language)

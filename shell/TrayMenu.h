@@ -10,16 +10,15 @@ class TLanguageObject;
 // The tray menu PopupMenu1 and the commands behind it, built in the menu's row order. The
 // main window owns it and connects the commands to its handlers; the controller reuses the
 // four edit commands.
-class TTrayMenu : public QObject
-{
+class TTrayMenu : public QObject {
     Q_OBJECT
 public:
     explicit TTrayMenu(QObject* parent = nullptr);
     ~TTrayMenu() override;
 
     QMenu* PopupMenu1 = nullptr;
-    QMenu* ools1 = nullptr;          // the edit submenu, carrying actEditImage's caption and icon
-    QMenu* mnuCatalog = nullptr;     // rebuilt from the library at every opening
+    QMenu* ools1 = nullptr; // the edit submenu, carrying actEditImage's caption and icon
+    QMenu* mnuCatalog = nullptr; // rebuilt from the library at every opening
     QMenu* mnuFileAndPath = nullptr;
 
     QAction* mnuChangeAuto = nullptr;

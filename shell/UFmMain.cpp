@@ -25,7 +25,7 @@ TFmMainServices TFmMainServices::fromSystem()
     services.showFileInFolder = [](const QString& file) { platform::showFileInFolder(file); };
     services.startUpdateCheck = [](const QString& programFolder) {
         TUpdateCheckThread::Launch(false, programFolder, std::make_shared<TMessageBoxUpdatePrompt>(),
-                                   std::make_shared<TSystemProcessControl>());
+            std::make_shared<TSystemProcessControl>());
     };
     services.registerFileManagerEntry = [](const QString& executablePath, const QString& menuText) {
         FileManagerEntries(FileManagerLocations::fromSystem()).registerEntries(executablePath, menuText);
@@ -43,9 +43,8 @@ TFmMain::TFmMain(TConfig& config, TLanguageObject& language, TFmMainServices ser
 {
     setObjectName(QStringLiteral("FmMain"));
     if (!m_services.askImageEdit)
-        m_services.askImageEdit = [this](QWidget* owner, const QString& message) {
-            return AskWithAlertDialog(owner, message, m_language);
-        };
+        m_services.askImageEdit
+            = [this](QWidget* owner, const QString& message) { return AskWithAlertDialog(owner, message, m_language); };
     createTrayIcon();
     connectCommands();
     connect(m_timerCwp, &LongIntervalTimer::timeout, this, [this] { guarded([this] { FWallPaper->Next(); }); });
@@ -162,8 +161,8 @@ TFmPlayer* TFmMain::createController(QWidget* owner)
     connect(FmPlayer, &TFmPlayer::priorClicked, m_trayMenu->mnuPrevPic, &QAction::trigger);
     connect(FmPlayer, &TFmPlayer::nextClicked, m_trayMenu->mnuNextPic, &QAction::trigger);
     // The controller's remove button does not ask.
-    connect(FmPlayer, &TFmPlayer::removeClicked, this,
-            [this] { guarded([this] { FWallPaper->DeleteCurrentPicture(); }); });
+    connect(
+        FmPlayer, &TFmPlayer::removeClicked, this, [this] { guarded([this] { FWallPaper->DeleteCurrentPicture(); }); });
     connect(FmPlayer, &TFmPlayer::managerClicked, m_trayMenu->actImgManager, &QAction::trigger);
     connect(FmPlayer, &TFmPlayer::adClicked, this, [this] { OpenAdUrl(m_adItem.AdUrl, m_services.openUrl); });
     FmPlayer->setAdText(m_adItem.AdText);

@@ -23,8 +23,7 @@ class TWallPaper;
 
 // What the main window hands to the desktop and to windows built elsewhere. Tests replace
 // the openers with recorders and answer the dialogs.
-struct TFmMainServices
-{
+struct TFmMainServices {
     std::function<void(const QUrl&)> openUrl;
     std::function<void(const QString&)> openFolder;
     std::function<void(const QString&)> showFileInFolder;
@@ -51,8 +50,7 @@ struct TFmMainServices
 // the messages other processes send. Its construction is the start-up of the whole program;
 // a step that fails shows its error, the steps that need what it would have made are left
 // out, their commands are disabled, and the program goes on with its tray icon.
-class TFmMain : public QWidget
-{
+class TFmMain : public QWidget {
     Q_OBJECT
 public:
     static constexpr int WMUpdatePicListNumber = 1025;

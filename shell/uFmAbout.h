@@ -13,8 +13,7 @@ class TConfig;
 
 // The product name, its version, the product web site and the support address. Its texts
 // are fixed; a click on the web site or the mail address opens it and closes the dialog.
-class TFmAbout : public QDialog
-{
+class TFmAbout : public QDialog {
     Q_OBJECT
 public:
     using UrlOpener = std::function<void(const QUrl&)>;

@@ -11,8 +11,7 @@ class TLanguageObject;
 
 // A yes/no question that offers to stop asking it. Yes gives QDialog result 6, No and Esc 7,
 // the frame's close button 2, as the callers compare with those numbers.
-class TFmAlert : public QDialog
-{
+class TFmAlert : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kResultYes = 6;

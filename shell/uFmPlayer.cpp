@@ -51,7 +51,7 @@ TFmPlayer::TFmPlayer(TConfig& config, TLanguageObject& language, QWidget* owner)
     });
 
     for (QWidget* handle : { static_cast<QWidget*>(m_ui->Image1), static_cast<QWidget*>(m_ui->Panel1),
-                             static_cast<QWidget*>(m_ui->Panel3) })
+             static_cast<QWidget*>(m_ui->Panel3) })
         handle->installEventFilter(this);
     m_ui->lblad->installEventFilter(this);
 
@@ -87,8 +87,8 @@ void TFmPlayer::setTrayMenu(QMenu* menu)
 
 void TFmPlayer::setEngineCommandsEnabled(bool enabled)
 {
-    for (QWidget* button : { m_ui->btnPrior, m_ui->btnNext, m_ui->btnRemoveCurrent, m_ui->btnWallpaperMgr,
-                             m_ui->btnWallpaperAction })
+    for (QWidget* button :
+        { m_ui->btnPrior, m_ui->btnNext, m_ui->btnRemoveCurrent, m_ui->btnWallpaperMgr, m_ui->btnWallpaperAction })
         button->setEnabled(enabled);
 }
 

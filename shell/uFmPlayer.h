@@ -19,8 +19,7 @@ class TLanguageObject;
 // work area whenever it is shown, and it is dragged by its background without ever leaving
 // the work area. The commands themselves belong to the main window, which listens to the
 // signals.
-class TFmPlayer : public QWidget
-{
+class TFmPlayer : public QWidget {
     Q_OBJECT
 public:
     static constexpr double kOpacity = 230.0 / 255.0;

@@ -34,8 +34,9 @@ void fillLibrary(const QString& path, const QString& pictureFolder, int pictures
     {
         QSqlQuery query(db);
         ScopedTransaction transaction(db);
-        runStatement(query, "INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize, usebkgimg, useownopt) "
-                            "VALUES ('BIG', 'Big catalog', 0, 1, 0, 0)");
+        runStatement(query,
+            "INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize, usebkgimg, useownopt) "
+            "VALUES ('BIG', 'Big catalog', 0, 1, 0, 0)");
         query.prepare("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES ('BIG', ?, -1, -1)");
         for (int i = 0; i < pictures; ++i) {
             // Real pictures, so the change at start does its whole work.
@@ -95,7 +96,7 @@ int main(int argc, char** argv)
     QFile settings(dataPath + QStringLiteral("Wallpaper.ini"));
     settings.open(QIODevice::WriteOnly);
     settings.write("[System]\nDefaultCatalogID=BIG\nCurrentIndex=0\nAdServer=http://127.0.0.1:"
-                   + QByteArray::number(deadPort) + "\n");
+        + QByteArray::number(deadPort) + "\n");
     settings.close();
     fillLibrary(dataPath + QStringLiteral("tessaly.sdb"), appPath + QStringLiteral("wallpaper"), pictures);
 
@@ -122,7 +123,7 @@ int main(int argc, char** argv)
     const double a = median(appOnly);
     const double b = median(idle);
     std::printf("pictures: %d, rounds: %d, platform: %s\n", pictures, rounds,
-                qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))));
+        qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))));
     std::printf("application object only: %8.1f ms (median)\n", a);
     std::printf("up to the idle loop:      %8.1f ms (median)\n", b);
     std::printf("start-up beyond the application object: %.1f ms, ratio %.2f\n", b - a, b / a);

@@ -13,10 +13,9 @@
 namespace {
 
 const TAdItem kDefault { QStringLiteral("www.quorly.com - Useful Softwares"),
-                         QStringLiteral("https://www.quorly.com/?from=ad") };
+    QStringLiteral("https://www.quorly.com/?from=ad") };
 
-class AdFeedTest : public ::testing::Test
-{
+class AdFeedTest : public ::testing::Test {
 protected:
     void SetUp() override { ClearAdList(); }
     void TearDown() override { ClearAdList(); }
@@ -26,12 +25,13 @@ protected:
     {
         QEventLoop loop;
         bool finished = false;
-        StartGetAds(QStringLiteral("Quorly%20Wallpaper%20Tessaly"), QStringLiteral("1.0.0.1"),
-                    [&] {
-                        finished = true;
-                        loop.quit();
-                    },
-                    serverUrl, kDefault);
+        StartGetAds(
+            QStringLiteral("Quorly%20Wallpaper%20Tessaly"), QStringLiteral("1.0.0.1"),
+            [&] {
+                finished = true;
+                loop.quit();
+            },
+            serverUrl, kDefault);
         QTimer::singleShot(30000, &loop, &QEventLoop::quit);
         if (!finished)
             loop.exec();
@@ -99,8 +99,7 @@ TEST_F(AdFeedTest, IncompleteItemIsSkippedAndTheNextReadOnItsOwn)
 TEST_F(AdFeedTest, CommentAndOtherNodesBetweenItemsGiveNoAd)
 {
     const TAddata ads = fetchBody(feed(item("One", "https://a/1") + "<!-- " + item("Hidden", "https://h") + " -->"
-                                       + "text<other><adtext>x</adtext><adurl>y</adurl></other>"
-                                       + item("Two", "https://a/2")));
+        + "text<other><adtext>x</adtext><adurl>y</adurl></other>" + item("Two", "https://a/2")));
     ASSERT_EQ(ads.size(), 2);
     EXPECT_EQ(ads[0].AdText, "One");
     EXPECT_EQ(ads[1].AdText, "Two");
@@ -144,9 +143,8 @@ TEST_F(AdFeedTest, EntityExpansionBombIsRefusedQuickly)
 {
     QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE ads [\n<!ENTITY l0 \"lol\">\n";
     for (int i = 1; i < 10; ++i)
-        bomb += "<!ENTITY l" + QByteArray::number(i) + " \"" + QByteArray("&l" + QByteArray::number(i - 1) + ";")
-                    .repeated(10)
-            + "\">\n";
+        bomb += "<!ENTITY l" + QByteArray::number(i) + " \""
+            + QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">\n";
     bomb += "]>\n<ads><aditem><adtext>&l9;</adtext><adurl>https://x</adurl></aditem></ads>";
     QElapsedTimer timer;
     timer.start();
@@ -198,9 +196,9 @@ TEST(OpenAdUrlTest, OnlyWebAddressesReachTheOpener)
 {
     QList<QUrl> opened;
     const auto opener = [&](const QUrl& url) { opened.append(url); };
-    for (const char* refused : { "file:///etc/passwd", "smb://host/share", "javascript:alert(1)",
-                                 "data:text/html,<b>x</b>", "ftp://host/x", "mailto:a@b", "http://", "relative/path",
-                                 "", "  javascript:alert(1)", "vbscript:x", "HTTP:/nohost" })
+    for (const char* refused :
+        { "file:///etc/passwd", "smb://host/share", "javascript:alert(1)", "data:text/html,<b>x</b>", "ftp://host/x",
+            "mailto:a@b", "http://", "relative/path", "", "  javascript:alert(1)", "vbscript:x", "HTTP:/nohost" })
         EXPECT_FALSE(OpenAdUrl(QString::fromLatin1(refused), opener)) << refused;
     EXPECT_TRUE(opened.isEmpty());
 

@@ -7,8 +7,7 @@
 // A small HTTP server on 127.0.0.1 for one kind of reply, run by the test's own event loop.
 // It answers every GET with `body` (or streams `streamBytes` bytes of filler in chunks as the
 // client takes them, never holding them all) and records each request head it saw.
-class LocalHttpServer : public QObject
-{
+class LocalHttpServer : public QObject {
     Q_OBJECT
 public:
     LocalHttpServer();

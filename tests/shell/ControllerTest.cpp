@@ -81,8 +81,7 @@ TEST(ClampToWorkArea, AWorkAreaAwayFromTheOriginCounts)
     EXPECT_EQ(ControllerHomePosition(area, { 200, 60 }), QPoint(790, 640));
 }
 
-class ControllerWindowTest : public ::testing::Test
-{
+class ControllerWindowTest : public ::testing::Test {
 protected:
     ControllerWindowTest()
         : config(locations())

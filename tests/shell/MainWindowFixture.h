@@ -6,18 +6,17 @@
 #include "tests/support/TempHome.h"
 
 #include <QList>
-#include <QTextDocument>
-#include <QWidget>
 #include <QStringList>
+#include <QTextDocument>
 #include <QUrl>
+#include <QWidget>
 
 #include <memory>
 
 // A main window started for real in a temporary home: five sample pictures in the program
 // folder, the "file" desktop (the applied path is only recorded), message boxes answered by
 // the test, and the openers recording what they were given.
-class MainWindowFixture
-{
+class MainWindowFixture {
 public:
     MainWindowFixture();
     ~MainWindowFixture();

@@ -16,13 +16,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTest>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -45,8 +45,7 @@ QSize pictureSize(const QString& path)
     return QImage(path).size();
 }
 
-class MainWindowTest : public ::testing::Test
-{
+class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowFixture fixture;
 };
@@ -244,7 +243,8 @@ TEST_F(MainWindowTest, RemoveAsksWithTheFileNameAndNoChangesNothing)
     main.trayMenu().actRemoveCurrPic->trigger();
     ASSERT_EQ(MessageBoxes::history().size(), 1);
     EXPECT_EQ(MessageBoxes::history().at(0).title, "Hint");
-    EXPECT_EQ(MessageBoxes::history().at(0).text, QStringLiteral("Confirm Delete ") + current + QStringLiteral(" \uFF1F"));
+    EXPECT_EQ(
+        MessageBoxes::history().at(0).text, QStringLiteral("Confirm Delete ") + current + QStringLiteral(" \uFF1F"));
     EXPECT_EQ(main.wallPaper()->picFile().PicList().size(), count);
 
     MessageBoxes::setNextAnswer(QMessageBox::Yes);
@@ -299,9 +299,10 @@ TEST_F(MainWindowTest, Message1025ReloadsTheListAndTheReservedOnesDoNothing)
     TFmMain& main = fixture.start();
     const qsizetype before = main.wallPaper()->picFile().PicList().size();
     QSqlQuery query(main.connection());
-    runStatement(query, QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) "
-                                       "VALUES (?, ?, -1, -1)"),
-                 { fixture.config().DftCatalogID(), fixture.samplePicture(1) + QStringLiteral(".copy.jpg") });
+    runStatement(query,
+        QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) "
+                       "VALUES (?, ?, -1, -1)"),
+        { fixture.config().DftCatalogID(), fixture.samplePicture(1) + QStringLiteral(".copy.jpg") });
     main.handleMessage(1026);
     main.handleMessage(1027);
     EXPECT_EQ(main.wallPaper()->picFile().PicList().size(), before);
@@ -330,8 +331,8 @@ TEST_F(MainWindowTest, AWallpaperChangePicksAFetchedAd)
     SetAdList({ { QStringLiteral("Other"), QStringLiteral("file:///etc/passwd") } });
     main.OnAdUpdateFinish();
     EXPECT_EQ(main.controller()->adText(), "Other");
-    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
+    QMouseEvent click(
+        QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(main.controller()->ui().lblad, &click);
     EXPECT_TRUE(fixture.openedUrls.isEmpty()); // only web addresses are opened
     ClearAdList();
@@ -351,7 +352,7 @@ TEST_F(MainWindowTest, FolderHomePageAndHelpCommands)
     main.trayMenu().actHomePage->trigger();
     ASSERT_EQ(fixture.openedUrls.size(), 1);
     EXPECT_EQ(fixture.openedUrls.at(0).toString(),
-              QStringLiteral("https://www.quorly.com/?from=app&version=") + GetAppVersion());
+        QStringLiteral("https://www.quorly.com/?from=app&version=") + GetAppVersion());
 
     TempHome::writeFile(fixture.home.appPath() + QStringLiteral("help/help.chm"), "help");
     main.trayMenu().actHelp->trigger();
@@ -382,18 +383,16 @@ TEST_F(MainWindowTest, ALibraryThatCannotBeOpenedIsReportedAndTheProgramGoesOn)
 TEST_F(MainWindowTest, RegistersTheFileManagerEntryWithTheLanguageText)
 {
     QStringList registered;
-    fixture.services.registerFileManagerEntry = [&](const QString& exe, const QString& text) {
-        registered << exe << text;
-    };
+    fixture.services.registerFileManagerEntry
+        = [&](const QString& exe, const QString& text) { registered << exe << text; };
     fixture.start();
     EXPECT_EQ(registered, (QStringList { fixture.home.appPath() + "Mirevo", "Add To Quorly Wallpaper Tessaly" }));
 }
 
 TEST_F(MainWindowTest, AFailingFileManagerEntryDoesNotStopTheStart)
 {
-    fixture.services.registerFileManagerEntry = [](const QString&, const QString&) {
-        throw std::runtime_error("read-only");
-    };
+    fixture.services.registerFileManagerEntry
+        = [](const QString&, const QString&) { throw std::runtime_error("read-only"); };
     TFmMain& main = fixture.start();
     EXPECT_NE(main.wallPaper(), nullptr);
     EXPECT_TRUE(MessageBoxes::history().isEmpty());

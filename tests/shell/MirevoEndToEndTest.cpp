@@ -23,8 +23,7 @@ namespace {
 
 const QString kProduct = QStringLiteral("Quorly Wallpaper Tessaly");
 
-class MirevoEndToEnd : public ::testing::Test
-{
+class MirevoEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -38,7 +37,7 @@ protected:
         }
         // The ad feed is asked here, never outside this machine; one change a minute.
         TempHome::writeFile(home.appDataPath() + QStringLiteral("Wallpaper.ini"),
-                            "[System]\nAdServer=" + ads.baseUrl().toUtf8() + "\nPicChangeInterval=1\n");
+            "[System]\nAdServer=" + ads.baseUrl().toUtf8() + "\nPicChangeInterval=1\n");
         ads.setBody("<ads><aditem><adtext>Local ad</adtext><adurl>https://ads.example/</adurl></aditem></ads>");
 
         environment = QProcessEnvironment::systemEnvironment();
@@ -182,8 +181,8 @@ TEST_F(MirevoEndToEnd, StartsForwardsStaysSingleAndReloadsOnRequest)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("e2e"));
     ASSERT_TRUE(client().sendMessage(1025));
-    ASSERT_TRUE(waitFor([&] { return appliedWallpaper() != home.appPath() + QStringLiteral("wallpaper/2.jpg"); },
-                        90000));
+    ASSERT_TRUE(
+        waitFor([&] { return appliedWallpaper() != home.appPath() + QStringLiteral("wallpaper/2.jpg"); }, 90000));
     EXPECT_EQ(appliedWallpaper(), fresh);
     EXPECT_EQ(instance.state(), QProcess::Running);
 }

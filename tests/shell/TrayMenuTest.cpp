@@ -1,8 +1,8 @@
+#include "shell/TrayMenu.h"
 #include "engine/uWallPaper.h"
 #include "library/LibraryDatabase.h"
 #include "shell/CatalogMenu.h"
 #include "shell/MessageBoxes.h"
-#include "shell/TrayMenu.h"
 #include "shell/uFmPlayer.h"
 #include "tests/shell/MainWindowFixture.h"
 
@@ -33,10 +33,30 @@ TEST(TrayMenu, TwentyFourRowsInOrderWithTheLanguageTexts)
     language.setFmMainactExit_Caption(QStringLiteral("Quit"));
     menu.applyLanguage(language);
     const QStringList expected = {
-        "-", "&Change Wallpaper Automatically", "Previous", "Next", "Image Editor", "  Rotate CW", "  Rotate CCW",
-        "  Flip Horizontal", "  Flip Vertical", "Catalogs", "Files and Path", "  Remove Current Wallpaper", "  -",
-        "  Open Application Folder", "  Open Folder of Current Picture", "-", "Wallpaper Management",
-        "Show Controller", "Options", "-", "Homepage", "About Us", "Help", "Quit",
+        "-",
+        "&Change Wallpaper Automatically",
+        "Previous",
+        "Next",
+        "Image Editor",
+        "  Rotate CW",
+        "  Rotate CCW",
+        "  Flip Horizontal",
+        "  Flip Vertical",
+        "Catalogs",
+        "Files and Path",
+        "  Remove Current Wallpaper",
+        "  -",
+        "  Open Application Folder",
+        "  Open Folder of Current Picture",
+        "-",
+        "Wallpaper Management",
+        "Show Controller",
+        "Options",
+        "-",
+        "Homepage",
+        "About Us",
+        "Help",
+        "Quit",
     };
     EXPECT_EQ(rows(menu.PopupMenu1), expected);
     EXPECT_FALSE(menu.PopupMenu1->separatorsCollapsible());
@@ -47,10 +67,9 @@ TEST(TrayMenu, TwentyFourRowsInOrderWithTheLanguageTexts)
 TEST(TrayMenu, FourteenIconsOnTheirRows)
 {
     TTrayMenu menu;
-    for (QAction* withIcon : { menu.mnuPrevPic, menu.mnuNextPic, menu.actEditImage, menu.actRotateCW,
-                               menu.actRotateCCW, menu.actFlipX, menu.actFlipY, menu.actImgManager,
-                               menu.actShowController, menu.actOptions, menu.actHomePage, menu.actAbout, menu.actHelp,
-                               menu.actExit }) {
+    for (QAction* withIcon : { menu.mnuPrevPic, menu.mnuNextPic, menu.actEditImage, menu.actRotateCW, menu.actRotateCCW,
+             menu.actFlipX, menu.actFlipY, menu.actImgManager, menu.actShowController, menu.actOptions,
+             menu.actHomePage, menu.actAbout, menu.actHelp, menu.actExit }) {
         EXPECT_FALSE(withIcon->icon().isNull()) << withIcon->objectName().toStdString();
         EXPECT_FALSE(withIcon->icon().pixmap(16, 16).isNull()) << withIcon->objectName().toStdString();
     }
@@ -65,17 +84,17 @@ TEST(LiteralMenuText, AmpersandsStayVisible)
     EXPECT_EQ(LiteralMenuText(QStringLiteral("&&x&")), "&&&&x&&");
 }
 
-class CatalogMenuTest : public ::testing::Test
-{
+class CatalogMenuTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         fixture.start();
         db = fixture.main->connection();
         QSqlQuery query(db);
-        runStatement(query, QStringLiteral("INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize) VALUES "
-                                           "(?, ?, -1, -1), (?, ?, -1, -1), (?, ?, -1, -1)"),
-                     { "ID-AMP", "Cats & Dogs", "ID-APOS", "Mother's Day", "ID-EMPTY", "Nothing here" });
+        runStatement(query,
+            QStringLiteral("INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize) VALUES "
+                           "(?, ?, -1, -1), (?, ?, -1, -1), (?, ?, -1, -1)"),
+            { "ID-AMP", "Cats & Dogs", "ID-APOS", "Mother's Day", "ID-EMPTY", "Nothing here" });
     }
 
     QAction* item(const QString& caption)
@@ -96,7 +115,8 @@ TEST_F(CatalogMenuTest, OneItemPerCatalogWithNamesShownLiterally)
 {
     open();
     const QStringList captions = rows(fixture.main->trayMenu().mnuCatalog);
-    EXPECT_EQ(captions, (QStringList { "Default Catalog", "My Photos", "Cats && Dogs", "Mother's Day", "Nothing here" }));
+    EXPECT_EQ(
+        captions, (QStringList { "Default Catalog", "My Photos", "Cats && Dogs", "Mother's Day", "Nothing here" }));
 }
 
 TEST_F(CatalogMenuTest, CheckMarkFollowsTheCurrentCatalog)
@@ -144,9 +164,10 @@ TEST_F(CatalogMenuTest, AnEmptyCatalogClickedChangesTheSettingButNotTheWallpaper
 TEST_F(CatalogMenuTest, ACatalogWithPicturesClickedShowsItsFirstPicture)
 {
     QSqlQuery query(db);
-    runStatement(query, QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) "
-                                       "VALUES ('ID-APOS', ?, -1, -1), ('ID-APOS', ?, -1, -1)"),
-                 { fixture.samplePicture(4), fixture.samplePicture(5) });
+    runStatement(query,
+        QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) "
+                       "VALUES ('ID-APOS', ?, -1, -1), ('ID-APOS', ?, -1, -1)"),
+        { fixture.samplePicture(4), fixture.samplePicture(5) });
     open();
     item(QStringLiteral("Mother's Day"))->trigger();
     EXPECT_EQ(fixture.main->wallPaper()->CurrentPicFileName(), fixture.samplePicture(4));
