@@ -3,10 +3,12 @@
 #include "shell/LongIntervalTimer.h"
 #include "shell/MessageBoxes.h"
 #include "shell/TrayMenu.h"
+#include "shell/uFmAbout.h"
 #include "shell/uFmAlert.h"
 #include "shell/uFmPlayer.h"
 #include "shell/uFunctions.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "ui_uFmAbout.h"
 #include "ui_uFmAlert.h"
 #include "ui_uFmPlayer.h"
 
@@ -413,6 +415,50 @@ TEST_F(MainWindowTest, UpdateCheckStartsOnceAboutASecondAfterStart)
     QTest::qWait(1600);
     EXPECT_EQ(checks, QStringList { fixture.home.appPath() });
     EXPECT_GE(firstAfter, 900);
+}
+
+TEST_F(MainWindowTest, EngineHintsReachTheTrayTooltip)
+{
+    TFmMain& main = fixture.start();
+    const int next = main.wallPaper()->picFile().ItemIndex() + 1;
+    const QString missing = main.wallPaper()->picFile().PicList().at(next);
+    ASSERT_TRUE(QFile::remove(missing));
+    main.trayMenu().mnuNextPic->trigger();
+    EXPECT_TRUE(main.TrayIcon1().toolTip().contains(missing)) << main.TrayIcon1().toolTip().toStdString();
+}
+
+TEST_F(MainWindowTest, ExitClosesTheLibraryAndTheEngine)
+{
+    TFmMain& main = fixture.start();
+    const QString connection = main.connection().connectionName();
+    ASSERT_TRUE(QSqlDatabase::contains(connection));
+    main.trayMenu().actExit->trigger();
+    EXPECT_EQ(main.wallPaper(), nullptr);
+    EXPECT_EQ(main.controller(), nullptr);
+    EXPECT_FALSE(QSqlDatabase::contains(connection));
+    EXPECT_FALSE(main.TimerCwp().isEnabled());
+}
+
+TEST_F(MainWindowTest, AboutShowsTheProductAndOpensItsAddresses)
+{
+    TFmMain& main = fixture.start();
+    TFmAbout about(&main, fixture.config(), fixture.services.openUrl);
+    EXPECT_EQ(about.windowTitle(), "About");
+    EXPECT_EQ(about.ui().lblProductName->text(), "Quorly Wallpaper Tessaly");
+    EXPECT_EQ(about.ui().lblVersion->text(), GetAppVersion());
+    EXPECT_EQ(about.ui().lblHomePage->text(), "https://www.quorly.com");
+    EXPECT_EQ(about.ui().Label2->text(), "support@quorly.com");
+    about.show();
+    QMouseEvent click(
+        QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(about.ui().lblHomePage, &click);
+    EXPECT_FALSE(about.isVisible());
+    about.show();
+    QApplication::sendEvent(about.ui().Label2, &click);
+    ASSERT_EQ(fixture.openedUrls.size(), 2);
+    EXPECT_EQ(fixture.openedUrls.at(0).toString(),
+        QStringLiteral("https://www.quorly.com/?from=app&version=") + GetAppVersion());
+    EXPECT_EQ(fixture.openedUrls.at(1).toString(), "mailto:support@quorly.com");
 }
 
 TEST(LongIntervalTimer, ChainsStepsToFireOncePerInterval)
