@@ -39,30 +39,32 @@ int TPicFile::randomIndex() const
     return int(QRandomGenerator::global()->bounded(qint64(CurrentPicList().size())));
 }
 
-void TPicFile::Next()
+void TPicFile::step(int direction)
 {
     const int count = int(CurrentPicList().size());
     if (count == 0)
         return;
     if (m_config.ChangePicRandom()) {
+        // A fresh draw over the whole list, the current picture included, either way.
         setItemIndex(randomIndex());
         return;
     }
+    // From -1 ("no current picture") forward gives the first, backward the last.
     const int index = ItemIndex();
-    setItemIndex(index < count - 1 ? index + 1 : 0);
+    if (direction > 0)
+        setItemIndex(index < count - 1 ? index + 1 : 0);
+    else
+        setItemIndex(index > 0 ? index - 1 : count - 1);
+}
+
+void TPicFile::Next()
+{
+    step(+1);
 }
 
 void TPicFile::previous()
 {
-    const int count = int(CurrentPicList().size());
-    if (count == 0)
-        return;
-    if (m_config.ChangePicRandom()) {
-        setItemIndex(randomIndex());
-        return;
-    }
-    const int index = ItemIndex();
-    setItemIndex(index > 0 ? index - 1 : count - 1);
+    step(-1);
 }
 
 void TPicFile::DeleteCurrWallpaper()

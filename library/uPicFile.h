@@ -48,6 +48,7 @@ protected:
     TWpOptions FWpOptions;
 
 private:
+    void step(int direction);
     int randomIndex() const;
 
     TConfig& m_config;

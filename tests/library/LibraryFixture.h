@@ -3,7 +3,7 @@
 #include "library/LibraryDatabase.h"
 #include "library/uLocalSQLitePicFile.h"
 #include "settings/uConfig.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/TestConfigLocations.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,18 +19,8 @@ class LibraryFixture : public ::testing::Test
 {
 protected:
     LibraryFixture()
-        : config(makeLocations(home))
+        : config(testConfigLocations(home))
     {
-    }
-
-    static TConfigLocations makeLocations(const TempHome& home)
-    {
-        TConfigLocations result;
-        result.appPath = home.appPath();
-        result.appDataRoot = home.dataHome();
-        result.configHome = home.configHome();
-        result.executablePath = home.appPath() + QStringLiteral("Mirevo");
-        return result;
     }
 
     QString libraryPath() const { return home.appDataPath() + kLibraryFileName; }

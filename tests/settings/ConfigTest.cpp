@@ -1,5 +1,5 @@
 #include "settings/uConfig.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/TestConfigLocations.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,16 +11,7 @@ namespace {
 class ConfigTest : public ::testing::Test
 {
 protected:
-    TConfigLocations locations(bool legacyOs = false) const
-    {
-        TConfigLocations result;
-        result.appPath = home.appPath();
-        result.appDataRoot = home.dataHome();
-        result.configHome = home.configHome();
-        result.executablePath = home.appPath() + QStringLiteral("Mirevo");
-        result.legacyOs = legacyOs;
-        return result;
-    }
+    TConfigLocations locations(bool legacyOs = false) const { return testConfigLocations(home, legacyOs); }
     QString iniPath() const { return home.appDataPath() + QStringLiteral("Wallpaper.ini"); }
     QString registryText() const { return QString::fromUtf8(TempHome::readFile(home.appDataPath() + "registry.ini")); }
 

@@ -1,7 +1,7 @@
 #include "settings/IniFile.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/TestConfigLocations.h"
 
 #include <gtest/gtest.h>
 
@@ -38,15 +38,7 @@ protected:
     TempHome home;
     QString path = home.root() + QStringLiteral("/test.lng");
 
-    TConfigLocations locations() const
-    {
-        TConfigLocations result;
-        result.appPath = home.appPath();
-        result.appDataRoot = home.dataHome();
-        result.configHome = home.configHome();
-        result.executablePath = home.appPath() + QStringLiteral("Mirevo");
-        return result;
-    }
+    TConfigLocations locations() const { return testConfigLocations(home); }
 };
 
 TEST_F(LanguageObjectTest, NewObjectSpeaksEnglish)

@@ -4,7 +4,7 @@
 #include "shell/MenuIcons.h"
 #include "shell/uFmPlayer.h"
 #include "tests/shell/MainWindowFixture.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/TestConfigLocations.h"
 #include "ui_uFmPlayer.h"
 
 #include <gtest/gtest.h>
@@ -88,15 +88,7 @@ protected:
     {
     }
 
-    TConfigLocations locations() const
-    {
-        TConfigLocations where;
-        where.appPath = home.appPath();
-        where.appDataRoot = home.dataHome();
-        where.configHome = home.configHome();
-        where.executablePath = home.appPath() + QStringLiteral("Mirevo");
-        return where;
-    }
+    TConfigLocations locations() const { return testConfigLocations(home); }
 
     TempHome home;
     TConfig config;

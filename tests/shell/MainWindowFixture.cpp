@@ -1,4 +1,5 @@
 #include "tests/shell/MainWindowFixture.h"
+#include "tests/support/TestConfigLocations.h"
 
 #include "platform/UserStore.h"
 #include "shell/MessageBoxes.h"
@@ -35,12 +36,7 @@ MainWindowFixture::~MainWindowFixture()
 
 TConfigLocations MainWindowFixture::locations() const
 {
-    TConfigLocations where;
-    where.appPath = home.appPath();
-    where.appDataRoot = home.dataHome();
-    where.configHome = home.configHome();
-    where.executablePath = home.appPath() + QStringLiteral("Mirevo");
-    return where;
+    return testConfigLocations(home);
 }
 
 TConfig& MainWindowFixture::config()
