@@ -1,6 +1,6 @@
 #include "platform/Autostart.h"
 
-#include "platform/DesktopEntryQuoting.h"
+#include "platform/DesktopEntry.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +16,9 @@ QString AutostartEntry::registeredExecutable() const
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (const QString& line : lines) {
-        if (line.startsWith(QLatin1String("Exec=")))
-            return desktopentry::unquoteExec(line.mid(5));
-    }
-    return QString();
+    const QString exec = desktopentry::readValue(QString::fromUtf8(file.readAll()), QStringLiteral("Desktop Entry"),
+                                                 QStringLiteral("Exec"));
+    return exec.isEmpty() ? QString() : desktopentry::unquoteExec(exec);
 }
 
 bool AutostartEntry::registerExecutable(const QString& executablePath, const QString& displayName)
@@ -36,7 +33,7 @@ bool AutostartEntry::registerExecutable(const QString& executablePath, const QSt
                                         "Exec=%2\n"
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(displayName, desktopentry::quoteExecArgument(executablePath));
+                             .arg(desktopentry::escapeValue(displayName), desktopentry::quoteExecArgument(executablePath));
     file.write(text.toUtf8());
     return file.commit();
 }

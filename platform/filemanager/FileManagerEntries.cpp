@@ -1,8 +1,7 @@
 #include "platform/filemanager/FileManagerEntries.h"
 
-#include "platform/DesktopEntryQuoting.h"
+#include "platform/DesktopEntry.h"
 #include "platform/SpecialFolders.h"
-#include "platform/filemanager/DesktopEntryText.h"
 #include "platform/filemanager/ThunarActions.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/filemanager/DesktopEntryText.h"
+#include "platform/DesktopEntry.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@ namespace {
 
 using namespace desktopentry;
 
-TEST(DesktopEntryTextTest, EscapesWhatTheFormatReserves)
+TEST(DesktopEntryTest, EscapesWhatTheFormatReserves)
 {
     EXPECT_EQ(escapeValue(QStringLiteral("Add To X")), QStringLiteral("Add To X"));
     EXPECT_EQ(escapeValue(QStringLiteral(" a\\b\nc\td\r")), QStringLiteral("\\sa\\\\b\\nc\\td\\r"));
@@ -15,7 +15,7 @@ TEST(DesktopEntryTextTest, EscapesWhatTheFormatReserves)
         EXPECT_EQ(unescapeValue(escapeValue(value)), value);
 }
 
-TEST(DesktopEntryTextTest, ReadsAKeyOfOneGroupOnly)
+TEST(DesktopEntryTest, ReadsAKeyOfOneGroupOnly)
 {
     const QString content = QStringLiteral("# comment\n"
                                            "[Desktop Entry]\n"
@@ -28,6 +28,22 @@ TEST(DesktopEntryTextTest, ReadsAKeyOfOneGroupOnly)
     EXPECT_EQ(readValue(content, "Desktop Entry", "Name"), QString());
     EXPECT_EQ(readValue(content, "Desktop Entry", "Type"), QStringLiteral("Service"));
     EXPECT_EQ(readValue(content, "Missing", "Type"), QString());
+}
+
+TEST(DesktopEntryTest, ExecArgumentsSurviveTheFileRoundTrip)
+{
+    const QString paths[] = {
+        QStringLiteral("/usr/bin/Mirevo"),
+        QStringLiteral("/opt/My Apps/Mirevo"),
+        QStringLiteral("/opt/quote\"and\\back slash/$HOME`x`/100%/Mirevo"),
+    };
+    for (const QString& path : paths) {
+        const QString content = QStringLiteral("[Desktop Entry]\nExec=") + quoteExecArgument(path) + QStringLiteral(" -addfile %f\n");
+        const QString exec = readValue(content, QStringLiteral("Desktop Entry"), QStringLiteral("Exec"));
+        EXPECT_EQ(unquoteExec(exec), path) << content.toStdString();
+    }
+    EXPECT_EQ(quoteExecArgument(QStringLiteral("/usr/bin/Mirevo")), QStringLiteral("/usr/bin/Mirevo"));
+    EXPECT_EQ(quoteExecArgument(QStringLiteral("/a b/c\\d")), QStringLiteral("\"/a b/c\\\\\\\\d\""));
 }
 
 } // namespace
