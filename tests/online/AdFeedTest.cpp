@@ -1,11 +1,13 @@
 #include "online/uQuorlyAds.h"
-#include "tests/online/LocalHttpServer.h"
+#include "tests/support/HttpTestServer.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTimer>
 
 #include <set>
@@ -40,12 +42,12 @@ protected:
 
     TAddata fetchBody(const QByteArray& body)
     {
-        server.setBody(body);
+        server.setBody(QStringLiteral("/getad.php"), body);
         EXPECT_TRUE(fetch(server.baseUrl()));
         return AdList();
     }
 
-    LocalHttpServer server;
+    HttpTestServer server;
 };
 
 QByteArray feed(const QByteArray& items)
@@ -80,13 +82,14 @@ TEST_F(AdFeedTest, RequestCarriesTheQueryInOrderAndTheHeaders)
 {
     fetchBody(feed(item("One", "https://a.example/1")));
     ASSERT_EQ(server.requests().size(), 1);
-    const QByteArray head = server.requests().first();
-    EXPECT_TRUE(head.startsWith("GET /getad.php?clang="));
-    const QByteArray line = head.left(head.indexOf("\r\n"));
-    EXPECT_TRUE(line.contains("&app=Quorly%20Wallpaper%20Tessaly&appver=1.0.0.1 HTTP/1.1")) << line.constData();
-    EXPECT_TRUE(head.contains("Referer: " + server.baseUrl().toUtf8() + "/getad.php\r\n")) << head.constData();
-    EXPECT_TRUE(head.contains("User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; Mozilla/4.0"));
-    EXPECT_TRUE(head.contains("Accept-Encoding: identity\r\n")) << head.constData();
+    const QString target = server.requests().first();
+    EXPECT_TRUE(target.startsWith("/getad.php?clang=")) << target.toStdString();
+    EXPECT_TRUE(target.endsWith("&app=Quorly%20Wallpaper%20Tessaly&appver=1.0.0.1")) << target.toStdString();
+    const auto headers = server.lastHeaders();
+    EXPECT_EQ(headers.value("referer"), server.baseUrl().toUtf8() + "getad.php");
+    EXPECT_TRUE(headers.value("user-agent").startsWith("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; Mozilla/4.0"))
+        << headers.value("user-agent").constData();
+    EXPECT_EQ(headers.value("accept-encoding"), "identity");
 }
 
 TEST_F(AdFeedTest, IncompleteItemIsSkippedAndTheNextReadOnItsOwn)
@@ -156,12 +159,14 @@ TEST_F(AdFeedTest, EntityExpansionBombIsRefusedQuickly)
 
 TEST_F(AdFeedTest, HundredMegabyteBodyIsCutOffUnread)
 {
-    server.setStreamedBody(100LL * 1024 * 1024);
+    server.setBody(QStringLiteral("/getad.php"), QByteArray());
+    server.setBehaviour(QStringLiteral("/getad.php"), HttpTestServer::Behaviour::OversizedBody);
+    server.setPadding(100LL * 1024 * 1024);
     QElapsedTimer timer;
     timer.start();
     ASSERT_TRUE(fetch(server.baseUrl()));
     EXPECT_TRUE(AdList().isEmpty());
-    EXPECT_LT(server.bytesSent(), 8LL * 1024 * 1024);
+    EXPECT_LT(server.paddingSent(), 8LL * 1024 * 1024);
     EXPECT_LT(timer.elapsed(), 10000);
 }
 

@@ -3,7 +3,7 @@
 #include "platform/UserStore.h"
 #include "platform/instance/InstanceClient.h"
 #include "platform/instance/InstancePaths.h"
-#include "tests/online/LocalHttpServer.h"
+#include "tests/support/HttpTestServer.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ protected:
         // The ad feed is asked here, never outside this machine; one change a minute.
         TempHome::writeFile(home.appDataPath() + QStringLiteral("Wallpaper.ini"),
             "[System]\nAdServer=" + ads.baseUrl().toUtf8() + "\nPicChangeInterval=1\n");
-        ads.setBody("<ads><aditem><adtext>Local ad</adtext><adurl>https://ads.example/</adurl></aditem></ads>");
+        ads.setBody(QStringLiteral("/getad.php"), "<ads><aditem><adtext>Local ad</adtext><adurl>https://ads.example/</adurl></aditem></ads>");
 
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("MIREVO_DESKTOP"), QStringLiteral("file"));
@@ -121,7 +121,7 @@ protected:
     }
 
     TempHome home;
-    LocalHttpServer ads;
+    HttpTestServer ads;
     QProcessEnvironment environment;
     QProcess instance;
 };
@@ -138,7 +138,7 @@ TEST_F(MirevoEndToEnd, StartsForwardsStaysSingleAndReloadsOnRequest)
     // The ad feed was asked once, from here, with the product and its version.
     ASSERT_TRUE(waitFor([&] { return !ads.requests().isEmpty(); }, 10000));
     EXPECT_TRUE(ads.requests().first().contains("&app=Quorly+Wallpaper+Tessaly&appver="))
-        << ads.requests().first().constData();
+        << ads.requests().first().toStdString();
 
     // A second start without arguments ends at once and changes nothing.
     const std::optional<qint64> plain = runSecond({});

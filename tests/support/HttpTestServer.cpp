@@ -1,4 +1,4 @@
-#include "tests/updater/HttpTestServer.h"
+#include "tests/support/HttpTestServer.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -7,14 +7,21 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
+
+namespace {
+constexpr qint64 kPaddingChunk = 64 * 1024;
+}
 
 struct HttpTestServer::Shared {
     QString root;
     mutable QMutex mutex;
     QHash<QString, Behaviour> behaviours;
     QHash<QString, QByteArray> redirects;
+    QHash<QString, QByteArray> bodies;
     qint64 padding = 4096;
+    std::atomic<qint64> paddingSent { 0 };
     QStringList requests;
     QHash<QByteArray, QByteArray> lastHeaders;
     std::atomic<bool> dripStarted { false };
@@ -79,9 +86,19 @@ private:
 
     void answer(QTcpSocket* socket, const QString& path, Behaviour behaviour, const QByteArray& location)
     {
+        QByteArray body;
+        bool exists = false;
+        {
+            QMutexLocker lock(&m_shared->mutex);
+            exists = m_shared->bodies.contains(path);
+            body = m_shared->bodies.value(path);
+        }
         QFile file(m_shared->root + path);
-        const bool exists = !path.contains(QLatin1String("..")) && file.open(QIODevice::ReadOnly);
-        const QByteArray body = exists ? file.readAll() : QByteArray();
+        if (!exists && !m_shared->root.isEmpty() && !path.contains(QLatin1String(".."))
+            && file.open(QIODevice::ReadOnly)) {
+            exists = true;
+            body = file.readAll();
+        }
         switch (behaviour) {
         case Behaviour::Silent:
             return;
@@ -113,8 +130,8 @@ private:
                 QMutexLocker lock(&m_shared->mutex);
                 padding = m_shared->padding;
             }
-            socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body + QByteArray(padding, 'x'));
-            socket->disconnectFromHost();
+            socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
+            streamPadding(socket, padding);
             return;
         }
         default:
@@ -126,6 +143,27 @@ private:
     {
         socket->write("HTTP/1.1 " + status + "\r\n" + headers + "Connection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
+    }
+
+    // Padding in chunks, each written once the previous one has left, so that a large body is
+    // never held and a client that gives up stops it.
+    void streamPadding(QTcpSocket* socket, qint64 padding)
+    {
+        auto left = std::make_shared<qint64>(padding);
+        const auto writeMore = [this, socket, left] {
+            if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > kPaddingChunk)
+                return;
+            if (*left <= 0) {
+                socket->disconnectFromHost();
+                return;
+            }
+            const qint64 chunk = std::min(*left, kPaddingChunk);
+            *left -= chunk;
+            m_shared->paddingSent += chunk;
+            socket->write(QByteArray(chunk, 'x'));
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, writeMore);
+        writeMore();
     }
 
     // A few bytes every 100 ms: a transfer that runs until the client gives up.
@@ -157,9 +195,8 @@ HttpTestServer::HttpTestServer(QString root)
     : m_shared(std::make_shared<Shared>())
 {
     m_shared->root = std::move(root);
-    if (!m_shared->root.endsWith(QLatin1Char('/')))
-        m_shared->root += QLatin1Char('/');
-    m_shared->root.chop(1);
+    while (m_shared->root.endsWith(QLatin1Char('/')))
+        m_shared->root.chop(1);
     auto* worker = new HttpTestServerWorker(m_shared);
     worker->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, worker, &QObject::deleteLater);
@@ -190,6 +227,17 @@ void HttpTestServer::redirectTo(const QString& path, const QByteArray& location)
     QMutexLocker lock(&m_shared->mutex);
     m_shared->behaviours.insert(path, Behaviour::Redirect);
     m_shared->redirects.insert(path, location);
+}
+
+void HttpTestServer::setBody(const QString& path, const QByteArray& body)
+{
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->bodies.insert(path, body);
+}
+
+qint64 HttpTestServer::paddingSent() const
+{
+    return m_shared->paddingSent;
 }
 
 void HttpTestServer::setPadding(qint64 bytes)

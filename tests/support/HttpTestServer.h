@@ -12,9 +12,9 @@
 class QTcpServer;
 class QTcpSocket;
 
-// A real HTTP/1.1 server on 127.0.0.1 for the updater's tests, running on a thread of its
-// own so that a client may block the test's thread. It serves the files below a folder and
-// can be told to answer one path differently.
+// A real HTTP/1.1 server on 127.0.0.1 for tests, running on a thread of its own so that a
+// client may block the test's thread. It serves bodies set for a path, else the files below
+// a folder, and can be told to answer one path differently.
 class HttpTestServer {
 public:
     enum class Behaviour {
@@ -22,12 +22,12 @@ public:
         NotFound, // 404 whatever exists
         Drip, // the file a few bytes at a time, slowly
         ShortBody, // announces more bytes than it sends, then closes
-        OversizedBody, // sends the file without announcing its length and pads it
+        OversizedBody, // sends the file without announcing its length, then streams padding as the client takes it
         Silent, // reads the request and never answers
         Redirect, // 302 to the address set with redirectTo()
     };
 
-    explicit HttpTestServer(QString root);
+    explicit HttpTestServer(QString root = QString());
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
@@ -39,8 +39,12 @@ public:
     // Behaviour for one path (as requested, without the query).
     void setBehaviour(const QString& path, Behaviour behaviour);
     void redirectTo(const QString& path, const QByteArray& location);
+    // The body answered for one path, in place of a file.
+    void setBody(const QString& path, const QByteArray& body);
     // Extra bytes an OversizedBody answer appends.
     void setPadding(qint64 bytes);
+    // Padding bytes handed to the network so far (a client that stops reading stops it).
+    qint64 paddingSent() const;
 
     // Every request line's target so far, query included, in order.
     QStringList requests() const;
