@@ -42,11 +42,7 @@ protected:
         return result;
     }
 
-    QColor composedAt(int x, int y)
-    {
-        const BmpPixel p = bmpPixel(TempHome::readFile(output), x, y);
-        return QColor(p.red, p.green, p.blue);
-    }
+    QColor composedAt(int x, int y) const { return bmpColorAt(output, x, y); }
 
     TempHome home;
     QString folder = home.root() + "/pictures/";

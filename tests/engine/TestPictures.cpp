@@ -147,6 +147,12 @@ BmpPixel bmpPixel(const QByteArray& bmp, int x, int y)
     return BmpPixel { uchar(bmp[at]), uchar(bmp[at + 1]), uchar(bmp[at + 2]), uchar(bmp[at + 3]) };
 }
 
+QColor bmpColorAt(const QString& path, int x, int y)
+{
+    const BmpPixel p = bmpPixel(TempHome::readFile(path), x, y);
+    return QColor(p.red, p.green, p.blue);
+}
+
 bool near(QColor a, QColor b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance

@@ -35,6 +35,8 @@ struct BmpPixel {
     int blue, green, red, alpha;
 };
 BmpPixel bmpPixel(const QByteArray& bmp, int x, int y);
+// The colour (alpha left out) at (x, y) of the BMP file at `path`.
+QColor bmpColorAt(const QString& path, int x, int y);
 
 // Colour distance small enough for JPEG round trips.
 bool near(QColor a, QColor b, int tolerance = 40);

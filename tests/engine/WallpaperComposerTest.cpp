@@ -29,11 +29,7 @@ protected:
         return r;
     }
 
-    QColor at(int x, int y)
-    {
-        const BmpPixel p = bmpPixel(TempHome::readFile(output), x, y);
-        return QColor(p.red, p.green, p.blue);
-    }
+    QColor at(int x, int y) const { return bmpColorAt(output, x, y); }
 
     TempHome home;
     QString folder = home.root() + "/pictures/";
