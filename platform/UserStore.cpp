@@ -30,6 +30,14 @@ bool UserStore::writeString(const QString& keyPath, const QString& valueName, co
     return m_ini.writeString(sectionFor(keyPath), valueName, value);
 }
 
+bool UserStore::writeStrings(const QString& keyPath, const QList<std::pair<QString, QString>>& values)
+{
+    QList<std::tuple<QString, QString, QString>> entries;
+    for (const auto& [name, value] : values)
+        entries.append({sectionFor(keyPath), name, value});
+    return m_ini.writeAll(entries);
+}
+
 std::optional<int> UserStore::readInteger(const QString& keyPath, const QString& valueName) const
 {
     const auto text = readString(keyPath, valueName);

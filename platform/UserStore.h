@@ -21,6 +21,8 @@ public:
 
     std::optional<QString> readString(const QString& keyPath, const QString& valueName) const;
     bool writeString(const QString& keyPath, const QString& valueName, const QString& value);
+    // Several values of one key in one rewrite of the file, so they change together.
+    bool writeStrings(const QString& keyPath, const QList<std::pair<QString, QString>>& values);
     // Nothing when the value is missing or does not hold a decimal integer.
     std::optional<int> readInteger(const QString& keyPath, const QString& valueName) const;
     bool writeInteger(const QString& keyPath, const QString& valueName, int value);

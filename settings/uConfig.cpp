@@ -233,8 +233,8 @@ void TConfig::setWpPosition(int positionCode)
     case 2: style = QStringLiteral("2"); tile = QStringLiteral("0"); break;
     default: return;
     }
-    FRegSet.writeString(UserStore::kDesktopKey, QStringLiteral("WallpaperStyle"), style);
-    FRegSet.writeString(UserStore::kDesktopKey, QStringLiteral("TileWallpaper"), tile);
+    FRegSet.writeStrings(UserStore::kDesktopKey,
+                         {{QStringLiteral("WallpaperStyle"), style}, {QStringLiteral("TileWallpaper"), tile}});
 }
 
 TConfig& GetConfig()
