@@ -1,7 +1,7 @@
 #include "online/uQuorlyAds.h"
 
 #include "settings/uConfig.h"
-#include "shell/uFunctions.h"
+#include "platform/uFunctions.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,5 +1,7 @@
 #include "online/uUpdateCheckThread.h"
 
+#include "online/checklib/CheckUpdateResult.h"
+
 #include <QLibrary>
 #include <QProcess>
 
@@ -7,8 +9,8 @@
 
 namespace {
 
-constexpr int kNewerRelease = 1;
-constexpr int kWithoutAsking = 2;
+using checkupdate::kNewerRelease;
+using checkupdate::kWithoutAsking;
 
 using CheckUpdateFunction = int (*)();
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "settings/IniFile.h"
+#include "inifile/IniFile.h"
+#include "platform/base/Product.h"
 
 #include <optional>
 
@@ -11,7 +12,7 @@ class UserStore
 {
 public:
     static inline const QString kFileName = QStringLiteral("registry.ini");
-    static inline const QString kProductKey = QStringLiteral("\\Software\\Quorly Wallpaper Tessaly");
+    static inline const QString kProductKey = QStringLiteral("\\Software\\") + product::kName;
     static inline const QString kDesktopKey = QStringLiteral("\\Control Panel\\Desktop\\");
 
     // dataFolder ends with a separator or not; the file is dataFolder/registry.ini.

@@ -56,7 +56,7 @@ TConfig::TConfig(const TConfigLocations& locations)
     : FAppPath(locations.appPath)
     , FAppDataPath(locations.legacyOs
                        ? locations.appPath
-                       : locations.appDataRoot + QStringLiteral("/Quorly/Wallpaper Tessaly/"))
+                       : locations.appDataRoot + QLatin1Char('/') + product::kFolder + QLatin1Char('/'))
     , FIniFile(FAppDataPath + kIniFileName)
     , FRegSet(FAppDataPath)
     , m_executablePath(locations.executablePath)

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/UserStore.h"
-#include "settings/IniFile.h"
+#include "platform/base/Product.h"
+#include "inifile/IniFile.h"
 
 #include <QString>
 
@@ -25,7 +26,7 @@ class TConfig
 {
 public:
     static inline const QString kSection = QStringLiteral("System");
-    static inline const QString kProductName = QStringLiteral("Quorly Wallpaper Tessaly");
+    static inline const QString kProductName = product::kName;
 
     explicit TConfig(const TConfigLocations& locations);
     TConfig(const TConfig&) = delete;

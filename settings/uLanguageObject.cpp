@@ -1,6 +1,6 @@
 #include "settings/uLanguageObject.h"
 
-#include "settings/IniFile.h"
+#include "inifile/IniFile.h"
 #include "settings/uConfig.h"
 
 #include <QDir>

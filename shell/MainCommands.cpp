@@ -6,11 +6,11 @@
 #include "settings/uLanguageObject.h"
 #include "shell/CatalogMenu.h"
 #include "shell/LongIntervalTimer.h"
-#include "shell/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "shell/TrayMenu.h"
 #include "shell/uFmAbout.h"
 #include "shell/uFmPlayer.h"
-#include "shell/uFunctions.h"
+#include "platform/uFunctions.h"
 
 #include <QAction>
 #include <QFile>

@@ -8,10 +8,10 @@
 #include "settings/uLanguageObject.h"
 #include "shell/LongIntervalTimer.h"
 #include "shell/MenuIcons.h"
-#include "shell/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "shell/TrayMenu.h"
 #include "shell/uFmPlayer.h"
-#include "shell/uFunctions.h"
+#include "platform/uFunctions.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,6 +5,7 @@
 #include "online/uUpdateCheckThread.h"
 #include "platform/DesktopServices.h"
 #include "platform/filemanager/FileManagerEntries.h"
+#include "platform/instance/InstanceProtocol.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
 #include "shell/LongIntervalTimer.h"
@@ -82,10 +83,10 @@ void TFmMain::createTrayIcon()
 void TFmMain::handleMessage(int number)
 {
     switch (number) {
-    case WMUpdatePicListNumber:
+    case instanceprotocol::kUpdatePicList:
         WMUpdatePicList();
         break;
-    case WMUpdateLanguageNumber:
+    case instanceprotocol::kUpdateLanguage:
         WMUpdateLanguage();
         break;
     default:

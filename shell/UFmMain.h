@@ -53,10 +53,6 @@ struct TFmMainServices {
 class TFmMain : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int WMUpdatePicListNumber = 1025;
-    static constexpr int WMDisplayInfoNumber = 1026;
-    static constexpr int WMUpdateConfigNumber = 1027;
-    static constexpr int WMUpdateLanguageNumber = 1028;
     static constexpr int kUpdateCheckDelayMs = 1000;
 
     explicit TFmMain(TConfig& config, TLanguageObject& language, TFmMainServices services);

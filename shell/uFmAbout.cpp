@@ -2,7 +2,7 @@
 
 #include "settings/uConfig.h"
 #include "shell/MenuIcons.h"
-#include "shell/uFunctions.h"
+#include "platform/uFunctions.h"
 #include "ui_uFmAbout.h"
 
 #include <QMouseEvent>

@@ -27,7 +27,7 @@ int RunProgramEntry(
     // Without a runtime folder the lock goes to the program's data folder.
     const InstancePaths paths = options.instanceFolder.isEmpty()
         ? InstancePaths::forUser(
-            options.productName, platform::dataHomePath() + QStringLiteral("/Quorly/Wallpaper Tessaly"))
+            options.productName, platform::dataHomePath() + QLatin1Char('/') + product::kFolder)
         : InstancePaths::inFolder(options.productName, options.instanceFolder);
 
     // Declared first, released last: the socket file goes while the lock is still ours, so

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/Product.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -22,7 +24,7 @@ struct ProgramArguments {
 
 struct ProgramEntryOptions {
     // Names the instance lock and the socket: one instance per user and product.
-    QString productName = QStringLiteral("Quorly Wallpaper Tessaly");
+    QString productName = product::kName;
     // Where the lock and the socket live; empty means InstancePaths::forUser.
     QString instanceFolder;
     // The executable file name the instance announces and a forwarding process must match;

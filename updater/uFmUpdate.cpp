@@ -1,11 +1,11 @@
 #include "updater/uFmUpdate.h"
 
 #include "ui_uFmUpdate.h"
-#include "updater/MessageBoxes.h"
 #include "updater/ReleaseFiles.h"
 #include "updater/ReleasePath.h"
 #include "updater/ServerManifest.h"
 #include "updater/uUpdaterTexts.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -101,7 +101,7 @@ std::optional<QByteArray> TFmUpdate::fetchServerManifest()
         m_ui->lblStatus->setText(manifest.message);
         return std::nullopt;
     case ServerManifest::Failure::Signature:
-        MessageBoxes::show(this, QMessageBox::Critical, manifest.message);
+        MessageBoxes::show(this, QMessageBox::Critical, QString(), manifest.message);
         return std::nullopt;
     }
     return std::nullopt;
@@ -124,7 +124,7 @@ bool TFmUpdate::start()
         LoadFileVersionData(path(kInstalledManifest), installed);
         LoadFileVersionData(serverManifest, server);
     } catch (const ManifestError& error) {
-        MessageBoxes::show(this, QMessageBox::Critical, error.message());
+        MessageBoxes::show(this, QMessageBox::Critical, QString(), error.message());
         return true;
     }
     const TCompareResult result = CompareFileVersionData(installed, server);
@@ -237,8 +237,7 @@ void TFmUpdate::runUpdate()
     // manifest names.
     for (int row = 0; row < rows; ++row) {
         if (FileMD5(workingPath(name(row))) != list->item(row, 4)->text()) {
-            MessageBoxes::show(
-                this, QMessageBox::NoIcon, QString(TextMD5Error).replace(QStringLiteral("%s"), name(row)));
+            MessageBoxes::show(this, QMessageBox::NoIcon, QString(), QString(TextMD5Error).replace(QStringLiteral("%s"), name(row)));
             failOn(name(row));
             return;
         }
@@ -250,7 +249,7 @@ void TFmUpdate::runUpdate()
         }
     }
     RemoveWorkingFolder(workingFolder);
-    MessageBoxes::show(this, QMessageBox::Information, TextFinished);
+    MessageBoxes::show(this, QMessageBox::Information, QString(), TextFinished);
 
     startAutoRunFiles();
     if (!InstallFile(path(kServerManifest), path(kInstalledManifest))) {
@@ -291,7 +290,7 @@ void TFmUpdate::btnIgnoreTheVersionClick()
     try {
         LoadFileVersionData(path(kServerManifest), server);
     } catch (const ManifestError& error) {
-        MessageBoxes::show(this, QMessageBox::Critical, error.message());
+        MessageBoxes::show(this, QMessageBox::Critical, QString(), error.message());
         return;
     }
     m_config.IgnoreVersion = QString::number(server.Version);

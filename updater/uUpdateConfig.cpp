@@ -1,6 +1,6 @@
 #include "updater/uUpdateConfig.h"
 
-#include "settings/IniFile.h"
+#include "inifile/IniFile.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,7 @@
 // The update-check library that Mirevo loads from its program folder ("libupdate.so") and
 // asks, once per run, whether the update server holds a newer release. It reads the same
 // files as the updater: "update.ini" and "filever.xml" beside itself.
+#include "online/checklib/CheckUpdateResult.h"
 #include "updater/ServerManifest.h"
 #include "updater/uCompareFileVersionData.h"
 #include "updater/uFileVersionData.h"
@@ -19,8 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kNewerRelease = 1;
-constexpr int kWithoutAsking = 2;
+using checkupdate::kNewerRelease;
+using checkupdate::kWithoutAsking;
 
 // The check never holds Mirevo up for longer than this, whatever the server does.
 constexpr auto kCheckDeadline = 5s;

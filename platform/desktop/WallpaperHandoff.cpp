@@ -1,5 +1,7 @@
 #include "platform/desktop/WallpaperHandoff.h"
 
+#include "platform/base/Product.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +21,7 @@ QString defaultCacheFolder()
     QString cacheHome = qEnvironmentVariable("XDG_CACHE_HOME");
     if (cacheHome.isEmpty())
         cacheHome = QDir::homePath() + QStringLiteral("/.cache");
-    return cacheHome + QStringLiteral("/Quorly/Wallpaper Tessaly/desktop");
+    return cacheHome + QLatin1Char('/') + product::kFolder + QStringLiteral("/desktop");
 }
 
 const QRegularExpression& copyNamePattern()

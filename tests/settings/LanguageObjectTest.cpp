@@ -1,4 +1,4 @@
-#include "settings/IniFile.h"
+#include "inifile/IniFile.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
 #include "tests/support/TestConfigLocations.h"

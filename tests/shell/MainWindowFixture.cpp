@@ -2,7 +2,7 @@
 #include "tests/support/TestConfigLocations.h"
 
 #include "platform/UserStore.h"
-#include "shell/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QDir>
 #include <QImage>

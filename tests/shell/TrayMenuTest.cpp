@@ -2,7 +2,7 @@
 #include "engine/uWallPaper.h"
 #include "library/LibraryDatabase.h"
 #include "shell/CatalogMenu.h"
-#include "shell/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "shell/uFmPlayer.h"
 #include "tests/shell/MainWindowFixture.h"
 

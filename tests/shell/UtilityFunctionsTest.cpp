@@ -1,4 +1,4 @@
-#include "shell/uFunctions.h"
+#include "platform/uFunctions.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tests/updater/BuildFolders.h"
 #include "tests/updater/ReleaseFixture.h"
 #include "updater/ManifestSignature.h"
-#include "updater/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "updater/uFmUpdate.h"
 
 #include <QDeadlineTimer>
@@ -23,6 +23,16 @@ using File = ReleaseFixture::File;
 
 namespace {
 
+// The texts of the boxes the window would have shown, in order.
+QStringList shownTexts()
+{
+    QStringList texts;
+    for (const MessageBoxes::Shown& box : MessageBoxes::history())
+        texts.append(box.text);
+    return texts;
+}
+
+
 // A program that leaves a mark in its working folder, the program folder, when it is started.
 const QByteArray kAutoRunScript = "#!/bin/sh\necho started > autorun-ran.txt\n";
 
@@ -32,12 +42,12 @@ protected:
     {
         m_savedLanguage = qgetenv("LC_ALL");
         qputenv("LC_ALL", "en_US.UTF-8");
-        MessageBoxes::answerAutomatically(true);
-        MessageBoxes::clearShownTexts();
+        MessageBoxes::setShowing(false);
+        MessageBoxes::clearHistory();
     }
     ~UpdateWindowTest() override
     {
-        MessageBoxes::clearShownTexts();
+        MessageBoxes::clearHistory();
         if (m_savedLanguage.isNull())
             qunsetenv("LC_ALL");
         else
@@ -129,7 +139,7 @@ TEST_F(UpdateWindowTest, SuccessfulUpdateInstallsStartsAndRecordsTheRelease)
     EXPECT_EQ(installed("languages/English.lng"), "old texts");
     EXPECT_EQ(installed("filever.xml"), TempHome::readFile(serverRoot() + "/filever.xml"));
     EXPECT_FALSE(workingFolderExists());
-    EXPECT_EQ(MessageBoxes::shownTexts(), QStringList { "Update finished!" });
+    EXPECT_EQ(shownTexts(), QStringList { "Update finished!" });
     EXPECT_EQ(releaseRequests(), (QStringList { "mirevo", "images/new.jpg", "tools/after-update.sh" }));
     EXPECT_TRUE(QFileInfo(appPath() + "tools/after-update.sh").isExecutable());
     EXPECT_EQ(control<QProgressBar>(*window, "pbTotal")->value(), 3);
@@ -180,7 +190,7 @@ TEST_F(UpdateWindowTest, DigestMismatchShowsTheMessageAndInstallsNothing)
     QSignalSpy ended(window.get(), &TFmUpdate::programEnded);
     button(*window, "btnUpdate")->click();
 
-    EXPECT_EQ(MessageBoxes::shownTexts(),
+    EXPECT_EQ(shownTexts(),
         QStringList { "Failed to download update, the MD5 value is not right. Please try again!" });
     EXPECT_EQ(status(*window), "[update] Failed to update!");
     EXPECT_EQ(installed("Mirevo"), "old program");
@@ -201,7 +211,7 @@ TEST_F(UpdateWindowTest, UpperCaseDigestNeverMatches)
     auto window = openWindow();
     ASSERT_TRUE(window->start());
     button(*window, "btnUpdate")->click();
-    EXPECT_EQ(MessageBoxes::shownTexts(),
+    EXPECT_EQ(shownTexts(),
         QStringList { "Failed to download Mirevo, the MD5 value is not right. Please try again!" });
     EXPECT_EQ(installed("Mirevo"), "old");
 }
@@ -219,7 +229,7 @@ TEST_F(UpdateWindowTest, NotFoundOnTheSecondFileStopsBeforeInstalling)
     EXPECT_EQ(installed("a.txt"), "old a");
     EXPECT_EQ(installed("b.txt"), "old b");
     EXPECT_EQ(TempHome::readFile(appPath() + "Update/a.txt"), "new a");
-    EXPECT_TRUE(MessageBoxes::shownTexts().isEmpty());
+    EXPECT_TRUE(shownTexts().isEmpty());
 }
 
 TEST_F(UpdateWindowTest, StopDuringASlowTransferCancelsAndInstallsNothing)
@@ -320,7 +330,7 @@ TEST_F(UpdateWindowTest, FailedManifestRequestOpensAnEmptyListWhoseUpdateButtonR
     EXPECT_FALSE(update->isEnabled());
     QTest::mouseClick(update, Qt::LeftButton);
     EXPECT_EQ(installed("filever.xml"), manifest(1, { { "Mirevo", "1", "x" } }));
-    EXPECT_TRUE(MessageBoxes::shownTexts().isEmpty());
+    EXPECT_TRUE(shownTexts().isEmpty());
 }
 
 TEST_F(UpdateWindowTest, UnreadableInstalledManifestIsReportedAndTheListStaysEmpty)
@@ -329,8 +339,8 @@ TEST_F(UpdateWindowTest, UnreadableInstalledManifestIsReportedAndTheListStaysEmp
     writeSettings();
     auto window = openWindow();
     ASSERT_TRUE(window->start());
-    ASSERT_EQ(MessageBoxes::shownTexts().size(), 1);
-    EXPECT_TRUE(MessageBoxes::shownTexts().first().contains("filever.xml"));
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts().first().contains("filever.xml"));
     EXPECT_TRUE(fileColumn(*window).isEmpty());
 }
 
@@ -397,8 +407,8 @@ protected:
         auto window = openWindow();
         ASSERT_TRUE(window->start());
         EXPECT_TRUE(fileColumn(*window).isEmpty());
-        ASSERT_EQ(MessageBoxes::shownTexts().size(), 1);
-        EXPECT_TRUE(MessageBoxes::shownTexts().first().contains("valid signature"));
+        ASSERT_EQ(shownTexts().size(), 1);
+        EXPECT_TRUE(shownTexts().first().contains("valid signature"));
         EXPECT_TRUE(releaseRequests().isEmpty());
         EXPECT_EQ(installed("serverfilever.xml"), "");
         button(*window, "btnUpdate")->click();

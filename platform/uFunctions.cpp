@@ -1,9 +1,9 @@
-#include "shell/uFunctions.h"
+#include "platform/uFunctions.h"
 
 #include "platform/FileVersion.h"
 #include "platform/ProcessInfo.h"
 #include "platform/SpecialFolders.h"
-#include "platform/SystemLanguage.h"
+#include "platform/base/SystemLanguage.h"
 
 #include <QLocale>
 #include <QStandardPaths>

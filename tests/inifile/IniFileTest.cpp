@@ -1,4 +1,4 @@
-#include "settings/IniFile.h"
+#include "inifile/IniFile.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// Every message box of both programs goes through here, so that window flows can run
+// headless: a test turns showing off, queues the answers a person would give, and reads back
+// what would have been shown. Any thread may ask; the box appears on the application's
+// thread while the asking thread waits.
+namespace MessageBoxes {
+
+struct Shown {
+    QMessageBox::Icon icon;
+    QString title; // empty: the platform's default title (the application's name)
+    QString text;
+};
+
+// What a person answered: the button, and the state of a "don't ask again" box where the
+// question has one.
+struct Answer {
+    QMessageBox::StandardButton button = QMessageBox::NoButton;
+    bool checked = false;
+};
+
+// A box with the given buttons; the result is the button pressed (the default button, or the
+// only one, when the box is closed otherwise).
+QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+void information(QWidget* parent, const QString& title, const QString& text);
+// A Yes/No question; No is the default answer.
+QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text);
+// An error in the program's own words, titled with the product's name; the program goes on
+// after it.
+void error(QWidget* parent, const QString& text);
+
+// For a dialog of our own that asks like a box (the alert before a picture edit): records it
+// and, while showing is off, gives the next queued answer (No when none is queued); nothing
+// while boxes are shown, and the caller shows its dialog.
+std::optional<Answer> answerInsteadOfShowing(const Shown& asked);
+
+// Test seam: with showing off, no box appears; each box takes the next queued answer, or its
+// default button when none is queued (No for a question, OK for a plain box).
+void setShowing(bool showing);
+void setNextAnswer(QMessageBox::StandardButton button, bool checked = false);
+QList<Shown> history();
+void clearHistory();
+
+} // namespace MessageBoxes
