@@ -34,7 +34,7 @@ CompositionResult WallpaperComposer::compose(const CompositionRequest& request)
         image = QSize(0, 0);
     }
     const wallpaper::WallpaperPlan plan
-        = wallpaper::planWallpaper(image, request.screen, request.positionCode, request.sizeCode);
+        = wallpaper::planWallpaper(image, request.screen, request.position, request.sizeCode);
     if (plan.composition == Composition::None)
         return result;
 

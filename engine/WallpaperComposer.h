@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/WallpaperPosition.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -7,7 +9,7 @@
 // What the desktop should show for one picture with one set of options.
 struct CompositionRequest {
     QString picture;
-    int positionCode = 0; // 0 centre, 1 tile, 2 stretch
+    WallpaperPosition position = WallpaperPosition::Centre;
     int sizeCode = 0; // 0 original size, 1 fit
     QString background; // tiled under a centred picture; empty leaves the blank space black
     QSize screen;

@@ -2,13 +2,14 @@
 
 namespace wallpaper {
 
-QSize fittedSize(QSize image, QSize screen, int positionCode, int sizeCode)
+QSize fittedSize(QSize image, QSize screen, WallpaperPosition position, int sizeCode)
 {
     const int imgW = image.width();
     const int imgH = image.height();
     const int screenW = screen.width();
     const int screenH = screen.height();
-    if (positionCode > int(Position::Tile) || sizeCode != int(SizeMode::Fit) || imgW <= screenW || imgH <= screenH)
+    // Stretch, and any code past it, is never fitted.
+    if (positionCode(position) > positionCode(WallpaperPosition::Tile) || sizeCode != int(SizeMode::Fit) || imgW <= screenW || imgH <= screenH)
         return image;
     // The ratios are compared in extended precision; a tie fits the width.
     const long double ratioW = static_cast<long double>(imgW) / screenW;
@@ -42,19 +43,19 @@ QRect WallpaperPlan::visiblePart() const
     return drawn.intersected(QRect(-offset, screen));
 }
 
-WallpaperPlan planWallpaper(QSize image, QSize screen, int positionCode, int sizeCode)
+WallpaperPlan planWallpaper(QSize image, QSize screen, WallpaperPosition position, int sizeCode)
 {
     WallpaperPlan plan;
     plan.screen = screen;
-    plan.drawSize = fittedSize(image, screen, positionCode, sizeCode);
-    switch (positionCode) {
-    case int(Position::Centre):
+    plan.drawSize = fittedSize(image, screen, position, sizeCode);
+    switch (position) {
+    case WallpaperPosition::Centre:
         if (plan.drawSize.width() < screen.width() || plan.drawSize.height() < screen.height()) {
             plan.composition = Composition::Centred;
             plan.offset = centredOffset(screen, plan.drawSize);
         }
         break;
-    case int(Position::Tile):
+    case WallpaperPosition::Tile:
         if (plan.drawSize != image)
             plan.composition = Composition::Shrunk;
         break;

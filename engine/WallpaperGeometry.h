@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/WallpaperPosition.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -11,14 +13,13 @@
 // that a wallpaper looks the same as it always did.
 namespace wallpaper {
 
-enum class Position { Centre = 0, Tile = 1, Stretch = 2 };
 enum class SizeMode { Original = 0, Fit = 1 };
 
 // The size the picture is drawn at. Only a centred or tiled picture in fit mode that is
 // larger than the screen in both directions shrinks; one larger in one direction only keeps
 // its size. The factor is rounded to a 32-bit float before the product is truncated, so a
 // side can come out one pixel short (4000 x 2000 on 1920 x 1080 gives 1920 x 959).
-QSize fittedSize(QSize image, QSize screen, int positionCode, int sizeCode);
+QSize fittedSize(QSize image, QSize screen, WallpaperPosition position, int sizeCode);
 
 // Top-left corner of a picture of `drawn` size centred on `screen`; each half is truncated
 // toward zero, so with an odd difference the right or bottom side loses one pixel more.
@@ -53,6 +54,6 @@ struct WallpaperPlan {
 };
 
 // What to compose for a picture of `image` size (0 x 0 when it cannot be decoded).
-WallpaperPlan planWallpaper(QSize image, QSize screen, int positionCode, int sizeCode);
+WallpaperPlan planWallpaper(QSize image, QSize screen, WallpaperPosition position, int sizeCode);
 
 } // namespace wallpaper

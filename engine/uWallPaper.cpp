@@ -46,15 +46,17 @@ TWallPaperEnvironment TWallPaperEnvironment::fromSystem()
     return TWallPaperEnvironment { primaryScreenSize, platform::isLegacyOsVersion() };
 }
 
-TWallPaper::TWallPaper(const QString& dftCatalogName, const QSqlDatabase& conn, TConfig& config,
+TWallPaper::TWallPaper(const QString& dftCatalogName, const QString& photoCatalogName, const QSqlDatabase& conn,
+    TConfig& config,
     std::unique_ptr<DesktopBackend> desktop, TWallPaperEnvironment environment)
     : FdftCatalogName(dftCatalogName)
     , m_config(config)
-    , m_desktop(desktop ? std::move(desktop) : createDesktopBackend(config.userStore()))
+    , m_desktop(desktop ? std::move(desktop) : createDesktopBackend())
     , m_environment(std::move(environment))
 {
     m_desktop->setHintSink([this](const QString& text) { showHint(text); });
-    FPicfile = std::make_unique<TSQLitePicFile>(FdftCatalogName, config.DftCatalogID(), conn, config);
+    FPicfile
+        = std::make_unique<TSQLitePicFile>(FdftCatalogName, photoCatalogName, config.DftCatalogID(), conn, config);
 }
 
 TWallPaper::~TWallPaper() = default;
@@ -134,11 +136,10 @@ void TWallPaper::ChangeWallpaper()
         return;
     }
     const TWpOptions& options = FPicfile->WpOptions();
-    m_config.setWpPosition(options.WPPosition);
 
     CompositionRequest request;
     request.picture = picture;
-    request.positionCode = options.WPPosition;
+    request.position = options.WPPosition;
     request.sizeCode = options.WPSize;
     if (options.UseBkgImg)
         request.background = backgroundPicturePath(FPicfile->CurCatalogID());
@@ -155,6 +156,7 @@ void TWallPaper::ChangeWallpaper()
     if (convertFailed)
         showHint(picture + QStringLiteral(" Convert Image failed."));
 
+    m_config.recordAppliedWallpaper(applied, options.WPPosition);
     m_desktop->apply(applied, options.WPPosition);
     if (FOnChangeWallpaper)
         FOnChangeWallpaper(this);

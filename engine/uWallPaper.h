@@ -34,7 +34,9 @@ public:
     using TChangeWallpaperEvent = std::function<void(TWallPaper* Sender)>;
 
     // desktop: where the result goes; nullptr picks the running session's backend.
-    TWallPaper(const QString& dftCatalogName, const QSqlDatabase& conn, TConfig& config = GetConfig(),
+    // dftCatalogName and photoCatalogName: the names the two catalogs of an empty library get.
+    TWallPaper(const QString& dftCatalogName, const QString& photoCatalogName, const QSqlDatabase& conn,
+        TConfig& config,
         std::unique_ptr<DesktopBackend> desktop = nullptr,
         TWallPaperEnvironment environment = TWallPaperEnvironment::fromSystem());
     ~TWallPaper();

@@ -1,11 +1,10 @@
 #include "library/uLocalSQLitePicFile.h"
 
+#include "library/CatalogStore.h"
 #include "library/LegacyPictureList.h"
 #include "library/LibraryDatabase.h"
-#include "settings/uLanguageObject.h"
 
 #include <QFile>
-#include <QUuid>
 
 namespace {
 
@@ -13,19 +12,15 @@ const QString kLegacyListName = QStringLiteral("PictureList.xml");
 // A list that cannot be read is kept under this name for the user, and not tried again.
 const QString kUnreadableListName = QStringLiteral("PictureList.xml.unreadable");
 
-QString newCatalogId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
 } // namespace
 
-TSQLitePicFile::TSQLitePicFile(const QString& dftCatalogName, const QString& curCatID, const QSqlDatabase& conn,
-                               TConfig& config)
+TSQLitePicFile::TSQLitePicFile(const QString& dftCatalogName, const QString& photoCatalogName, const QString& curCatID,
+                               const QSqlDatabase& conn, TConfig& config)
     : TPicFile(config)
     , FADOConn(conn)
     , FQuery(conn)
     , FdftCatalogName(dftCatalogName)
+    , m_photoCatalogName(photoCatalogName)
     , FCurCatalogID(curCatID)
 {
     FQuery.setForwardOnly(true);
@@ -102,24 +97,24 @@ void TSQLitePicFile::UpdatePicList()
 void TSQLitePicFile::UpdateWpOptions()
 {
     runStatement(FQuery,
-                 QStringLiteral("SELECT id, wpposition, wpsize, usebkgimg, useownopt FROM wpcatalog WHERE id = ? LIMIT 1"),
-                 {FCurCatalogID});
+        QStringLiteral("SELECT id, wpposition, wpsize, usebkgimg, useownopt FROM wpcatalog WHERE id = ? LIMIT 1"),
+        { FCurCatalogID });
+    // -1 in a row means "not set": the global setting applies.
+    int position = -1;
+    int size = -1;
     FWpOptions = TWpOptions();
     if (FQuery.next() && FQuery.value(4).toInt() != 0) {
-        FWpOptions.WPPosition = FQuery.value(1).isNull() ? -1 : FQuery.value(1).toInt();
-        FWpOptions.WPSize = FQuery.value(2).isNull() ? -1 : FQuery.value(2).toInt();
+        position = FQuery.value(1).isNull() ? -1 : FQuery.value(1).toInt();
+        size = FQuery.value(2).isNull() ? -1 : FQuery.value(2).toInt();
         FWpOptions.UseBkgImg = FQuery.value(3).toInt() != 0;
         if (FWpOptions.UseBkgImg)
             FWpOptions.bkgImg = FQuery.value(0).toString() + QStringLiteral("_bkg.jpg");
     }
     FQuery.finish();
-    if (FWpOptions.WPPosition == -1)
-        FWpOptions.WPPosition = config().AppWpPosition();
-    if (FWpOptions.WPSize == -1)
-        FWpOptions.WPSize = config().ImageSize();
+    FWpOptions.WPPosition = wallpaperPositionFromCode(position == -1 ? config().AppWpPosition() : position);
+    FWpOptions.WPSize = size == -1 ? config().ImageSize() : size;
     if (!FWpOptions.UseBkgImg)
         FWpOptions.UseBkgImg = config().AutoFillBlankSpace();
-    TPicFile::UpdateWpOptions();
 }
 
 void TSQLitePicFile::CreateDefaultCatalogs()
@@ -128,8 +123,8 @@ void TSQLitePicFile::CreateDefaultCatalogs()
         return;
     const QString insertCatalog = QStringLiteral(
         "INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize, usebkgimg, useownopt) VALUES (?, ?, 2, 0, -1, 0)");
-    const QString defaultId = newCatalogId();
-    const QString photoId = newCatalogId();
+    const QString defaultId = CatalogStore::newCatalogId();
+    const QString photoId = CatalogStore::newCatalogId();
     // All or nothing: a start that stops half-way must not leave a catalog without its pictures,
     // since the next start seeds only an empty library.
     ScopedTransaction transaction(FADOConn);
@@ -138,7 +133,7 @@ void TSQLitePicFile::CreateDefaultCatalogs()
         runStatement(FQuery, QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?, ?, -1, -1)"),
                      {defaultId, config().AppPath() + QStringLiteral("wallpaper/%1.jpg").arg(i)});
     }
-    runStatement(FQuery, insertCatalog, {photoId, GetLanguage().OthersDefaultPhotoCatalog()});
+    runStatement(FQuery, insertCatalog, {photoId, m_photoCatalogName});
     FQuery.finish();
     transaction.commit();
     config().setDftCatalogID(defaultId);

@@ -15,8 +15,9 @@
 class TSQLitePicFile : public TPicFile
 {
 public:
-    TSQLitePicFile(const QString& dftCatalogName, const QString& curCatID, const QSqlDatabase& conn,
-                   TConfig& config = GetConfig());
+    // dftCatalogName and photoCatalogName: the names the two catalogs of an empty library get.
+    TSQLitePicFile(const QString& dftCatalogName, const QString& photoCatalogName, const QString& curCatID,
+                   const QSqlDatabase& conn, TConfig& config);
     ~TSQLitePicFile() override;
 
     const QStringList& LoadPicList() override;
@@ -39,6 +40,7 @@ private:
     QSqlDatabase FADOConn;
     QSqlQuery FQuery;
     QString FdftCatalogName;
+    QString m_photoCatalogName;
     QString FCurCatalogID;
     // The catalog whose pictures FPicList holds (FCurCatalogID, or the first catalog when
     // FCurCatalogID names none).

@@ -17,11 +17,6 @@ void TPicFile::DeleteWallpaper(int index)
         FPicList.removeAt(index);
 }
 
-void TPicFile::UpdateWpOptions()
-{
-    m_config.setWpPosition(FWpOptions.WPPosition);
-}
-
 int TPicFile::ItemIndex() const
 {
     const int stored = m_config.CurrentIndex();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/WallpaperPosition.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +10,7 @@ class TConfig;
 // The current catalog's effective wallpaper options.
 struct TWpOptions
 {
-    int WPPosition = -1;  // 0 centre, 1 tile, 2 stretch
+    WallpaperPosition WPPosition = wallpaperPositionFromCode(-1); // -1: not computed yet
     int WPSize = -1;      // 0 original size, 1 fit to the screen
     bool UseBkgImg = true;
     QString bkgImg;       // catalog id + "_bkg.jpg" when the catalog's own options ask for it
@@ -29,7 +31,8 @@ public:
     virtual const QStringList& CurrentPicList() const = 0;
     virtual void DeleteWallpaper(int index);
     virtual void UpdatePicList() = 0;
-    virtual void UpdateWpOptions();
+    // Recomputes the current catalog's effective options.
+    virtual void UpdateWpOptions() = 0;
 
     const QStringList& PicList() const { return FPicList; }
     // The stored position clamped to the list: -1 for an empty list or a stored -1.

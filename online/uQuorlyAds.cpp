@@ -1,6 +1,5 @@
 #include "online/uQuorlyAds.h"
 
-#include "settings/uConfig.h"
 #include "platform/uFunctions.h"
 
 #include <QNetworkAccessManager>
@@ -58,11 +57,6 @@ TAdItem DefaultAd(const QString& webSiteUrl)
     return { name + QStringLiteral(" - Useful Softwares"), site + QStringLiteral("/?from=ad") };
 }
 
-TAdItem DefaultAd()
-{
-    return DefaultAd(GetConfig().WebSiteUrl());
-}
-
 const TAddata& AdList()
 {
     return adListStorage();
@@ -78,14 +72,14 @@ void ClearAdList()
     adListStorage().clear();
 }
 
-void GetRandomAd(TAdItem& item)
+void GetRandomAd(TAdItem& item, const TAdItem& defaultAd)
 {
     const TAddata& ads = AdList();
     if (ads.isEmpty())
         return;
     item = ads.at(QRandomGenerator::global()->bounded(ads.size()));
     if (item.AdText.isEmpty())
-        item = DefaultAd();
+        item = defaultAd;
 }
 
 std::optional<TAddata> ReadAdFeed(const QByteArray& body, const TAdItem& defaultAd)
@@ -184,11 +178,6 @@ void TAdFeedRequest::finish()
     if (m_onFinish)
         m_onFinish();
     deleteLater();
-}
-
-void StartGetAds(const QString& AppFlag, const QString& appVer, std::function<void()> onFinish)
-{
-    StartGetAds(AppFlag, appVer, std::move(onFinish), GetConfig().AdServerUrl(), DefaultAd());
 }
 
 void StartGetAds(const QString& AppFlag, const QString& appVer, std::function<void()> onFinish,

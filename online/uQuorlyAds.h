@@ -26,7 +26,6 @@ using TAddata = QList<TAdItem>;
 // The ad that stands whenever the feed has none: the maker's site name + " - Useful Softwares",
 // opening the maker's site with "?from=ad".
 TAdItem DefaultAd(const QString& webSiteUrl);
-TAdItem DefaultAd();
 
 // The process's fetched ads. Only the main thread reads or replaces it, and a fetch replaces
 // it as a whole, so a reader never sees a half-filled list.
@@ -35,8 +34,8 @@ void SetAdList(const TAddata& ads);
 void ClearAdList();
 
 // Fills `item` with an ad picked at random from AdList; leaves it alone when the list is
-// empty, and puts in the default ad when the picked ad has no text.
-void GetRandomAd(TAdItem& item);
+// empty, and puts in `defaultAd` when the picked ad has no text.
+void GetRandomAd(TAdItem& item, const TAdItem& defaultAd);
 
 // Reads a feed reply: root "ads", children named exactly "aditem", each with a non-empty
 // "adtext" and "adurl". Nothing for an empty body (the list then stays as it is); otherwise
@@ -77,8 +76,7 @@ private:
     bool m_tooLarge = false;
 };
 
-// Starts the run's fetch against `adServerUrl` (the setting AdServer by default).
-void StartGetAds(const QString& AppFlag, const QString& appVer, std::function<void()> onFinish);
+// Starts the run's fetch against `adServerUrl` (the setting AdServer).
 void StartGetAds(const QString& AppFlag, const QString& appVer, std::function<void()> onFinish,
     const QString& adServerUrl, const TAdItem& defaultAd);
 

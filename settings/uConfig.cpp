@@ -210,31 +210,15 @@ void TConfig::setRunTimes(int value)
     FRegSet.writeInteger(UserStore::kProductKey, QStringLiteral("RunTimes"), value);
 }
 
-int TConfig::WpPosition() const
+void TConfig::recordAppliedWallpaper(const QString& path, WallpaperPosition position)
 {
-    const auto number = [this](const QString& name) {
-        return FRegSet.readInteger(UserStore::kDesktopKey, name).value_or(0);
-    };
-    const int tile = number(QStringLiteral("TileWallpaper"));
-    if (tile == 1)
-        return 1;
-    if (tile == 0 && number(QStringLiteral("WallpaperStyle")) == 2)
-        return 2;
-    return 0;
-}
-
-void TConfig::setWpPosition(int positionCode)
-{
-    QString style;
-    QString tile;
-    switch (positionCode) {
-    case 0: style = QStringLiteral("0"); tile = QStringLiteral("0"); break;
-    case 1: style = QStringLiteral("0"); tile = QStringLiteral("1"); break;
-    case 2: style = QStringLiteral("2"); tile = QStringLiteral("0"); break;
-    default: return;
+    QList<std::pair<QString, QString>> values;
+    if (const auto style = desktopStyleValues(position)) {
+        values.append({ QStringLiteral("WallpaperStyle"), style->wallpaperStyle });
+        values.append({ QStringLiteral("TileWallpaper"), style->tileWallpaper });
     }
-    FRegSet.writeStrings(UserStore::kDesktopKey,
-                         {{QStringLiteral("WallpaperStyle"), style}, {QStringLiteral("TileWallpaper"), tile}});
+    values.append({ QStringLiteral("Wallpaper"), path });
+    FRegSet.writeStrings(UserStore::kDesktopKey, values);
 }
 
 TConfig& GetConfig()

@@ -2,6 +2,7 @@
 
 #include "platform/UserStore.h"
 #include "platform/base/Product.h"
+#include "platform/desktop/WallpaperPosition.h"
 #include "inifile/IniFile.h"
 
 #include <QString>
@@ -74,8 +75,10 @@ public:
     void setRunAppWhenOsBoot(bool value);
     int RunTimes() const;
     void setRunTimes(int value);
-    int WpPosition() const;
-    void setWpPosition(int positionCode);
+    // What the desktop was last given: the file as "Wallpaper", and the desktop style values
+    // of its position, recorded together in one write (a position the desktop does not know
+    // records the file alone).
+    void recordAppliedWallpaper(const QString& path, WallpaperPosition position);
 
     IniFile& iniFile() { return FIniFile; }
     UserStore& userStore() { return FRegSet; }

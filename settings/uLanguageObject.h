@@ -170,4 +170,4 @@ QString LanguageFilePath(const TConfig& config);
 
 // The start-up step: loads the language file named by the settings into `language` when
 // that file exists; otherwise the texts stay as they are. True when a file was loaded.
-bool LoadLanguageAtStart(const TConfig& config, TLanguageObject& language = GetLanguage());
+bool LoadLanguageAtStart(const TConfig& config, TLanguageObject& language);

@@ -1,22 +1,19 @@
 #include "shell/CatalogMenu.h"
 
-#include "library/LibraryDatabase.h"
+#include "library/CatalogStore.h"
 #include "shell/TrayMenu.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QSqlQuery>
 
 void InitCatalogMenus(QMenu* mnuCatalog, const QSqlDatabase& db, const QString& currentCatalogId)
 {
+    const QList<CatalogEntry> catalogs = CatalogStore(db).catalogs();
     mnuCatalog->clear(); // frees the old items, which the submenu owns
-    QSqlQuery qryTessaly(db);
-    runStatement(qryTessaly, QStringLiteral("SELECT id, catalogname FROM wpcatalog"));
-    while (qryTessaly.next()) {
-        const QString id = qryTessaly.value(0).toString();
-        auto* item = new QAction(LiteralMenuText(qryTessaly.value(1).toString()), mnuCatalog);
-        item->setData(id);
-        if (id == currentCatalogId) {
+    for (const CatalogEntry& catalog : catalogs) {
+        auto* item = new QAction(LiteralMenuText(catalog.name), mnuCatalog);
+        item->setData(catalog.id);
+        if (catalog.id == currentCatalogId) {
             item->setCheckable(true);
             item->setChecked(true);
         }

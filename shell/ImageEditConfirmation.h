@@ -14,13 +14,12 @@ struct TAlertAnswer {
     bool doNotShowAgain = false;
 };
 
-using TAlertAsker = std::function<TAlertAnswer(QWidget* owner, const QString& message)>;
-
-// Shows the alert dialog modally with `message` and reads its answer.
+// Shows the alert dialog modally with `message` and reads its answer. It asks through the
+// message boxes' seam, so a test answers it like any box.
 TAlertAnswer AskWithAlertDialog(QWidget* owner, const QString& message, TLanguageObject& language);
 
 // Rotate and flip rewrite the picture file itself, so they ask first while the setting
 // ShowImgEditAlert is on: `operation` runs only on Yes, and the dialog's box decides whether
 // the question comes again, whatever the answer. True when the operation ran.
-bool RunConfirmedImageEdit(TConfig& config, QWidget* owner, const QString& message, const TAlertAsker& ask,
+bool RunConfirmedImageEdit(TConfig& config, QWidget* owner, const QString& message, TLanguageObject& language,
     const std::function<void()>& operation);

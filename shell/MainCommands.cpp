@@ -90,7 +90,7 @@ void TFmMain::mnuChangeAutoClick()
 void TFmMain::runImageEdit(void (TWallPaper::*operation)())
 {
     guarded([&] {
-        RunConfirmedImageEdit(m_config, this, m_language.FmMainImgEditAlert(), m_services.askImageEdit,
+        RunConfirmedImageEdit(m_config, this, m_language.FmMainImgEditAlert(), m_language,
             [&] { (FWallPaper.get()->*operation)(); });
     });
 }

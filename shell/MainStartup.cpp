@@ -103,7 +103,8 @@ void TFmMain::AddApp2RCLKMenu()
 
 void TFmMain::createWallPaper()
 {
-    FWallPaper = std::make_unique<TWallPaper>(m_language.OthersDefaultCatalogName(), ADOConnection1, m_config);
+    FWallPaper = std::make_unique<TWallPaper>(
+        m_language.OthersDefaultCatalogName(), m_language.OthersDefaultPhotoCatalog(), ADOConnection1, m_config);
 }
 
 void TFmMain::startChangeTimer()
@@ -125,8 +126,11 @@ void TFmMain::startAds()
     if (!m_services.fetchAds)
         return;
     QPointer<TFmMain> self(this);
-    StartGetAds(URLEncode(TConfig::kProductName.toUtf8()), URLEncode(GetAppVersion().toUtf8()), [self] {
-        if (self)
-            self->OnAdUpdateFinish();
-    });
+    StartGetAds(
+        URLEncode(TConfig::kProductName.toUtf8()), URLEncode(GetAppVersion().toUtf8()),
+        [self] {
+            if (self)
+                self->OnAdUpdateFinish();
+        },
+        m_config.AdServerUrl(), DefaultAd(m_config.WebSiteUrl()));
 }

@@ -43,9 +43,6 @@ TFmMain::TFmMain(TConfig& config, TLanguageObject& language, TFmMainServices ser
     , m_timerCwp(new LongIntervalTimer(this))
 {
     setObjectName(QStringLiteral("FmMain"));
-    if (!m_services.askImageEdit)
-        m_services.askImageEdit
-            = [this](QWidget* owner, const QString& message) { return AskWithAlertDialog(owner, message, m_language); };
     createTrayIcon();
     connectCommands();
     connect(m_timerCwp, &LongIntervalTimer::timeout, this, [this] { guarded([this] { FWallPaper->Next(); }); });
@@ -135,9 +132,10 @@ void TFmMain::OnWpTessalyWallpaper()
         m_timerCwp->setEnabled(false);
         m_timerCwp->setEnabled(true);
     }
+    const TAdItem defaultAd = DefaultAd(m_config.WebSiteUrl());
     TAdItem ad;
-    GetRandomAd(ad);
-    m_adItem = ad.AdText.isEmpty() ? DefaultAd(m_config.WebSiteUrl()) : ad;
+    GetRandomAd(ad, defaultAd);
+    m_adItem = ad.AdText.isEmpty() ? defaultAd : ad;
     showAdInController();
 }
 

@@ -35,8 +35,6 @@ struct TFmMainServices {
     std::function<void(const QString& programFolder)> startUpdateCheck;
     // The file managers' "Add To" entry (empty: nothing registered).
     std::function<void(const QString& executablePath, const QString& menuText)> registerFileManagerEntry;
-    // The question before rotate and flip; empty means the alert dialog.
-    TAlertAsker askImageEdit;
     // Without a tray icon the controller is always shown and carries the whole tray menu.
     bool trayAvailable = true;
     // The ad feed is asked once per run; tests of other things leave the network alone.

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     request.picture = args.at(0);
     request.background = args.at(1);
     request.output = args.at(2);
-    request.positionCode = 0; // centre
+    request.position = WallpaperPosition::Centre;
     request.sizeCode = 1; // fit
     request.screen = QSize(1920, 1080);
 

@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     fillLibrary(dbPath, pictures + pictures / 9);
 
     QSqlDatabase db = openLibraryDatabase(dbPath);
-    TSQLitePicFile source(QStringLiteral("Default Catalog"), QStringLiteral("BIG"), db, config);
+    TSQLitePicFile source(QStringLiteral("Default Catalog"), QStringLiteral("My Photos"), QStringLiteral("BIG"), db, config);
     std::vector<double> ours;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;

@@ -9,34 +9,34 @@
 #include "platform/desktop/X11Backend.h"
 #include "platform/desktop/XfceBackend.h"
 
-std::unique_ptr<DesktopBackend> createDesktopBackend(DesktopKind kind, UserStore& store)
+std::unique_ptr<DesktopBackend> createDesktopBackend(DesktopKind kind)
 {
     switch (kind) {
     case DesktopKind::Gnome:
-        return std::make_unique<GSettingsBackend>(store, GSettingsBackend::kGnome);
+        return std::make_unique<GSettingsBackend>(GSettingsBackend::kGnome);
     case DesktopKind::Cinnamon:
-        return std::make_unique<GSettingsBackend>(store, GSettingsBackend::kCinnamon);
+        return std::make_unique<GSettingsBackend>(GSettingsBackend::kCinnamon);
     case DesktopKind::Mate:
-        return std::make_unique<GSettingsBackend>(store, GSettingsBackend::kMate);
+        return std::make_unique<GSettingsBackend>(GSettingsBackend::kMate);
     case DesktopKind::Kde:
-        return std::make_unique<KdeBackend>(store);
+        return std::make_unique<KdeBackend>();
     case DesktopKind::Xfce:
-        return std::make_unique<XfceBackend>(store);
+        return std::make_unique<XfceBackend>();
     case DesktopKind::Lxqt:
-        return std::make_unique<LxqtBackend>(store);
+        return std::make_unique<LxqtBackend>();
     case DesktopKind::Sway:
-        return std::make_unique<SwayBackend>(store);
+        return std::make_unique<SwayBackend>();
     case DesktopKind::Portal:
-        return std::make_unique<PortalBackend>(store);
+        return std::make_unique<PortalBackend>();
     case DesktopKind::X11:
-        return std::make_unique<X11Backend>(store);
+        return std::make_unique<X11Backend>();
     case DesktopKind::File:
         break;
     }
-    return std::make_unique<FileBackend>(store);
+    return std::make_unique<FileBackend>();
 }
 
-std::unique_ptr<DesktopBackend> createDesktopBackend(UserStore& store)
+std::unique_ptr<DesktopBackend> createDesktopBackend()
 {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString chosen = environment.value(QStringLiteral("MIREVO_DESKTOP")).trimmed();
@@ -44,5 +44,5 @@ std::unique_ptr<DesktopBackend> createDesktopBackend(UserStore& store)
         && !desktopKindFromName(chosen))
         qWarning(
             "MIREVO_DESKTOP=%s is not a desktop we know; choosing one from the session instead", qPrintable(chosen));
-    return createDesktopBackend(detectDesktop(environment), store);
+    return createDesktopBackend(detectDesktop(environment));
 }

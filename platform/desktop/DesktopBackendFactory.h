@@ -4,4 +4,4 @@
 #include "platform/desktop/DesktopDetection.h"
 
 // The backend of a given kind, talking to the session's own bus and tools.
-std::unique_ptr<DesktopBackend> createDesktopBackend(DesktopKind kind, UserStore& store);
+std::unique_ptr<DesktopBackend> createDesktopBackend(DesktopKind kind);

@@ -2,16 +2,12 @@
 
 #include "platform/desktop/DesktopBackend.h"
 
-// The backend of a session without a desktop (a server, a test run): the path is recorded
-// in the per-user store and nothing else is touched.
+// The backend of a session without a desktop (a server, a test run): nothing is touched;
+// the engine's record of the applied wallpaper is all there is.
 class FileBackend final : public DesktopBackend {
 public:
-    explicit FileBackend(UserStore& store)
-        : DesktopBackend(store)
-    {
-    }
+    FileBackend() = default;
     QString name() const override { return QStringLiteral("file"); }
 
-protected:
-    bool applyToDesktop(const QString&, int) override { return true; }
+    bool apply(const QString&, WallpaperPosition) override { return true; }
 };

@@ -7,14 +7,14 @@ namespace {
 const QString kGsettings = QStringLiteral("gsettings");
 
 // The same words in all three schemas; other codes keep the user's own choice.
-QString pictureOption(int positionCode)
+QString pictureOption(WallpaperPosition position)
 {
-    switch (positionCode) {
-    case DesktopBackend::Centre:
+    switch (position) {
+    case WallpaperPosition::Centre:
         return QStringLiteral("centered");
-    case DesktopBackend::Tile:
+    case WallpaperPosition::Tile:
         return QStringLiteral("wallpaper");
-    case DesktopBackend::Stretch:
+    case WallpaperPosition::Stretch:
         return QStringLiteral("stretched");
     default:
         return QString();
@@ -33,8 +33,8 @@ const GSettingsWallpaperKeys GSettingsBackend::kMate { QStringLiteral("mate"), Q
 
 // The GSettings desktops read pictures through gdk-pixbuf, which takes BMP.
 GSettingsBackend::GSettingsBackend(
-    UserStore& store, GSettingsWallpaperKeys keys, CommandRunner runner, WallpaperHandoff handoff)
-    : HandoffBackend(store, std::move(handoff), WallpaperHandoff::Bitmaps::AsOpaqueBmp)
+    GSettingsWallpaperKeys keys, CommandRunner runner, WallpaperHandoff handoff)
+    : HandoffBackend(std::move(handoff), WallpaperHandoff::Bitmaps::AsOpaqueBmp)
     , m_keys(std::move(keys))
     , m_runner(std::move(runner))
 {
@@ -48,9 +48,9 @@ QString GSettingsBackend::gvariantString(const QString& text)
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 
-bool GSettingsBackend::handToDesktop(const QString& desktopPath, int positionCode)
+bool GSettingsBackend::handToDesktop(const QString& desktopPath, WallpaperPosition position)
 {
-    const QString option = pictureOption(positionCode);
+    const QString option = pictureOption(position);
     if (!option.isEmpty() && !set(QStringLiteral("picture-options"), option))
         return false;
     const QString picture

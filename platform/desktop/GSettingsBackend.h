@@ -21,7 +21,7 @@ public:
     static const GSettingsWallpaperKeys kCinnamon;
     static const GSettingsWallpaperKeys kMate;
 
-    GSettingsBackend(UserStore& store, GSettingsWallpaperKeys keys, CommandRunner runner = CommandRunner(),
+    GSettingsBackend(GSettingsWallpaperKeys keys, CommandRunner runner = CommandRunner(),
         WallpaperHandoff handoff = WallpaperHandoff());
     QString name() const override { return m_keys.backendName; }
 
@@ -30,7 +30,7 @@ public:
     static QString gvariantString(const QString& text);
 
 protected:
-    bool handToDesktop(const QString& desktopPath, int positionCode) override;
+    bool handToDesktop(const QString& desktopPath, WallpaperPosition position) override;
 
 private:
     bool set(const QString& key, const QString& value, bool missingKeyIsFine = false);

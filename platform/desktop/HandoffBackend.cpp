@@ -2,14 +2,13 @@
 
 #include <QFileInfo>
 
-HandoffBackend::HandoffBackend(UserStore& store, WallpaperHandoff handoff, WallpaperHandoff::Bitmaps bitmaps)
-    : DesktopBackend(store)
-    , m_handoff(std::move(handoff))
+HandoffBackend::HandoffBackend(WallpaperHandoff handoff, WallpaperHandoff::Bitmaps bitmaps)
+    : m_handoff(std::move(handoff))
     , m_bitmaps(bitmaps)
 {
 }
 
-bool HandoffBackend::applyToDesktop(const QString& finalPath, int positionCode)
+bool HandoffBackend::apply(const QString& finalPath, WallpaperPosition position)
 {
     if (!QFileInfo(finalPath).isFile()) {
         hint(QStringLiteral("Cannot set the wallpaper: the file ") + finalPath + QStringLiteral(" does not exist."));
@@ -20,9 +19,9 @@ bool HandoffBackend::applyToDesktop(const QString& finalPath, int positionCode)
         // No room for a copy (a full or read-only cache): the file itself still reaches the
         // desktop, which shows it unless it already had that name.
         qWarning("No fresh copy of the wallpaper could be written to %s", qPrintable(m_handoff.cacheFolder()));
-        return handToDesktop(finalPath, positionCode);
+        return handToDesktop(finalPath, position);
     }
-    if (!handToDesktop(fresh, positionCode)) {
+    if (!handToDesktop(fresh, position)) {
         m_handoff.refused(fresh);
         return false;
     }

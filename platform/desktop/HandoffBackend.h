@@ -7,14 +7,16 @@
 // D-Bus call): it gets a fresh copy per change, so the change shows even where the desktop
 // would ignore a name it already has.
 class HandoffBackend : public DesktopBackend {
+public:
+    bool apply(const QString& finalPath, WallpaperPosition position) final;
+
 protected:
     // bitmaps: what this desktop's picture reader takes in place of our BMP.
-    HandoffBackend(UserStore& store, WallpaperHandoff handoff, WallpaperHandoff::Bitmaps bitmaps);
+    HandoffBackend(WallpaperHandoff handoff, WallpaperHandoff::Bitmaps bitmaps);
 
-    bool applyToDesktop(const QString& finalPath, int positionCode) final;
     // Tells the desktop to show `desktopPath` (our fresh copy); false with a hint when it
     // could not be told.
-    virtual bool handToDesktop(const QString& desktopPath, int positionCode) = 0;
+    virtual bool handToDesktop(const QString& desktopPath, WallpaperPosition position) = 0;
 
 private:
     WallpaperHandoff m_handoff;

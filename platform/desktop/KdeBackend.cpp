@@ -6,14 +6,14 @@
 namespace {
 
 // The image plugin's FillMode: 6 centred, 3 tiled, 0 stretched.
-int fillMode(int positionCode)
+int fillMode(WallpaperPosition position)
 {
-    switch (positionCode) {
-    case DesktopBackend::Centre:
+    switch (position) {
+    case WallpaperPosition::Centre:
         return 6;
-    case DesktopBackend::Tile:
+    case WallpaperPosition::Tile:
         return 3;
-    case DesktopBackend::Stretch:
+    case WallpaperPosition::Stretch:
         return 0;
     default:
         return -1;
@@ -57,13 +57,13 @@ QString scriptString(const QString& text)
 } // namespace
 
 // Plasma reads pictures through Qt, which takes BMP.
-KdeBackend::KdeBackend(UserStore& store, QDBusConnection bus, WallpaperHandoff handoff)
-    : HandoffBackend(store, std::move(handoff), WallpaperHandoff::Bitmaps::AsOpaqueBmp)
+KdeBackend::KdeBackend(QDBusConnection bus, WallpaperHandoff handoff)
+    : HandoffBackend(std::move(handoff), WallpaperHandoff::Bitmaps::AsOpaqueBmp)
     , m_bus(std::move(bus))
 {
 }
 
-QString KdeBackend::script(const QString& pictureUri, int positionCode)
+QString KdeBackend::script(const QString& pictureUri, WallpaperPosition position)
 {
     QString text = QStringLiteral("var allDesktops = desktops();\n"
                                   "for (var i = 0; i < allDesktops.length; i++) {\n"
@@ -72,18 +72,18 @@ QString KdeBackend::script(const QString& pictureUri, int positionCode)
                                   "    d.currentConfigGroup = Array('Wallpaper', 'org.kde.image', 'General');\n"
                                   "    d.writeConfig('Image', %1);\n")
                        .arg(scriptString(pictureUri));
-    const int mode = fillMode(positionCode);
+    const int mode = fillMode(position);
     if (mode >= 0)
         text += QStringLiteral("    d.writeConfig('FillMode', %1);\n").arg(mode);
     text += QStringLiteral("}\n");
     return text;
 }
 
-bool KdeBackend::handToDesktop(const QString& desktopPath, int positionCode)
+bool KdeBackend::handToDesktop(const QString& desktopPath, WallpaperPosition position)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.plasmashell"),
         QStringLiteral("/PlasmaShell"), QStringLiteral("org.kde.PlasmaShell"), QStringLiteral("evaluateScript"));
-    call << script(QString::fromLatin1(QUrl::fromLocalFile(desktopPath).toEncoded()), positionCode);
+    call << script(QString::fromLatin1(QUrl::fromLocalFile(desktopPath).toEncoded()), position);
     const QDBusMessage reply = m_bus.call(call, QDBus::Block, 15000);
     if (reply.type() != QDBusMessage::ErrorMessage)
         return true;

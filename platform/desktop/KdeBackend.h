@@ -11,15 +11,15 @@
 // engine to compose before it calls apply.
 class KdeBackend final : public HandoffBackend {
 public:
-    explicit KdeBackend(UserStore& store, QDBusConnection bus = QDBusConnection::sessionBus(),
+    explicit KdeBackend(QDBusConnection bus = QDBusConnection::sessionBus(),
         WallpaperHandoff handoff = WallpaperHandoff());
     QString name() const override { return QStringLiteral("kde"); }
 
     // The script for one change; the URI goes in as a quoted, escaped script string.
-    static QString script(const QString& pictureUri, int positionCode);
+    static QString script(const QString& pictureUri, WallpaperPosition position);
 
 protected:
-    bool handToDesktop(const QString& desktopPath, int positionCode) override;
+    bool handToDesktop(const QString& desktopPath, WallpaperPosition position) override;
 
 private:
     QDBusConnection m_bus;

@@ -4,14 +4,14 @@ namespace {
 
 const QString kPcmanfmQt = QStringLiteral("pcmanfm-qt");
 
-QString wallpaperMode(int positionCode)
+QString wallpaperMode(WallpaperPosition position)
 {
-    switch (positionCode) {
-    case DesktopBackend::Centre:
+    switch (position) {
+    case WallpaperPosition::Centre:
         return QStringLiteral("center");
-    case DesktopBackend::Tile:
+    case WallpaperPosition::Tile:
         return QStringLiteral("tile");
-    case DesktopBackend::Stretch:
+    case WallpaperPosition::Stretch:
         return QStringLiteral("stretch");
     default:
         return QString();
@@ -21,16 +21,16 @@ QString wallpaperMode(int positionCode)
 } // namespace
 
 // pcmanfm-qt reads pictures through Qt, which takes BMP.
-LxqtBackend::LxqtBackend(UserStore& store, CommandRunner runner, WallpaperHandoff handoff)
-    : HandoffBackend(store, std::move(handoff), WallpaperHandoff::Bitmaps::AsOpaqueBmp)
+LxqtBackend::LxqtBackend(CommandRunner runner, WallpaperHandoff handoff)
+    : HandoffBackend(std::move(handoff), WallpaperHandoff::Bitmaps::AsOpaqueBmp)
     , m_runner(std::move(runner))
 {
 }
 
-bool LxqtBackend::handToDesktop(const QString& desktopPath, int positionCode)
+bool LxqtBackend::handToDesktop(const QString& desktopPath, WallpaperPosition position)
 {
     QStringList arguments { QStringLiteral("--set-wallpaper=") + desktopPath };
-    const QString mode = wallpaperMode(positionCode);
+    const QString mode = wallpaperMode(position);
     if (!mode.isEmpty())
         arguments << QStringLiteral("--wallpaper-mode=") + mode;
     const CommandResult result = m_runner.run(kPcmanfmQt, arguments);

@@ -7,11 +7,11 @@
 class LxqtBackend final : public HandoffBackend {
 public:
     explicit LxqtBackend(
-        UserStore& store, CommandRunner runner = CommandRunner(), WallpaperHandoff handoff = WallpaperHandoff());
+        CommandRunner runner = CommandRunner(), WallpaperHandoff handoff = WallpaperHandoff());
     QString name() const override { return QStringLiteral("lxqt"); }
 
 protected:
-    bool handToDesktop(const QString& desktopPath, int positionCode) override;
+    bool handToDesktop(const QString& desktopPath, WallpaperPosition position) override;
 
 private:
     CommandRunner m_runner;

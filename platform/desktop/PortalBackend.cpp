@@ -5,13 +5,13 @@
 #include <QVariantMap>
 
 // Whoever serves the portal is unknown; PNG is the format every desktop reads.
-PortalBackend::PortalBackend(UserStore& store, QDBusConnection bus, WallpaperHandoff handoff)
-    : HandoffBackend(store, std::move(handoff), WallpaperHandoff::Bitmaps::AsPng)
+PortalBackend::PortalBackend(QDBusConnection bus, WallpaperHandoff handoff)
+    : HandoffBackend(std::move(handoff), WallpaperHandoff::Bitmaps::AsPng)
     , m_bus(std::move(bus))
 {
 }
 
-bool PortalBackend::handToDesktop(const QString& desktopPath, int)
+bool PortalBackend::handToDesktop(const QString& desktopPath, WallpaperPosition)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
         QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("org.freedesktop.portal.Wallpaper"),

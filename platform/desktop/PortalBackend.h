@@ -10,12 +10,12 @@
 // The portal may ask the user to confirm; its answer comes later and is not waited for.
 class PortalBackend final : public HandoffBackend {
 public:
-    explicit PortalBackend(UserStore& store, QDBusConnection bus = QDBusConnection::sessionBus(),
+    explicit PortalBackend(QDBusConnection bus = QDBusConnection::sessionBus(),
         WallpaperHandoff handoff = WallpaperHandoff());
     QString name() const override { return QStringLiteral("portal"); }
 
 protected:
-    bool handToDesktop(const QString& desktopPath, int positionCode) override;
+    bool handToDesktop(const QString& desktopPath, WallpaperPosition position) override;
 
 private:
     QDBusConnection m_bus;

@@ -24,7 +24,7 @@ QRect centredClip(const QSize& picture, const QSize& visible)
 
 } // namespace
 
-QImage composeScreenPicture(const QString& path, const QSize& screen, int positionCode)
+QImage composeScreenPicture(const QString& path, const QSize& screen, WallpaperPosition position)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
@@ -36,14 +36,14 @@ QImage composeScreenPicture(const QString& path, const QSize& screen, int positi
     QImage canvas(screen, QImage::Format_RGB32);
     canvas.fill(Qt::black);
     QPainter painter(&canvas);
-    if (positionCode == DesktopBackend::Stretch) {
+    if (position == WallpaperPosition::Stretch) {
         reader.setScaledSize(visible);
         const QImage picture = reader.read();
         if (picture.isNull())
             return QImage();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRect(QPoint(0, 0), screen), picture);
-    } else if (positionCode == DesktopBackend::Tile) {
+    } else if (position == WallpaperPosition::Tile) {
         // Beyond the screen's size a tile shows only its top-left part (without a turn to undo).
         if (reader.transformation() == QImageIOHandler::TransformationNone
             && (stored.width() > screen.width() || stored.height() > screen.height()))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/WallpaperPosition.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -9,4 +11,4 @@
 // (cut off on both sides where larger), tiled from the top-left corner, or stretched to the
 // screen. Only what the screen shows is decoded, so a huge photo costs no more than the
 // screen. A null image when the file cannot be read.
-QImage composeScreenPicture(const QString& path, const QSize& screen, int positionCode);
+QImage composeScreenPicture(const QString& path, const QSize& screen, WallpaperPosition position);

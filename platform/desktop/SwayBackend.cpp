@@ -5,12 +5,12 @@ namespace {
 const QString kSwaymsg = QStringLiteral("swaymsg");
 
 // sway wants a mode with every picture; a code we do not know centres it.
-QString backgroundMode(int positionCode)
+QString backgroundMode(WallpaperPosition position)
 {
-    switch (positionCode) {
-    case DesktopBackend::Tile:
+    switch (position) {
+    case WallpaperPosition::Tile:
         return QStringLiteral("tile");
-    case DesktopBackend::Stretch:
+    case WallpaperPosition::Stretch:
         return QStringLiteral("stretch");
     default:
         return QStringLiteral("center");
@@ -20,8 +20,8 @@ QString backgroundMode(int positionCode)
 } // namespace
 
 // swaybg built without gdk-pixbuf reads PNG and no BMP.
-SwayBackend::SwayBackend(UserStore& store, CommandRunner runner, WallpaperHandoff handoff)
-    : HandoffBackend(store, std::move(handoff), WallpaperHandoff::Bitmaps::AsPng)
+SwayBackend::SwayBackend(CommandRunner runner, WallpaperHandoff handoff)
+    : HandoffBackend(std::move(handoff), WallpaperHandoff::Bitmaps::AsPng)
     , m_runner(std::move(runner))
 {
 }
@@ -33,11 +33,11 @@ QString SwayBackend::quotedPath(const QString& path)
     return QStringLiteral("\"'") + singleQuoted + QStringLiteral("'\"");
 }
 
-bool SwayBackend::handToDesktop(const QString& desktopPath, int positionCode)
+bool SwayBackend::handToDesktop(const QString& desktopPath, WallpaperPosition position)
 {
     const CommandResult result = m_runner.run(kSwaymsg,
         { QStringLiteral("output"), QStringLiteral("*"), QStringLiteral("bg"), quotedPath(desktopPath),
-            backgroundMode(positionCode), QStringLiteral("#000000") });
+            backgroundMode(position), QStringLiteral("#000000") });
     if (result.succeeded())
         return true;
     hint(commandFailureHint(kSwaymsg, result));

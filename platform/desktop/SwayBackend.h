@@ -7,7 +7,7 @@
 class SwayBackend final : public HandoffBackend {
 public:
     explicit SwayBackend(
-        UserStore& store, CommandRunner runner = CommandRunner(), WallpaperHandoff handoff = WallpaperHandoff());
+        CommandRunner runner = CommandRunner(), WallpaperHandoff handoff = WallpaperHandoff());
     QString name() const override { return QStringLiteral("sway"); }
 
     // sway joins the words of the command and runs the path through word expansion, so the
@@ -16,7 +16,7 @@ public:
     static QString quotedPath(const QString& path);
 
 protected:
-    bool handToDesktop(const QString& desktopPath, int positionCode) override;
+    bool handToDesktop(const QString& desktopPath, WallpaperPosition position) override;
 
 private:
     CommandRunner m_runner;

@@ -89,13 +89,12 @@ void putImageInRows(
 
 } // namespace
 
-X11Backend::X11Backend(UserStore& store, QString displayName)
-    : DesktopBackend(store)
-    , m_displayName(std::move(displayName))
+X11Backend::X11Backend(QString displayName)
+    : m_displayName(std::move(displayName))
 {
 }
 
-bool X11Backend::applyToDesktop(const QString& finalPath, int positionCode)
+bool X11Backend::apply(const QString& finalPath, WallpaperPosition position)
 {
     int screenNumber = 0;
     const QByteArray display = m_displayName.toLocal8Bit();
@@ -116,7 +115,7 @@ bool X11Backend::applyToDesktop(const QString& finalPath, int positionCode)
         return false;
     }
     const QSize size(screen->width_in_pixels, screen->height_in_pixels);
-    QImage picture = composeScreenPicture(finalPath, size, positionCode);
+    QImage picture = composeScreenPicture(finalPath, size, position);
     if (picture.isNull()) {
         hint(QStringLiteral("Cannot set the wallpaper: the picture ") + finalPath
             + QStringLiteral(" could not be read."));

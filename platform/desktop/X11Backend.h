@@ -10,11 +10,10 @@
 class X11Backend final : public DesktopBackend {
 public:
     // displayName empty: the DISPLAY of the environment.
-    explicit X11Backend(UserStore& store, QString displayName = QString());
+    explicit X11Backend(QString displayName = QString());
     QString name() const override { return QStringLiteral("x11"); }
 
-protected:
-    bool applyToDesktop(const QString& finalPath, int positionCode) override;
+    bool apply(const QString& finalPath, WallpaperPosition position) override;
 
 private:
     QString m_displayName;

@@ -7,14 +7,14 @@ const QString kChannel = QStringLiteral("xfce4-desktop");
 const QString kDefaultPictureProperty = QStringLiteral("/backdrop/screen0/monitor0/workspace0/last-image");
 
 // xfdesktop's image-style: 1 centred, 2 tiled, 3 stretched.
-int imageStyle(int positionCode)
+int imageStyle(WallpaperPosition position)
 {
-    switch (positionCode) {
-    case DesktopBackend::Centre:
+    switch (position) {
+    case WallpaperPosition::Centre:
         return 1;
-    case DesktopBackend::Tile:
+    case WallpaperPosition::Tile:
         return 2;
-    case DesktopBackend::Stretch:
+    case WallpaperPosition::Stretch:
         return 3;
     default:
         return -1;
@@ -36,13 +36,13 @@ QStringList pictureProperties(const QByteArray& listing)
 } // namespace
 
 // xfdesktop reads pictures through gdk-pixbuf, which takes BMP.
-XfceBackend::XfceBackend(UserStore& store, CommandRunner runner, WallpaperHandoff handoff)
-    : HandoffBackend(store, std::move(handoff), WallpaperHandoff::Bitmaps::AsOpaqueBmp)
+XfceBackend::XfceBackend(CommandRunner runner, WallpaperHandoff handoff)
+    : HandoffBackend(std::move(handoff), WallpaperHandoff::Bitmaps::AsOpaqueBmp)
     , m_runner(std::move(runner))
 {
 }
 
-bool XfceBackend::handToDesktop(const QString& desktopPath, int positionCode)
+bool XfceBackend::handToDesktop(const QString& desktopPath, WallpaperPosition position)
 {
     const CommandResult listing = m_runner.run(kXfconfQuery, { QStringLiteral("-c"), kChannel, QStringLiteral("-l") });
     if (listing.status == CommandResult::Status::NotInstalled) {
@@ -54,7 +54,7 @@ bool XfceBackend::handToDesktop(const QString& desktopPath, int positionCode)
     if (properties.isEmpty())
         properties << kDefaultPictureProperty;
 
-    const int style = imageStyle(positionCode);
+    const int style = imageStyle(position);
     for (const QString& property : std::as_const(properties)) {
         if (style >= 0) {
             const QString styleProperty = property.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/image-style");

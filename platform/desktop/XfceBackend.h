@@ -9,11 +9,11 @@
 class XfceBackend final : public HandoffBackend {
 public:
     explicit XfceBackend(
-        UserStore& store, CommandRunner runner = CommandRunner(), WallpaperHandoff handoff = WallpaperHandoff());
+        CommandRunner runner = CommandRunner(), WallpaperHandoff handoff = WallpaperHandoff());
     QString name() const override { return QStringLiteral("xfce"); }
 
 protected:
-    bool handToDesktop(const QString& desktopPath, int positionCode) override;
+    bool handToDesktop(const QString& desktopPath, WallpaperPosition position) override;
 
 private:
     bool set(const QStringList& arguments);

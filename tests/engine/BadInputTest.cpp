@@ -28,7 +28,7 @@ protected:
         timer.start();
         CompositionRequest request;
         request.picture = path;
-        request.positionCode = 0;
+        request.position = WallpaperPosition::Centre;
         request.sizeCode = 1;
         request.background = background;
         request.screen = QSize(64, 48);

@@ -38,8 +38,8 @@ protected:
         TWallPaperEnvironment environment;
         environment.screenSize = [this] { return screen; };
         environment.legacyOs = legacyOs;
-        m_engine = std::make_unique<TWallPaper>(QStringLiteral("Default Catalog"), db(), config,
-            std::make_unique<FileBackend>(config.userStore()), environment);
+        m_engine = std::make_unique<TWallPaper>(QStringLiteral("Default Catalog"), QStringLiteral("My Photos"), db(),
+            config, std::make_unique<FileBackend>(), environment);
         m_engine->setOnShowHintInfo([this](const QString& text) { hints.append(text); });
         m_engine->setOnChangeWallpaper([this](TWallPaper* sender) {
             EXPECT_EQ(sender, m_engine.get());
@@ -52,12 +52,6 @@ protected:
     QString applied()
     {
         return config.userStore().readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")).value_or(QString());
-    }
-    // Loading a catalog writes its style values; a test of what a change writes starts clean.
-    void forgetStyleValues()
-    {
-        config.userStore().deleteValue(UserStore::kDesktopKey, QStringLiteral("WallpaperStyle"));
-        config.userStore().deleteValue(UserStore::kDesktopKey, QStringLiteral("TileWallpaper"));
     }
     QString composedPath() const { return home.appPath() + QStringLiteral("Wallpaper.bmp"); }
     std::optional<QString> style(const char* name)

@@ -6,11 +6,47 @@
 #include <QScreen>
 #include <QtEndian>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace testpictures;
 
 namespace {
 
 class WallPaperTest : public EngineFixture { };
+
+// Counts the times a file named `name` in `folder` is put in place, created or renamed over,
+// while `action` runs: every rewrite of a settings file is one of these.
+int countRewrites(const QString& folder, const QString& name, const std::function<void()>& action)
+{
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watcher, 0);
+    EXPECT_GE(inotify_add_watch(watcher, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO), 0);
+    action();
+    int count = 0;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t length; (length = read(watcher, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0 && QFile::decodeName(event->name) == name)
+                ++count;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watcher);
+    return count;
+}
+
+TEST_F(WallPaperTest, OneChangeRecordsPathAndStyleValuesInOneWriteOfTheStore)
+{
+    const QStringList pictures = catalogWithPictures("C", 2, kTile, 0);
+    TWallPaper& wallpaper = engine("C", 0);
+    const QFileInfo store(config.userStore().fileName());
+    EXPECT_EQ(countRewrites(store.absolutePath(), store.fileName(), [&] { wallpaper.Next(); }), 1);
+    EXPECT_EQ(applied(), pictures[1]);
+    EXPECT_EQ(style("WallpaperStyle"), "0");
+    EXPECT_EQ(style("TileWallpaper"), "1");
+}
 
 TEST_F(WallPaperTest, NextAfterTheLastPictureAppliesTheFirstAndPreviousGoesBack)
 {
@@ -106,7 +142,6 @@ TEST_F(WallPaperTest, AnEmptyCatalogChangesNothingAtAll)
 {
     addCatalog("E", "Empty", 0, 1, -1, -1);
     TWallPaper& wallpaper = engine("E", 0);
-    forgetStyleValues();
     wallpaper.Next();
     wallpaper.previous();
     wallpaper.ChangeWallpaper();
@@ -126,7 +161,6 @@ TEST_F(WallPaperTest, AMissingPictureOnlyTellsTheUser)
     const QString missing = pictureFolder() + "gone.jpg";
     addPictures("C", { missing });
     TWallPaper& wallpaper = engine("C", 0);
-    forgetStyleValues();
     wallpaper.ChangeWallpaper();
     EXPECT_EQ(hints, QStringList { "File " + missing + " is not exist." });
     EXPECT_EQ(changes, 0);

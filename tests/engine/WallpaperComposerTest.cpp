@@ -20,7 +20,7 @@ protected:
     {
         CompositionRequest r;
         r.picture = picture;
-        r.positionCode = position;
+        r.position = wallpaperPositionFromCode(position);
         r.sizeCode = size;
         if (withBackground)
             r.background = background;

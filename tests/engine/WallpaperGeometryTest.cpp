@@ -15,7 +15,7 @@ struct PlanCase {
     const char* name;
     QSize screen;
     QSize picture;
-    int position;
+    WallpaperPosition position;
     int size;
     Composition composition;
     QSize drawSize;
@@ -40,9 +40,9 @@ TEST_P(PlanTableTest, GivesTheSizeThePlaceAndWhatToCompose)
     }
 }
 
-constexpr int kCentre = 0;
-constexpr int kTile = 1;
-constexpr int kStretch = 2;
+constexpr WallpaperPosition kCentre = WallpaperPosition::Centre;
+constexpr WallpaperPosition kTile = WallpaperPosition::Tile;
+constexpr WallpaperPosition kStretch = WallpaperPosition::Stretch;
 constexpr int kOriginal = 0;
 constexpr int kFit = 1;
 

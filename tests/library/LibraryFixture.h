@@ -65,9 +65,10 @@ protected:
             exec("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?,?,-1,-1)", {catalogId, path});
     }
 
-    std::unique_ptr<TSQLitePicFile> openSource(const QString& currentId, const QString& defaultName = "Default Catalog")
+    std::unique_ptr<TSQLitePicFile> openSource(const QString& currentId, const QString& defaultName = "Default Catalog",
+                                               const QString& photoName = "My Photos")
     {
-        return std::make_unique<TSQLitePicFile>(defaultName, currentId, db(), config);
+        return std::make_unique<TSQLitePicFile>(defaultName, photoName, currentId, db(), config);
     }
 
     static QStringList numbered(int count)

@@ -1,5 +1,7 @@
 #include "tests/library/LibraryFixture.h"
 
+#include <QFileInfo>
+
 #include <set>
 
 namespace {
@@ -155,7 +157,7 @@ TEST_F(PicFileTest, AnIdThatNamesNoCatalogShowsTheFirstWithGlobalOptionsAndDelet
     config.setCurrentIndex(0);
     auto source = openSource("GONE");
     EXPECT_EQ(source->CurrentPicList(), (QStringList{"/f/1.jpg", "/f/2.jpg"}));
-    EXPECT_EQ(source->WpOptions().WPPosition, 1);
+    EXPECT_EQ(source->WpOptions().WPPosition, WallpaperPosition::Tile);
     source->DeleteCurrWallpaper();
     source->UpdatePicList();
     EXPECT_EQ(source->CurrentPicList(), QStringList{"/f/2.jpg"}) << "a removed picture stays removed";
@@ -187,11 +189,12 @@ TEST_P(WpOptionsTest, EffectiveOptionsMixTheCatalogsOwnWithTheGlobalOnes)
     config.setAutoFillBlankSpace(false);
     addCatalog("CAT", "Catalog", c.position, c.size, c.useBkg, c.useOwn);
     auto source = openSource("CAT");
-    EXPECT_EQ(source->WpOptions().WPPosition, c.expectedPosition);
+    EXPECT_EQ(source->WpOptions().WPPosition, wallpaperPositionFromCode(c.expectedPosition));
     EXPECT_EQ(source->WpOptions().WPSize, c.expectedSize);
     EXPECT_EQ(source->WpOptions().UseBkgImg, c.expectedUseBkg);
     EXPECT_EQ(source->WpOptions().bkgImg, QString(c.expectedBkgImg));
-    EXPECT_EQ(config.WpPosition(), c.expectedPosition) << "the desktop style values follow";
+    EXPECT_FALSE(QFileInfo::exists(config.userStore().fileName()))
+        << "computing the options records nothing: the wallpaper change does";
 }
 
 INSTANTIATE_TEST_SUITE_P(

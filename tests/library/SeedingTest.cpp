@@ -59,8 +59,10 @@ TEST_F(SeedingTest, ALibraryWithAnyCatalogIsNotSeeded)
 
 TEST_F(SeedingTest, CatalogNamesComeFromTheLanguageTexts)
 {
-    GetLanguage().setOthersDefaultPhotoCatalog(QString::fromUtf8("我的照片"));
-    auto source = openSource(QString(), QString::fromUtf8("默认目录"));
+    TLanguageObject language;
+    language.setOthersDefaultCatalogName(QString::fromUtf8("默认目录"));
+    language.setOthersDefaultPhotoCatalog(QString::fromUtf8("我的照片"));
+    auto source = openSource(QString(), language.OthersDefaultCatalogName(), language.OthersDefaultPhotoCatalog());
     const auto names = rows("SELECT catalogname FROM wpcatalog ORDER BY rowid");
     ASSERT_EQ(names.size(), 2);
     EXPECT_EQ(names[0][0].toString(), QString::fromUtf8("默认目录"));

@@ -72,7 +72,7 @@ TEST_F(AdFeedTest, ThreeCompleteItemsGiveThreeAdsInFeedOrder)
     std::set<QString> picked;
     for (int i = 0; i < 200; ++i) {
         TAdItem ad;
-        GetRandomAd(ad);
+        GetRandomAd(ad, kDefault);
         picked.insert(ad.AdText);
     }
     EXPECT_EQ(picked, (std::set<QString> { "One", "Two", "Three" }));
@@ -188,7 +188,7 @@ TEST(GetRandomAd, EmptyListLeavesTheRecordAlone)
 {
     ClearAdList();
     TAdItem ad { "mine", "https://mine" };
-    GetRandomAd(ad);
+    GetRandomAd(ad, kDefault);
     EXPECT_EQ(ad, (TAdItem { "mine", "https://mine" }));
 }
 

@@ -133,28 +133,23 @@ TEST_F(ConfigTest, OnALegacySystemTheDataFolderIsTheProgramFolder)
     EXPECT_FALSE(QDir(home.appDataPath()).exists());
 }
 
-TEST_F(ConfigTest, DesktopStyleValuesFollowThePositionTableBothWays)
+TEST_F(ConfigTest, AppliedWallpaperIsRecordedWithTheStyleValuesOfItsPosition)
 {
     TConfig config(locations());
+    UserStore& store = config.userStore();
     struct Row { int code; const char* style; const char* tile; };
     for (const Row& row : {Row{0, "0", "0"}, Row{1, "0", "1"}, Row{2, "2", "0"}}) {
-        config.setWpPosition(row.code);
-        UserStore& store = config.userStore();
+        const QString path = QStringLiteral("/pictures/%1.jpg").arg(row.code);
+        config.recordAppliedWallpaper(path, wallpaperPositionFromCode(row.code));
         EXPECT_EQ(store.readString(UserStore::kDesktopKey, "WallpaperStyle"), QString(row.style));
         EXPECT_EQ(store.readString(UserStore::kDesktopKey, "TileWallpaper"), QString(row.tile));
-        EXPECT_EQ(config.WpPosition(), row.code);
+        EXPECT_EQ(store.readString(UserStore::kDesktopKey, "Wallpaper"), path);
     }
-    config.setWpPosition(3);
-    EXPECT_EQ(config.WpPosition(), 2) << "3 leaves both values as they were";
-    EXPECT_TRUE(registryText().contains("[Control Panel\\Desktop]\nWallpaperStyle=2\nTileWallpaper=0\n"));
-
-    struct ReadRow { const char* style; const char* tile; int expected; };
-    for (const ReadRow& row : {ReadRow{"2", "1", 1}, ReadRow{"6", "0", 0}, ReadRow{"x", "0", 0}, ReadRow{"2", "7", 0},
-                               ReadRow{"2", "junk", 2}}) {
-        config.userStore().writeString(UserStore::kDesktopKey, "WallpaperStyle", row.style);
-        config.userStore().writeString(UserStore::kDesktopKey, "TileWallpaper", row.tile);
-        EXPECT_EQ(config.WpPosition(), row.expected) << row.style << "/" << row.tile;
-    }
+    config.recordAppliedWallpaper("/pictures/odd.jpg", wallpaperPositionFromCode(3));
+    EXPECT_EQ(store.readString(UserStore::kDesktopKey, "Wallpaper"), QStringLiteral("/pictures/odd.jpg"));
+    EXPECT_TRUE(registryText().contains(
+        "[Control Panel\\Desktop]\nWallpaperStyle=2\nTileWallpaper=0\nWallpaper=/pictures/odd.jpg\n"))
+        << "a code the desktop does not know leaves the style values as they were";
 }
 
 TEST_F(ConfigTest, RunTimesStartsAtZeroAndCountsInThePerUserStore)

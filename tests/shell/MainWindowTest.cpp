@@ -2,6 +2,7 @@
 #include "library/LibraryDatabase.h"
 #include "shell/LongIntervalTimer.h"
 #include "widgets/MessageBoxes.h"
+#include "shell/ImageEditConfirmation.h"
 #include "shell/TrayMenu.h"
 #include "shell/uFmAbout.h"
 #include "shell/uFmAlert.h"
@@ -29,14 +30,18 @@
 
 namespace {
 
-// Answers the next alert dialog the way a person would: tick the box or not, then a button.
-void answerAlert(bool tickBox, bool yes, QString* seenMessage = nullptr)
+// Answers the next alert the way a person would: tick the box or not, then a button.
+void answerAlert(bool tickBox, bool yes)
+{
+    MessageBoxes::setNextAnswer(yes ? QMessageBox::Yes : QMessageBox::No, tickBox);
+}
+
+// Clicks the shown alert dialog itself: the box, then a button.
+void clickAlert(bool tickBox, bool yes)
 {
     QTimer::singleShot(0, [=] {
         auto* alert = qobject_cast<TFmAlert*>(QApplication::activeModalWidget());
         ASSERT_NE(alert, nullptr);
-        if (seenMessage)
-            *seenMessage = alert->ui().lblAlert->text();
         alert->ui().chkDoNotShowAgain->setChecked(tickBox);
         (yes ? alert->ui().btnYes : alert->ui().btnNo)->click();
     });
@@ -189,10 +194,11 @@ TEST_F(MainWindowTest, RotateAsksAndTheBoxStopsTheQuestion)
     ASSERT_NE(before.width(), before.height());
 
     // No, box ticked: nothing changes and the question does not come again.
-    QString message;
-    answerAlert(true, false, &message);
+    answerAlert(true, false);
     main.trayMenu().actRotateCW->trigger();
-    EXPECT_EQ(message, fixture.language.FmMainImgEditAlert());
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(MessageBoxes::history().at(0).text, fixture.language.FmMainImgEditAlert());
+    EXPECT_EQ(MessageBoxes::history().at(0).title, "Alert");
     EXPECT_EQ(pictureSize(picture), before);
     EXPECT_FALSE(fixture.config().ShowImgEditAlert());
 
@@ -217,6 +223,22 @@ TEST_F(MainWindowTest, FlipAskedAndAnsweredYesRunsAndAsksAgainNextTime)
     answerAlert(false, false);
     main.trayMenu().actFlipY->trigger();
     EXPECT_EQ(QImage(picture), flipped);
+}
+
+TEST_F(MainWindowTest, AlertDialogGivesItsButtonAndItsBox)
+{
+    MessageBoxes::setShowing(true); // the dialog itself, clicked
+    TFmMain& main = fixture.start();
+    struct Row {
+        bool tick;
+        bool yes;
+    };
+    for (const Row row : { Row { true, false }, Row { false, true }, Row { true, true } }) {
+        clickAlert(row.tick, row.yes);
+        const TAlertAnswer answer = AskWithAlertDialog(&main, QStringLiteral("Turn it?"), fixture.language);
+        EXPECT_EQ(answer.result, row.yes ? TFmAlert::kResultYes : TFmAlert::kResultNo);
+        EXPECT_EQ(answer.doNotShowAgain, row.tick);
+    }
 }
 
 TEST_F(MainWindowTest, AlertClosedWithEscAnswersNo)

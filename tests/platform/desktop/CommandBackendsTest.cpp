@@ -1,4 +1,3 @@
-#include "platform/UserStore.h"
 #include "platform/desktop/LxqtBackend.h"
 #include "platform/desktop/SwayBackend.h"
 #include "platform/desktop/XfceBackend.h"
@@ -21,7 +20,6 @@ namespace {
 class CommandBackends : public ::testing::Test {
 protected:
     CommandBackends()
-        : store(home.appDataPath())
     {
         QDir().mkpath(home.appDataPath());
         QDir().mkpath(tools());
@@ -35,13 +33,9 @@ protected:
     {
         return cacheFolder() + QStringLiteral("/wallpaper-") + QString::number(number) + QLatin1Char('.') + suffix;
     }
-    std::optional<QString> recorded() const
-    {
-        return store.readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper"));
-    }
     template <typename Backend> std::unique_ptr<Backend> make(int removalDelayMs = 5000)
     {
-        auto backend = std::make_unique<Backend>(store, runner(), WallpaperHandoff(QString(), removalDelayMs));
+        auto backend = std::make_unique<Backend>(runner(), WallpaperHandoff(QString(), removalDelayMs));
         backend->setHintSink([this](const QString& text) { hints << text; });
         return backend;
     }
@@ -50,7 +44,6 @@ protected:
     void expectOpaqueCopy(const QString& sent, const QByteArray& format) const;
 
     TempHome home;
-    UserStore store;
     QString picture;
     QStringList hints;
 };
@@ -75,7 +68,7 @@ TEST_F(CommandBackends, XfceSetsEveryMonitorAndWorkspace)
         "/backdrop/screen0/monitorHDMI-1/workspace0/last-image\n"
         "/backdrop/single-workspace-mode\n");
     auto backend = make<XfceBackend>();
-    ASSERT_TRUE(backend->apply(picture, 1));
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Tile));
 
     const QString sent = copy(1, QStringLiteral("jpg"));
     const std::vector<QStringList> expected {
@@ -95,7 +88,6 @@ TEST_F(CommandBackends, XfceSetsEveryMonitorAndWorkspace)
     };
     EXPECT_EQ(xfconf.calls(), expected);
     EXPECT_EQ(TempHome::readFile(sent), TempHome::readFile(picture));
-    EXPECT_EQ(recorded(), picture);
     EXPECT_TRUE(hints.isEmpty()) << hints.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -104,7 +96,7 @@ TEST_F(CommandBackends, XfceCreatesTheFirstMonitorWhenTheChannelIsEmpty)
     const FakeTool xfconf(tools(), QStringLiteral("xfconf-query"), QByteArray(), 1,
         "Channel \"xfce4-desktop\" contains no properties\n", "-l");
     auto backend = make<XfceBackend>();
-    ASSERT_TRUE(backend->apply(picture, 2));
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Stretch));
     const std::vector<QStringList> expected {
         { QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l") },
         xfceSet(QStringLiteral("/backdrop/screen0/monitor0/workspace0/image-style"), QStringLiteral("int"),
@@ -121,22 +113,21 @@ TEST_F(CommandBackends, XfceStopsAtTheFirstFailingSet)
     const FakeTool xfconf(
         tools(), QStringLiteral("xfconf-query"), QByteArray(), 1, "Failed to init libxfconf: Could not connect\n");
     auto backend = make<XfceBackend>();
-    EXPECT_FALSE(backend->apply(picture, 0));
+    EXPECT_FALSE(backend->apply(picture, WallpaperPosition::Centre));
     EXPECT_EQ(hints,
         QStringList { QStringLiteral(
             "Cannot set the wallpaper: xfconf-query failed: Failed to init libxfconf: Could not connect") });
     EXPECT_EQ(xfconf.calls().size(), 2u); // the listing, then the first set
-    EXPECT_EQ(recorded(), picture);
 }
 
 TEST_F(CommandBackends, LxqtGetsThePictureAndItsMode)
 {
     const FakeTool pcmanfm(tools(), QStringLiteral("pcmanfm-qt"));
     auto backend = make<LxqtBackend>();
-    ASSERT_TRUE(backend->apply(picture, 1));
-    ASSERT_TRUE(backend->apply(picture, 2));
-    ASSERT_TRUE(backend->apply(picture, 0));
-    ASSERT_TRUE(backend->apply(picture, 7));
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Tile));
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Stretch));
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Centre));
+    ASSERT_TRUE(backend->apply(picture, wallpaperPositionFromCode(7)));
     const std::vector<QStringList> expected {
         { QStringLiteral("--set-wallpaper=") + copy(1, QStringLiteral("jpg")),
             QStringLiteral("--wallpaper-mode=tile") },
@@ -154,9 +145,9 @@ TEST_F(CommandBackends, SwaySetsEveryOutput)
 {
     const FakeTool swaymsg(tools(), QStringLiteral("swaymsg"));
     auto backend = make<SwayBackend>();
-    ASSERT_TRUE(backend->apply(picture, 0));
-    ASSERT_TRUE(backend->apply(picture, 1));
-    ASSERT_TRUE(backend->apply(picture, 2));
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Centre));
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Tile));
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Stretch));
     const auto call = [&](int number, const char* mode) {
         return QStringList { QStringLiteral("output"), QStringLiteral("*"), QStringLiteral("bg"),
             QStringLiteral("\"'") + copy(number, QStringLiteral("jpg")) + QStringLiteral("'\""), QLatin1String(mode),
@@ -170,9 +161,8 @@ TEST_F(CommandBackends, SwaySetsEveryOutput)
 TEST_F(CommandBackends, AMissingToolLeavesAHintAndTheRecord)
 {
     auto backend = make<LxqtBackend>();
-    EXPECT_FALSE(backend->apply(picture, 0));
+    EXPECT_FALSE(backend->apply(picture, WallpaperPosition::Centre));
     EXPECT_EQ(hints, QStringList { QStringLiteral("Cannot set the wallpaper: pcmanfm-qt is not installed.") });
-    EXPECT_EQ(recorded(), picture);
     // The refused copy does not stay behind.
     EXPECT_TRUE(QDir(cacheFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
@@ -181,7 +171,7 @@ TEST_F(CommandBackends, AFailingToolGivesItsOwnWords)
 {
     const FakeTool swaymsg(tools(), QStringLiteral("swaymsg"), QByteArray(), 2, "Error: Unable to connect to sway\n");
     auto backend = make<SwayBackend>();
-    EXPECT_FALSE(backend->apply(picture, 0));
+    EXPECT_FALSE(backend->apply(picture, WallpaperPosition::Centre));
     EXPECT_EQ(hints,
         QStringList { QStringLiteral("Cannot set the wallpaper: swaymsg failed: Error: Unable to connect to sway") });
 }
@@ -190,7 +180,7 @@ TEST_F(CommandBackends, AFailureWithoutWordsGivesTheExitCode)
 {
     const FakeTool pcmanfm(tools(), QStringLiteral("pcmanfm-qt"), QByteArray(), 3);
     auto backend = make<LxqtBackend>();
-    EXPECT_FALSE(backend->apply(picture, 0));
+    EXPECT_FALSE(backend->apply(picture, WallpaperPosition::Centre));
     EXPECT_EQ(hints, QStringList { QStringLiteral("Cannot set the wallpaper: pcmanfm-qt failed with exit code 3.") });
 }
 
@@ -198,11 +188,11 @@ TEST_F(CommandBackends, AHungToolIsStopped)
 {
     TempHome::writeFile(tools() + QStringLiteral("/swaymsg"), "#!/bin/sh\nexec sleep 30\n");
     QFile::setPermissions(tools() + QStringLiteral("/swaymsg"), QFile::ReadOwner | QFile::ExeOwner);
-    SwayBackend backend(store, CommandRunner({ tools() }, 300));
+    SwayBackend backend(CommandRunner({ tools() }, 300));
     backend.setHintSink([this](const QString& text) { hints << text; });
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(backend.apply(picture, 0));
+    EXPECT_FALSE(backend.apply(picture, WallpaperPosition::Centre));
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(hints, QStringList { QStringLiteral("Cannot set the wallpaper: swaymsg did not finish in time.") });
 }
@@ -211,8 +201,8 @@ TEST_F(CommandBackends, EveryChangeGetsAFreshNameAndThePreviousGoesLater)
 {
     const FakeTool pcmanfm(tools(), QStringLiteral("pcmanfm-qt"));
     auto backend = make<LxqtBackend>(200);
-    ASSERT_TRUE(backend->apply(picture, 0));
-    ASSERT_TRUE(backend->apply(picture, 0)); // the same picture again still gets a new name
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Centre));
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Centre)); // the same picture again still gets a new name
     EXPECT_TRUE(QFile::exists(copy(1, QStringLiteral("jpg")))); // the desktop may still be reading it
     EXPECT_TRUE(QFile::exists(copy(2, QStringLiteral("jpg"))));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(copy(1, QStringLiteral("jpg"))); }, 3000));
@@ -221,13 +211,12 @@ TEST_F(CommandBackends, EveryChangeGetsAFreshNameAndThePreviousGoesLater)
     // A new start carries on after the copy the desktop shows, and clears what was left.
     TempHome::writeFile(copy(1, QStringLiteral("png")), "left by a crash");
     auto restarted = make<LxqtBackend>(200);
-    ASSERT_TRUE(restarted->apply(picture, 0));
+    ASSERT_TRUE(restarted->apply(picture, WallpaperPosition::Centre));
     EXPECT_EQ(pcmanfm.calls().back().value(0), QStringLiteral("--set-wallpaper=") + copy(3, QStringLiteral("jpg")));
     EXPECT_FALSE(QFile::exists(copy(1, QStringLiteral("png"))));
     EXPECT_TRUE(QFile::exists(copy(2, QStringLiteral("jpg"))));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(copy(2, QStringLiteral("jpg"))); }, 3000));
     EXPECT_TRUE(QFile::exists(copy(3, QStringLiteral("jpg"))));
-    EXPECT_EQ(recorded(), picture);
 }
 
 TEST_F(CommandBackends, ARefusedChangeKeepsTheShownCopy)
@@ -235,10 +224,10 @@ TEST_F(CommandBackends, ARefusedChangeKeepsTheShownCopy)
     auto backend = make<LxqtBackend>(200);
     {
         const FakeTool pcmanfm(tools(), QStringLiteral("pcmanfm-qt"));
-        ASSERT_TRUE(backend->apply(picture, 0));
+        ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Centre));
     }
     const FakeTool failing(tools(), QStringLiteral("pcmanfm-qt"), QByteArray(), 1, "no desktop\n");
-    EXPECT_FALSE(backend->apply(picture, 0));
+    EXPECT_FALSE(backend->apply(picture, WallpaperPosition::Centre));
     EXPECT_TRUE(QFile::exists(copy(1, QStringLiteral("jpg"))));
     EXPECT_FALSE(QFile::exists(copy(2, QStringLiteral("jpg"))));
 }
@@ -270,12 +259,11 @@ TEST_F(CommandBackends, ABitmapReachesABitmapReaderWithoutAlpha)
     const QString bitmap = writeComposedBitmap();
     const FakeTool pcmanfm(tools(), QStringLiteral("pcmanfm-qt"));
     auto backend = make<LxqtBackend>();
-    ASSERT_TRUE(backend->apply(bitmap, 0));
+    ASSERT_TRUE(backend->apply(bitmap, WallpaperPosition::Centre));
 
     const QString sent = copy(1, QStringLiteral("bmp"));
     EXPECT_EQ(pcmanfm.calls().at(0).value(0), QStringLiteral("--set-wallpaper=") + sent);
     expectOpaqueCopy(sent, "bmp");
-    EXPECT_EQ(recorded(), bitmap); // the path given, not the copy
 }
 
 TEST_F(CommandBackends, ABitmapReachesSwayAsAnOpaquePng)
@@ -283,12 +271,11 @@ TEST_F(CommandBackends, ABitmapReachesSwayAsAnOpaquePng)
     const QString bitmap = writeComposedBitmap();
     const FakeTool swaymsg(tools(), QStringLiteral("swaymsg"));
     auto backend = make<SwayBackend>();
-    ASSERT_TRUE(backend->apply(bitmap, 0));
+    ASSERT_TRUE(backend->apply(bitmap, WallpaperPosition::Centre));
 
     const QString sent = copy(1, QStringLiteral("png"));
     EXPECT_EQ(swaymsg.calls().at(0).value(3), QStringLiteral("\"'") + sent + QStringLiteral("'\""));
     expectOpaqueCopy(sent, "png");
-    EXPECT_EQ(recorded(), bitmap);
 }
 
 TEST_F(CommandBackends, AMissingPictureIsNotHandedOver)
@@ -296,12 +283,11 @@ TEST_F(CommandBackends, AMissingPictureIsNotHandedOver)
     const FakeTool pcmanfm(tools(), QStringLiteral("pcmanfm-qt"));
     auto backend = make<LxqtBackend>();
     const QString missing = home.root() + QStringLiteral("/gone.jpg");
-    EXPECT_FALSE(backend->apply(missing, 0));
+    EXPECT_FALSE(backend->apply(missing, WallpaperPosition::Centre));
     EXPECT_TRUE(pcmanfm.calls().empty());
     EXPECT_EQ(hints,
         QStringList {
             QStringLiteral("Cannot set the wallpaper: the file ") + missing + QStringLiteral(" does not exist.") });
-    EXPECT_EQ(recorded(), missing);
 }
 
 TEST_F(CommandBackends, WithoutRoomForACopyThePictureItselfIsHandedOver)
@@ -309,9 +295,9 @@ TEST_F(CommandBackends, WithoutRoomForACopyThePictureItselfIsHandedOver)
     const FakeTool pcmanfm(tools(), QStringLiteral("pcmanfm-qt"));
     // The cache folder cannot be made: a file stands where its parent should be.
     const QString blocker = TempHome::writeFile(home.root() + QStringLiteral("/blocker"), "a file");
-    LxqtBackend backend(store, runner(), WallpaperHandoff(blocker + QStringLiteral("/desktop")));
+    LxqtBackend backend(runner(), WallpaperHandoff(blocker + QStringLiteral("/desktop")));
     backend.setHintSink([this](const QString& text) { hints << text; });
-    ASSERT_TRUE(backend.apply(picture, 0));
+    ASSERT_TRUE(backend.apply(picture, WallpaperPosition::Centre));
     EXPECT_EQ(pcmanfm.calls().at(0).value(0), QStringLiteral("--set-wallpaper=") + picture);
     EXPECT_TRUE(hints.isEmpty());
     EXPECT_TRUE(QFile::exists(picture));

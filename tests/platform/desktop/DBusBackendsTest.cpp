@@ -1,4 +1,3 @@
-#include "platform/UserStore.h"
 #include "platform/desktop/KdeBackend.h"
 #include "platform/desktop/PortalBackend.h"
 
@@ -58,7 +57,6 @@ protected:
         m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, connectionName()));
         ASSERT_TRUE(m_bus->isConnected());
         QDir().mkpath(home.appDataPath());
-        store = std::make_unique<UserStore>(home.appDataPath());
         picture = writePicture(home.root() + QStringLiteral("/pictures/lake.jpg"), 32, 24, Qt::darkBlue);
     }
 
@@ -100,7 +98,7 @@ protected:
 
     template <typename Backend> std::unique_ptr<Backend> make(const QString& cacheFolder = QString())
     {
-        auto backend = std::make_unique<Backend>(*store, *m_bus, WallpaperHandoff(cacheFolder));
+        auto backend = std::make_unique<Backend>(*m_bus, WallpaperHandoff(cacheFolder));
         backend->setHintSink([this](const QString& text) { hints << text; });
         return backend;
     }
@@ -113,7 +111,6 @@ protected:
     }
 
     TempHome home;
-    std::unique_ptr<UserStore> store;
     QString picture;
     QStringList hints;
 
@@ -148,10 +145,10 @@ TEST_F(DBusBackends, PlasmaRunsAScriptOverEveryDesktop)
 {
     startService(QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"));
     auto backend = make<KdeBackend>();
-    ASSERT_TRUE(backend->apply(picture, 0)) << hints.join(QLatin1Char('\n')).toStdString();
-    ASSERT_TRUE(backend->apply(picture, 1));
-    ASSERT_TRUE(backend->apply(picture, 2));
-    ASSERT_TRUE(backend->apply(picture, 9));
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Centre)) << hints.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Tile));
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Stretch));
+    ASSERT_TRUE(backend->apply(picture, wallpaperPositionFromCode(9)));
     const auto quoted = [](const QString& uri) { return QLatin1Char('\'') + uri + QLatin1Char('\''); };
     const std::vector<QJsonObject> expected {
         plasmaCall(plasmaScript(quoted(copyUri(1)), QStringLiteral("    d.writeConfig('FillMode', 6);\n"))),
@@ -160,7 +157,6 @@ TEST_F(DBusBackends, PlasmaRunsAScriptOverEveryDesktop)
         plasmaCall(plasmaScript(quoted(copyUri(4)), QString())),
     };
     EXPECT_EQ(calls(), expected);
-    EXPECT_EQ(store->readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), picture);
     EXPECT_TRUE(hints.isEmpty());
 }
 
@@ -170,13 +166,13 @@ TEST_F(DBusBackends, PlasmaScriptQuotesThePath)
     // A cache folder with a quote in its name: the quote stays in the URI and is escaped.
     const QString cache = home.root() + QStringLiteral("/Bob's cache");
     auto backend = make<KdeBackend>(cache);
-    ASSERT_TRUE(backend->apply(picture, 0));
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Centre));
     const QString uri = QStringLiteral("file://") + home.root() + QStringLiteral("/Bob\\'s%20cache/wallpaper-1.jpg");
     EXPECT_EQ(calls(),
         std::vector<QJsonObject> { plasmaCall(plasmaScript(
             QLatin1Char('\'') + uri + QLatin1Char('\''), QStringLiteral("    d.writeConfig('FillMode', 6);\n"))) });
 
-    EXPECT_TRUE(KdeBackend::script(QStringLiteral("a\\b'c\"d\ne"), 0)
+    EXPECT_TRUE(KdeBackend::script(QStringLiteral("a\\b'c\"d\ne"), WallpaperPosition::Centre)
                     .contains(QStringLiteral("d.writeConfig('Image', 'a\\\\b\\'c\\\"d\\ne');")));
 }
 
@@ -185,17 +181,16 @@ TEST_F(DBusBackends, PlasmaRefusingGivesItsReason)
     startService(QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"),
         { QStringLiteral("org.kde.plasmashell.Error"), QStringLiteral("Widgets are locked") });
     auto backend = make<KdeBackend>();
-    EXPECT_FALSE(backend->apply(picture, 0));
+    EXPECT_FALSE(backend->apply(picture, WallpaperPosition::Centre));
     EXPECT_EQ(hints,
         QStringList {
             QStringLiteral("Cannot set the wallpaper: Plasma did not take the picture: Widgets are locked") });
-    EXPECT_EQ(store->readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), picture);
 }
 
 TEST_F(DBusBackends, NoPlasmaOnTheBus)
 {
     auto backend = make<KdeBackend>();
-    EXPECT_FALSE(backend->apply(picture, 0));
+    EXPECT_FALSE(backend->apply(picture, WallpaperPosition::Centre));
     ASSERT_EQ(hints.size(), 1);
     EXPECT_TRUE(hints[0].startsWith(QStringLiteral("Cannot set the wallpaper: Plasma did not take the picture: ")))
         << hints[0].toStdString();
@@ -206,7 +201,7 @@ TEST_F(DBusBackends, ThePortalGetsTheUriWithoutPreview)
 {
     startService(QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"));
     auto backend = make<PortalBackend>();
-    ASSERT_TRUE(backend->apply(picture, 1)) << hints.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Tile)) << hints.join(QLatin1Char('\n')).toStdString();
     const QJsonObject expected { { QStringLiteral("interface"), QStringLiteral("org.freedesktop.portal.Wallpaper") },
         { QStringLiteral("member"), QStringLiteral("SetWallpaperURI") },
         { QStringLiteral("signature"), QStringLiteral("ssa{sv}") },
@@ -215,7 +210,6 @@ TEST_F(DBusBackends, ThePortalGetsTheUriWithoutPreview)
                 QJsonObject { { QStringLiteral("show-preview"), false },
                     { QStringLiteral("set-on"), QStringLiteral("background") } } } } };
     EXPECT_EQ(calls(), std::vector<QJsonObject> { expected });
-    EXPECT_EQ(store->readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), picture);
 }
 
 TEST_F(DBusBackends, ThePortalRefusingGivesItsReason)
@@ -223,7 +217,7 @@ TEST_F(DBusBackends, ThePortalRefusingGivesItsReason)
     startService(QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
         { QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), QStringLiteral("No such interface") });
     auto backend = make<PortalBackend>();
-    EXPECT_FALSE(backend->apply(picture, 0));
+    EXPECT_FALSE(backend->apply(picture, WallpaperPosition::Centre));
     EXPECT_EQ(hints,
         QStringList { QStringLiteral(
             "Cannot set the wallpaper: the desktop portal did not take the picture: No such interface") });

@@ -1,5 +1,4 @@
 #include "platform/desktop/DesktopBackendFactory.h"
-#include "platform/UserStore.h"
 
 #include "tests/platform/desktop/TestPictures.h"
 #include "tests/support/TempHome.h"
@@ -43,30 +42,27 @@ private:
 TEST(DesktopBackendFactory, EveryKindGetsItsBackend)
 {
     TempHome home;
-    UserStore store(home.appDataPath());
     for (const DesktopKind kind :
         { DesktopKind::Gnome, DesktopKind::Cinnamon, DesktopKind::Mate, DesktopKind::Kde, DesktopKind::Xfce,
             DesktopKind::Lxqt, DesktopKind::Sway, DesktopKind::Portal, DesktopKind::X11, DesktopKind::File })
-        EXPECT_EQ(createDesktopBackend(kind, store)->name(), desktopKindName(kind));
+        EXPECT_EQ(createDesktopBackend(kind)->name(), desktopKindName(kind));
 }
 
 TEST(DesktopBackendFactory, TheEnvironmentChoosesTheBackend)
 {
     TempHome home;
-    UserStore store(home.appDataPath());
     const ScopedVariable noOverride("MIREVO_DESKTOP", "auto");
     const ScopedVariable desktop("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
-    EXPECT_EQ(createDesktopBackend(store)->name(), QStringLiteral("gnome"));
+    EXPECT_EQ(createDesktopBackend()->name(), QStringLiteral("gnome"));
     const ScopedVariable chosen("MIREVO_DESKTOP", "xfce");
-    EXPECT_EQ(createDesktopBackend(store)->name(), QStringLiteral("xfce"));
+    EXPECT_EQ(createDesktopBackend()->name(), QStringLiteral("xfce"));
 }
 
-TEST(DesktopBackendFactory, EveryBackendRecordsThePathEvenWhenTheDesktopIsAbsent)
+TEST(DesktopBackendFactory, EveryBackendSaysWhyWhenTheDesktopIsAbsent)
 {
     ASSERT_TRUE(kNoSessionBus);
     TempHome home;
     QDir().mkpath(home.appDataPath());
-    UserStore store(home.appDataPath());
     const QString noTools = home.root() + QStringLiteral("/no-tools");
     QDir().mkpath(noTools);
     const ScopedVariable path("PATH", QFile::encodeName(noTools));
@@ -76,13 +72,11 @@ TEST(DesktopBackendFactory, EveryBackendRecordsThePathEvenWhenTheDesktopIsAbsent
     for (const DesktopKind kind :
         { DesktopKind::Gnome, DesktopKind::Cinnamon, DesktopKind::Mate, DesktopKind::Kde, DesktopKind::Xfce,
             DesktopKind::Lxqt, DesktopKind::Sway, DesktopKind::Portal, DesktopKind::X11, DesktopKind::File }) {
-        store.deleteValue(UserStore::kDesktopKey, QStringLiteral("Wallpaper"));
-        auto backend = createDesktopBackend(kind, store);
+        auto backend = createDesktopBackend(kind);
         QStringList hints;
         backend->setHintSink([&](const QString& text) { hints << text; });
-        const bool applied = backend->apply(picture, 0);
+        const bool applied = backend->apply(picture, WallpaperPosition::Centre);
         const std::string name = desktopKindName(kind).toStdString();
-        EXPECT_EQ(store.readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), picture) << name;
         // Only the file backend has nothing to fail; the others say why in one hint.
         EXPECT_EQ(applied, kind == DesktopKind::File) << name;
         EXPECT_EQ(hints.size(), kind == DesktopKind::File ? 0 : 1) << name;

@@ -1,5 +1,4 @@
 #include "platform/desktop/GSettingsBackend.h"
-#include "platform/UserStore.h"
 
 #include "tests/platform/desktop/TestPictures.h"
 #include "tests/support/TempHome.h"
@@ -18,7 +17,6 @@ namespace {
 class GSettingsBackends : public ::testing::Test {
 protected:
     GSettingsBackends()
-        : store(home.appDataPath())
     {
         QDir().mkpath(home.appDataPath());
         m_savedBackend = qgetenv("GSETTINGS_BACKEND");
@@ -57,7 +55,7 @@ protected:
 
     std::unique_ptr<GSettingsBackend> make(const GSettingsWallpaperKeys& keys)
     {
-        auto backend = std::make_unique<GSettingsBackend>(store, keys);
+        auto backend = std::make_unique<GSettingsBackend>(keys);
         backend->setHintSink([this](const QString& text) { hints << text; });
         return backend;
     }
@@ -75,7 +73,6 @@ protected:
     }
 
     TempHome home;
-    UserStore store;
     QString picture;
     QStringList hints;
 
@@ -89,7 +86,7 @@ TEST_F(GSettingsBackends, GnomeTakesTheUriForLightAndDarkAndTheOption)
 {
     const QString schema = QStringLiteral("org.gnome.desktop.background");
     auto backend = make(GSettingsBackend::kGnome);
-    ASSERT_TRUE(backend->apply(picture, 0)) << hints.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Centre)) << hints.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(get(schema, QStringLiteral("picture-uri")), printed(uriOf(1)));
     EXPECT_EQ(get(schema, QStringLiteral("picture-uri-dark")), printed(uriOf(1)));
     EXPECT_EQ(get(schema, QStringLiteral("picture-options")), QStringLiteral("'centered'"));
@@ -97,18 +94,17 @@ TEST_F(GSettingsBackends, GnomeTakesTheUriForLightAndDarkAndTheOption)
     EXPECT_TRUE(
         TempHome::readFile(home.configHome() + QStringLiteral("/glib-2.0/settings/keyfile")).contains("picture-uri"));
 
-    ASSERT_TRUE(backend->apply(picture, 1));
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Tile));
     EXPECT_EQ(get(schema, QStringLiteral("picture-uri")), printed(uriOf(2)));
     EXPECT_EQ(get(schema, QStringLiteral("picture-options")), QStringLiteral("'wallpaper'"));
-    ASSERT_TRUE(backend->apply(picture, 2));
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Stretch));
     EXPECT_EQ(get(schema, QStringLiteral("picture-uri-dark")), printed(uriOf(3)));
     EXPECT_EQ(get(schema, QStringLiteral("picture-options")), QStringLiteral("'stretched'"));
 
     // Another code changes the picture and leaves the user's option alone.
-    ASSERT_TRUE(backend->apply(picture, 5));
+    ASSERT_TRUE(backend->apply(picture, wallpaperPositionFromCode(5)));
     EXPECT_EQ(get(schema, QStringLiteral("picture-uri")), printed(uriOf(4)));
     EXPECT_EQ(get(schema, QStringLiteral("picture-options")), QStringLiteral("'stretched'"));
-    EXPECT_EQ(store.readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), picture);
     EXPECT_TRUE(hints.isEmpty());
 }
 
@@ -117,7 +113,7 @@ TEST_F(GSettingsBackends, AnOlderSchemaWithoutTheDarkKeyIsFine)
     GSettingsWallpaperKeys keys = GSettingsBackend::kGnome;
     keys.darkPictureKey = QStringLiteral("picture-uri-of-a-later-release");
     auto backend = make(keys);
-    EXPECT_TRUE(backend->apply(picture, 0));
+    EXPECT_TRUE(backend->apply(picture, WallpaperPosition::Centre));
     EXPECT_EQ(get(keys.schema, QStringLiteral("picture-uri")), printed(uriOf(1)));
     EXPECT_TRUE(hints.isEmpty()) << hints.join(QLatin1Char('\n')).toStdString();
 }
@@ -128,7 +124,7 @@ TEST_F(GSettingsBackends, CinnamonTakesTheUri)
     if (!hasSchema(schema))
         GTEST_SKIP() << "cinnamon-desktop-data is not installed";
     auto backend = make(GSettingsBackend::kCinnamon);
-    ASSERT_TRUE(backend->apply(picture, 1)) << hints.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Tile)) << hints.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(get(schema, QStringLiteral("picture-uri")), printed(uriOf(1)));
     EXPECT_EQ(get(schema, QStringLiteral("picture-options")), QStringLiteral("'wallpaper'"));
 }
@@ -142,9 +138,9 @@ TEST_F(GSettingsBackends, MateTakesAPlainPath)
     const QString quotedPicture = writePicture(home.root() + QStringLiteral("/it's/b.jpg"), 8, 8, Qt::yellow);
     const QString cache = home.root() + QStringLiteral("/cache's");
     auto backend
-        = std::make_unique<GSettingsBackend>(store, GSettingsBackend::kMate, CommandRunner(), WallpaperHandoff(cache));
+        = std::make_unique<GSettingsBackend>(GSettingsBackend::kMate, CommandRunner(), WallpaperHandoff(cache));
     backend->setHintSink([this](const QString& text) { hints << text; });
-    ASSERT_TRUE(backend->apply(quotedPicture, 2)) << hints.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(backend->apply(quotedPicture, WallpaperPosition::Stretch)) << hints.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(get(schema, QStringLiteral("picture-filename")),
         QLatin1Char('"') + cache + QStringLiteral("/wallpaper-1.jpg\""));
     EXPECT_EQ(get(schema, QStringLiteral("picture-options")), QStringLiteral("'stretched'"));
@@ -161,7 +157,7 @@ TEST_F(GSettingsBackends, AMissingSchemaGivesGsettingsOwnWords)
     GSettingsWallpaperKeys keys = GSettingsBackend::kGnome;
     keys.schema = QStringLiteral("org.example.no.such.schema");
     auto backend = make(keys);
-    EXPECT_FALSE(backend->apply(picture, 0));
+    EXPECT_FALSE(backend->apply(picture, WallpaperPosition::Centre));
     ASSERT_EQ(hints.size(), 1);
     EXPECT_TRUE(hints[0].startsWith(QStringLiteral("Cannot set the wallpaper: gsettings failed: No such schema")))
         << hints[0].toStdString();
@@ -171,9 +167,8 @@ TEST_F(GSettingsBackends, WithoutGsettingsTheHintSaysSo)
 {
     const QString emptyFolder = home.root() + QStringLiteral("/no-tools");
     QDir().mkpath(emptyFolder);
-    GSettingsBackend backend(store, GSettingsBackend::kGnome, CommandRunner({ emptyFolder }));
+    GSettingsBackend backend(GSettingsBackend::kGnome, CommandRunner({ emptyFolder }));
     backend.setHintSink([this](const QString& text) { hints << text; });
-    EXPECT_FALSE(backend.apply(picture, 0));
+    EXPECT_FALSE(backend.apply(picture, WallpaperPosition::Centre));
     EXPECT_EQ(hints, QStringList { QStringLiteral("Cannot set the wallpaper: gsettings is not installed.") });
-    EXPECT_EQ(store.readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), picture);
 }

@@ -54,7 +54,7 @@ TEST(ScreenPicture, ALargePictureCentredDecodesOnlyWhatTheScreenShows)
     const SmallDecodeBudget budget(8); // the whole picture needs 24 MB
     ASSERT_TRUE(QImageReader(path).read().isNull());
 
-    const QImage screen = composeScreenPicture(path, kScreen, 0);
+    const QImage screen = composeScreenPicture(path, kScreen, WallpaperPosition::Centre);
     ASSERT_EQ(screen.size(), kScreen);
     EXPECT_TRUE(near(screen.pixel(320, 240), Qt::green));
     EXPECT_TRUE(near(screen.pixel(5, 240), Qt::red)); // the picture's columns 1180 on
@@ -67,7 +67,7 @@ TEST(ScreenPicture, ALargePictureStretchedIsDecodedAtScreenSize)
     const QString path = home.root() + QStringLiteral("/large.jpg");
     ASSERT_TRUE(halvesWithCentre(3000, 2000).save(path, "JPEG", 95));
     const SmallDecodeBudget budget(8);
-    const QImage screen = composeScreenPicture(path, kScreen, 2);
+    const QImage screen = composeScreenPicture(path, kScreen, WallpaperPosition::Stretch);
     ASSERT_EQ(screen.size(), kScreen);
     EXPECT_TRUE(near(screen.pixel(100, 100), Qt::red));
     EXPECT_TRUE(near(screen.pixel(540, 100), Qt::blue));
@@ -86,7 +86,7 @@ TEST(ScreenPicture, APhotoIsShownUpright)
     QPainter(&sideways).fillRect(100, 0, 100, 100, Qt::blue);
     ASSERT_TRUE(writer.write(sideways));
 
-    const QImage screen = composeScreenPicture(path, kScreen, 0);
+    const QImage screen = composeScreenPicture(path, kScreen, WallpaperPosition::Centre);
     ASSERT_EQ(screen.size(), kScreen);
     EXPECT_TRUE(near(screen.pixel(320, 240 - 50), Qt::red)); // upright: 100 wide, 200 high
     EXPECT_TRUE(near(screen.pixel(320, 240 + 50), Qt::blue));
@@ -105,7 +105,7 @@ TEST(ScreenPicture, ATurnedPhotoLargerThanTheScreenIsCutAroundItsCentre)
     ASSERT_TRUE(writer.write(sideways));
 
     // Upright 400 x 1000: rows 260 to 740 fill the screen's height, centred across.
-    const QImage screen = composeScreenPicture(path, kScreen, 0);
+    const QImage screen = composeScreenPicture(path, kScreen, WallpaperPosition::Centre);
     ASSERT_EQ(screen.size(), kScreen);
     EXPECT_TRUE(near(screen.pixel(320, 100), Qt::red));
     EXPECT_TRUE(near(screen.pixel(320, 400), Qt::blue));
@@ -119,6 +119,6 @@ TEST(ScreenPicture, NothingForAFileThatIsNoPicture)
 {
     TempHome home;
     const QString path = TempHome::writeFile(home.root() + QStringLiteral("/empty.png"), QByteArray());
-    EXPECT_TRUE(composeScreenPicture(path, kScreen, 0).isNull());
-    EXPECT_TRUE(composeScreenPicture(home.root() + QStringLiteral("/missing.png"), kScreen, 1).isNull());
+    EXPECT_TRUE(composeScreenPicture(path, kScreen, WallpaperPosition::Centre).isNull());
+    EXPECT_TRUE(composeScreenPicture(home.root() + QStringLiteral("/missing.png"), kScreen, WallpaperPosition::Tile).isNull());
 }

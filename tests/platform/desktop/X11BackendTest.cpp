@@ -1,5 +1,4 @@
 #include "platform/desktop/X11Backend.h"
-#include "platform/UserStore.h"
 
 #include "tests/platform/desktop/TestPictures.h"
 #include "tests/support/TempHome.h"
@@ -149,8 +148,7 @@ protected:
             GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_FALSE(server->display().isEmpty()) << "Xvfb did not start";
         QDir().mkpath(home.appDataPath());
-        store = std::make_unique<UserStore>(home.appDataPath());
-        backend = std::make_unique<X11Backend>(*store, server->display());
+        backend = std::make_unique<X11Backend>(server->display());
         backend->setHintSink([this](const QString& text) { hints << text; });
         probe = std::make_unique<XProbe>(server->display());
         ASSERT_TRUE(probe->connected());
@@ -158,7 +156,6 @@ protected:
 
     static inline XvfbServer* server = nullptr;
     TempHome home;
-    std::unique_ptr<UserStore> store;
     std::unique_ptr<X11Backend> backend;
     std::unique_ptr<XProbe> probe;
     QStringList hints;
@@ -195,7 +192,7 @@ TEST_F(X11BackendOnXvfb, ACentredPictureOverItsBackgroundReachesTheRootWindow)
     const QImage wallpaper = composedWallpaper();
     const QString path = home.appPath() + QStringLiteral("Wallpaper.bmp");
     ASSERT_TRUE(wallpaper.save(path, "BMP"));
-    ASSERT_TRUE(backend->apply(path, 0)) << hints.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(backend->apply(path, WallpaperPosition::Centre)) << hints.join(QLatin1Char('\n')).toStdString();
 
     const QImage root = probe->rootPixels();
     ASSERT_FALSE(root.isNull());
@@ -205,14 +202,13 @@ TEST_F(X11BackendOnXvfb, ACentredPictureOverItsBackgroundReachesTheRootWindow)
     EXPECT_EQ(at(root, 40, 30), kTileMark); // and repeats
     EXPECT_EQ(at(root, kScreenWidth - 1, kScreenHeight - 1), kTileGround);
     EXPECT_EQ(root, wallpaper.convertToFormat(QImage::Format_RGB32)); // every pixel
-    EXPECT_EQ(store->readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), path);
     EXPECT_TRUE(hints.isEmpty());
 }
 
 TEST_F(X11BackendOnXvfb, ThePixmapOutlivesUsAndTheNextOneFreesIt)
 {
     const QString path = writePicture(home.root() + QStringLiteral("/a.png"), 50, 50, Qt::red);
-    ASSERT_TRUE(backend->apply(path, 1));
+    ASSERT_TRUE(backend->apply(path, WallpaperPosition::Tile));
     const auto first = probe->pixmapAtom("_XROOTPMAP_ID");
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(probe->pixmapAtom("ESETROOT_PMAP_ID"), first);
@@ -220,7 +216,7 @@ TEST_F(X11BackendOnXvfb, ThePixmapOutlivesUsAndTheNextOneFreesIt)
     EXPECT_TRUE(probe->pixmapExists(*first));
 
     const QString second = writePicture(home.root() + QStringLiteral("/b.png"), 50, 50, Qt::yellow);
-    ASSERT_TRUE(backend->apply(second, 1));
+    ASSERT_TRUE(backend->apply(second, WallpaperPosition::Tile));
     const auto next = probe->pixmapAtom("_XROOTPMAP_ID");
     ASSERT_TRUE(next.has_value());
     EXPECT_NE(*next, *first);
@@ -234,7 +230,7 @@ TEST_F(X11BackendOnXvfb, APixmapOfAnotherProgramIsLeftAlone)
 {
     // Only _XROOTPMAP_ID names it: a live program may own it, so it is not freed.
     const QString path = writePicture(home.root() + QStringLiteral("/a.png"), 50, 50, Qt::red);
-    ASSERT_TRUE(backend->apply(path, 1));
+    ASSERT_TRUE(backend->apply(path, WallpaperPosition::Tile));
     const auto first = probe->pixmapAtom("_XROOTPMAP_ID");
     ASSERT_TRUE(first.has_value());
     QProcess::execute(QStringLiteral("xprop"),
@@ -242,14 +238,14 @@ TEST_F(X11BackendOnXvfb, APixmapOfAnotherProgramIsLeftAlone)
             QStringLiteral("ESETROOT_PMAP_ID") });
     if (probe->pixmapAtom("ESETROOT_PMAP_ID"))
         GTEST_SKIP() << "xprop (x11-utils) is not installed";
-    ASSERT_TRUE(backend->apply(path, 1));
+    ASSERT_TRUE(backend->apply(path, WallpaperPosition::Tile));
     EXPECT_TRUE(probe->pixmapExists(*first));
 }
 
 TEST_F(X11BackendOnXvfb, ASmallPictureCentredOnBlack)
 {
     const QString path = writePicture(home.root() + QStringLiteral("/small.jpg"), 100, 80, QColor(250, 250, 250));
-    ASSERT_TRUE(backend->apply(path, 0));
+    ASSERT_TRUE(backend->apply(path, WallpaperPosition::Centre));
     const QImage root = probe->rootPixels();
     EXPECT_GT(qGray(root.pixel(kScreenWidth / 2, kScreenHeight / 2)), 240);
     EXPECT_GT(qGray(root.pixel(270, 200)), 240); // the picture's top-left corner
@@ -265,14 +261,14 @@ TEST_F(X11BackendOnXvfb, TiledAndStretched)
     const QString path = home.root() + QStringLiteral("/halves.png");
     ASSERT_TRUE(halves.save(path));
 
-    ASSERT_TRUE(backend->apply(path, 1));
+    ASSERT_TRUE(backend->apply(path, WallpaperPosition::Tile));
     QImage root = probe->rootPixels();
     EXPECT_EQ(at(root, 5, 5), QColor(Qt::red));
     EXPECT_EQ(at(root, 40, 5), QColor(Qt::blue));
     EXPECT_EQ(at(root, 64 + 5, 32 + 5), QColor(Qt::red)); // the next tile
     EXPECT_EQ(at(root, 639, 479), QColor(Qt::blue)); // 640 = 10 tiles, the last one's right half
 
-    ASSERT_TRUE(backend->apply(path, 2));
+    ASSERT_TRUE(backend->apply(path, WallpaperPosition::Stretch));
     root = probe->rootPixels();
     EXPECT_EQ(at(root, 100, 240), QColor(Qt::red)); // the left half fills the left of the screen
     EXPECT_EQ(at(root, 540, 240), QColor(Qt::blue));
@@ -281,29 +277,26 @@ TEST_F(X11BackendOnXvfb, TiledAndStretched)
 TEST_F(X11BackendOnXvfb, AnUnreadablePictureLeavesTheRootAsItWas)
 {
     const QString good = writePicture(home.root() + QStringLiteral("/good.png"), 10, 10, Qt::cyan);
-    ASSERT_TRUE(backend->apply(good, 1));
+    ASSERT_TRUE(backend->apply(good, WallpaperPosition::Tile));
     const QString broken = TempHome::writeFile(home.root() + QStringLiteral("/broken.jpg"), "not a picture");
-    EXPECT_FALSE(backend->apply(broken, 0));
+    EXPECT_FALSE(backend->apply(broken, WallpaperPosition::Centre));
     EXPECT_EQ(hints,
         QStringList { QStringLiteral("Cannot set the wallpaper: the picture ") + broken
             + QStringLiteral(" could not be read.") });
     EXPECT_EQ(at(probe->rootPixels(), 320, 240), QColor(Qt::cyan));
-    EXPECT_EQ(store->readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), broken);
 }
 
 TEST(X11Backend, WithoutADisplayTheHintSaysSo)
 {
     TempHome home;
     QDir().mkpath(home.appDataPath());
-    UserStore store(home.appDataPath());
-    X11Backend backend(store, QStringLiteral(":4242"));
+    X11Backend backend(QStringLiteral(":4242"));
     QStringList hints;
     backend.setHintSink([&](const QString& text) { hints << text; });
     const QString path = writePicture(home.root() + QStringLiteral("/a.png"), 10, 10, Qt::cyan);
-    EXPECT_FALSE(backend.apply(path, 0));
+    EXPECT_FALSE(backend.apply(path, WallpaperPosition::Centre));
     EXPECT_EQ(hints,
         QStringList { QStringLiteral("Cannot set the wallpaper: the X display \":4242\" could not be opened.") });
-    EXPECT_EQ(store.readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")), path);
 }
 
 TEST(X11BackendOnALargeScreen, APictureLargerThanOneRequestGoesUpInSlices)
@@ -316,8 +309,7 @@ TEST(X11BackendOnALargeScreen, APictureLargerThanOneRequestGoesUpInSlices)
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
     TempHome home;
     QDir().mkpath(home.appDataPath());
-    UserStore store(home.appDataPath());
-    X11Backend backend(store, server.display());
+    X11Backend backend(server.display());
 
     // Bands of colour down the picture, so every slice shows where it landed.
     QImage bands(size, QImage::Format_RGB32);
@@ -327,6 +319,6 @@ TEST(X11BackendOnALargeScreen, APictureLargerThanOneRequestGoesUpInSlices)
     painter.end();
     const QString path = home.root() + QStringLiteral("/bands.png");
     ASSERT_TRUE(bands.save(path));
-    ASSERT_TRUE(backend.apply(path, 0));
+    ASSERT_TRUE(backend.apply(path, WallpaperPosition::Centre));
     EXPECT_EQ(XProbe(server.display()).rootPixels(), bands);
 }

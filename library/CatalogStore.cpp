@@ -1,0 +1,96 @@
+#include "library/CatalogStore.h"
+
+#include "library/LibraryDatabase.h"
+
+#include <QSqlQuery>
+#include <QUuid>
+
+CatalogStore::CatalogStore(QSqlDatabase db)
+    : m_db(std::move(db))
+{
+}
+
+QString CatalogStore::newCatalogId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+QList<CatalogEntry> CatalogStore::catalogs() const
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    runStatement(query, QStringLiteral("SELECT id, catalogname FROM wpcatalog ORDER BY rowid"));
+    QList<CatalogEntry> result;
+    while (query.next())
+        result.append({ query.value(0).toString(), query.value(1).toString() });
+    return result;
+}
+
+std::optional<QString> CatalogStore::findByName(const QString& name, const QString& exceptId) const
+{
+    QSqlQuery query(m_db);
+    runStatement(query,
+        QStringLiteral("SELECT id FROM wpcatalog WHERE catalogname = ? AND id IS NOT ? ORDER BY rowid LIMIT 1"),
+        { name, exceptId.isNull() ? QVariant() : QVariant(exceptId) });
+    if (!query.next())
+        return std::nullopt;
+    return query.value(0).toString();
+}
+
+QString CatalogStore::create(const QString& name, const CatalogOptions& options)
+{
+    const QString id = newCatalogId();
+    QSqlQuery query(m_db);
+    runStatement(query,
+        QStringLiteral("INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize, usebkgimg, useownopt) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        { id, name, options.wpposition, options.wpsize, options.usebkgimg ? -1 : 0, options.useownopt ? -1 : 0 });
+    return id;
+}
+
+void CatalogStore::rename(const QString& id, const QString& name)
+{
+    QSqlQuery query(m_db);
+    runStatement(query, QStringLiteral("UPDATE wpcatalog SET catalogname = ? WHERE id = ?"), { name, id });
+}
+
+void CatalogStore::remove(const QString& id)
+{
+    ScopedTransaction transaction(m_db);
+    QSqlQuery query(m_db);
+    runStatement(query, QStringLiteral("DELETE FROM wallpapers WHERE catalogid = ?"), { id });
+    runStatement(query, QStringLiteral("DELETE FROM wpcatalog WHERE id = ?"), { id });
+    transaction.commit();
+}
+
+QStringList CatalogStore::pictures(const QString& id) const
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    runStatement(query, QStringLiteral("SELECT wpfile FROM wallpapers WHERE catalogid = ? ORDER BY rowid"), { id });
+    QStringList result;
+    while (query.next())
+        result.append(query.value(0).toString());
+    return result;
+}
+
+void CatalogStore::addPictures(const QString& id, const QStringList& paths)
+{
+    ScopedTransaction transaction(m_db);
+    QSqlQuery query(m_db);
+    for (const QString& path : paths) {
+        runStatement(query,
+            QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?, ?, -1, -1)"),
+            { id, path });
+    }
+    transaction.commit();
+}
+
+void CatalogStore::removePictures(const QString& id, const QStringList& paths)
+{
+    ScopedTransaction transaction(m_db);
+    QSqlQuery query(m_db);
+    for (const QString& path : paths)
+        runStatement(query, QStringLiteral("DELETE FROM wallpapers WHERE catalogid = ? AND wpfile = ?"), { id, path });
+    transaction.commit();
+}

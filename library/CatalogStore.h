@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One catalog as the windows list it.
+struct CatalogEntry {
+    QString id;
+    QString name;
+
+    friend bool operator==(const CatalogEntry&, const CatalogEntry&) = default;
+};
+
+// The catalog's own wallpaper options as its row stores them (-1: not set).
+struct CatalogOptions {
+    int wpposition = 2;
+    int wpsize = 1;
+    bool usebkgimg = true;
+    bool useownopt = false;
+};
+
+// The catalogs and their pictures, as every window reads and changes them: the tray's catalog
+// menu, the image manager and the add-from-file-manager dialog. Rows come in the order the
+// database keeps them; every statement binds its values, so any name or path is taken as
+// it is. Failures are thrown as TLibraryError.
+class CatalogStore {
+public:
+    explicit CatalogStore(QSqlDatabase db);
+
+    // A fresh catalog id: a GUID as 36 upper-case characters, without braces.
+    static QString newCatalogId();
+
+    QList<CatalogEntry> catalogs() const;
+    // The first catalog called exactly `name` (the database's text comparison), leaving out
+    // `exceptId`.
+    std::optional<QString> findByName(const QString& name, const QString& exceptId = QString()) const;
+    // A new catalog with a new id; its options are those a person's new catalog starts with.
+    QString create(const QString& name, const CatalogOptions& options = CatalogOptions());
+    void rename(const QString& id, const QString& name);
+    // The catalog and its picture rows, together; the picture files stay.
+    void remove(const QString& id);
+
+    QStringList pictures(const QString& id) const;
+    // All in one transaction.
+    void addPictures(const QString& id, const QStringList& paths);
+    // Every row of each path, all in one transaction; the files stay.
+    void removePictures(const QString& id, const QStringList& paths);
+
+private:
+    QSqlDatabase m_db;
+};
