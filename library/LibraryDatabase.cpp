@@ -1,5 +1,7 @@
 #include "library/LibraryDatabase.h"
 
+#include "library/LibrarySchema.h"
+
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlError>
@@ -13,16 +15,15 @@ QString nextConnectionName()
     return QStringLiteral("mirevo-library-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& column)
+// SQLite's answers when another program holds the file: SQLITE_BUSY and SQLITE_LOCKED.
+bool isBusy(const QSqlError& error)
 {
-    QSqlQuery query(db);
-    runStatement(query, QStringLiteral("PRAGMA table_info(%1)").arg(table));
-    while (query.next()) {
-        if (query.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6");
 }
+
+// How long a statement waits for another program to let go of the library before it gives up.
+constexpr int kBusyTimeoutMs = 5000;
 
 } // namespace
 
@@ -33,12 +34,20 @@ TLibraryError::TLibraryError(const QString& message)
 
 void runStatement(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {
+    const auto failure = [&query] {
+        const QSqlError error = query.lastError();
+        if (isBusy(error))
+            return TLibraryError(
+                QStringLiteral("The picture library is in use by another program; try again when it has finished (%1).")
+                    .arg(error.text()));
+        return TLibraryError(QStringLiteral("The picture library could not run a command: %1").arg(error.text()));
+    };
     if (!query.prepare(sql))
-        throw TLibraryError(QStringLiteral("The picture library could not run a command: %1").arg(query.lastError().text()));
+        throw failure();
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw TLibraryError(QStringLiteral("The picture library could not run a command: %1").arg(query.lastError().text()));
+        throw failure();
 }
 
 QSqlDatabase openLibraryDatabase(const QString& path)
@@ -46,6 +55,7 @@ QSqlDatabase openLibraryDatabase(const QString& path)
     const QString name = nextConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     const auto fail = [&](const QString& reason) {
         db.close();
         db = QSqlDatabase();
@@ -58,24 +68,25 @@ QSqlDatabase openLibraryDatabase(const QString& path)
     {
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-            const QString reason = probe.lastError().text();
+            const QSqlError error = probe.lastError();
+            const QString reason = error.text();
             probe = QSqlQuery();
+            if (isBusy(error))
+                throw fail(QStringLiteral("The picture library %1 is in use by another program (%2). "
+                                          "Close that program and start again.")
+                               .arg(path, reason));
             throw fail(QStringLiteral("The picture library %1 is not a database the program can read (%2). "
                                       "The file was left as it is.")
                            .arg(path, reason));
         }
     }
     try {
-        QSqlQuery query(db);
-        runStatement(query, QStringLiteral("CREATE TABLE IF NOT EXISTS wpcatalog (id TEXT, catalogname TEXT, "
-                                           "wpposition INTEGER, wpsize INTEGER, usebkgimg INTEGER NOT NULL DEFAULT 0, "
-                                           "useownopt INTEGER NOT NULL DEFAULT 0)"));
-        runStatement(query, QStringLiteral("CREATE TABLE IF NOT EXISTS wallpapers (catalogid TEXT, wpfile TEXT, "
-                                           "wpposition INTEGER, wpsize INTEGER)"));
-        // A catalog's list and the "is this file known" look-up both stay fast at 100,000 rows.
-        runStatement(query, QStringLiteral("CREATE INDEX IF NOT EXISTS wallpapers_catalogid ON wallpapers (catalogid)"));
-        runStatement(query, QStringLiteral("CREATE INDEX IF NOT EXISTS wallpapers_wpfile ON wallpapers (wpfile)"));
-        runStatement(query, QStringLiteral("CREATE INDEX IF NOT EXISTS wpcatalog_id ON wpcatalog (id)"));
+        QSqlQuery tables(db);
+        runStatement(tables, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' LIMIT 1"));
+        const bool empty = !tables.next();
+        tables = QSqlQuery();
+        if (empty)
+            libraryschema::createTables(db);
     } catch (const TLibraryError& error) {
         throw fail(QStringLiteral("The picture library %1 cannot be prepared: %2").arg(path, error.message()));
     }
@@ -84,17 +95,7 @@ QSqlDatabase openLibraryDatabase(const QString& path)
 
 void upgradeLibrarySchema(const QSqlDatabase& db)
 {
-    QSqlQuery query(db);
-    if (!hasColumn(db, QStringLiteral("wpcatalog"), QStringLiteral("usebkgimg")))
-        runStatement(query, QStringLiteral("ALTER TABLE wpcatalog ADD COLUMN usebkgimg INTEGER NOT NULL DEFAULT 0"));
-    if (!hasColumn(db, QStringLiteral("wpcatalog"), QStringLiteral("useownopt"))) {
-        runStatement(query, QStringLiteral("ALTER TABLE wpcatalog ADD COLUMN useownopt INTEGER NOT NULL DEFAULT 0"));
-        runStatement(query, QStringLiteral("SELECT rowid, wpposition FROM wpcatalog ORDER BY rowid LIMIT 1"));
-        if (query.next() && !query.value(1).isNull() && query.value(1).toInt() >= 0) {
-            const QVariant rowid = query.value(0);
-            runStatement(query, QStringLiteral("UPDATE wpcatalog SET useownopt = -1 WHERE rowid = ?"), {rowid});
-        }
-    }
+    libraryschema::upgrade(db);
 }
 
 ScopedTransaction::ScopedTransaction(QSqlDatabase db)

@@ -19,13 +19,14 @@ public:
 // The library file's name in the data folder.
 inline const QString kLibraryFileName = QStringLiteral("tessaly.sdb");
 
-// Opens (and, when there is no file yet, creates) the library at `path` with both tables and
-// the indexes that keep a large catalog fast. A file that is not a database is reported with
-// its path and left exactly as it is.
+// Opens (and, when there is no file yet, creates) the library at `path`; a library without
+// tables gets both, at the current schema version. A file that is not a database is reported
+// with its path and left exactly as it is.
 QSqlDatabase openLibraryDatabase(const QString& path);
 
-// Adds the catalog columns that older libraries lack: usebkgimg, and useownopt (the first
-// catalog then keeps its own position by getting useownopt set when its position is set).
+// Brings an older library to the current schema (LibrarySchema.h): older libraries gain the
+// catalog columns usebkgimg and useownopt (the first catalog then keeps its own position by
+// getting useownopt set when its position is set) and the indexes.
 void upgradeLibrarySchema(const QSqlDatabase& db);
 
 // Runs one statement with bound values; throws TLibraryError when it fails.

@@ -1,6 +1,9 @@
+#include "library/LibrarySchema.h"
 #include "tests/library/LibraryFixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 namespace {
 
@@ -14,6 +17,75 @@ TEST_F(DatabaseTest, ANewLibraryGetsBothTables)
     ASSERT_EQ(tables.size(), 2);
     EXPECT_EQ(tables[0][0].toString(), "wallpapers");
     EXPECT_EQ(tables[1][0].toString(), "wpcatalog");
+    EXPECT_EQ(libraryschema::version(db()), libraryschema::currentVersion());
+    EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE type = 'index'")[0][0].toInt(), 3);
+}
+
+// Writes a library as an older release left it: `tables` run on a bare file, version 0.
+void writeOldLibrary(const QString& path, const QStringList& statements)
+{
+    {
+        QSqlDatabase old = QSqlDatabase::addDatabase("QSQLITE", "old-library");
+        old.setDatabaseName(path);
+        ASSERT_TRUE(old.open());
+        QSqlQuery query(old);
+        for (const QString& statement : statements)
+            ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
+        query = QSqlQuery();
+        old.close();
+    }
+    QSqlDatabase::removeDatabase("old-library");
+}
+
+TEST_F(DatabaseTest, ALibraryOfTheLastReleaseTakesOnlyTheStepsItLacks)
+{
+    // Tables with every column, no indexes, no version: what the release before the numbering wrote
+    // when its open step was cut short.
+    writeOldLibrary(libraryPath(),
+        { "CREATE TABLE wpcatalog (id TEXT, catalogname TEXT, wpposition INTEGER, wpsize INTEGER, "
+          "usebkgimg INTEGER NOT NULL DEFAULT 0, useownopt INTEGER NOT NULL DEFAULT 0)",
+            "CREATE TABLE wallpapers (catalogid TEXT, wpfile TEXT, wpposition INTEGER, wpsize INTEGER)",
+            "INSERT INTO wpcatalog VALUES ('A', 'First', 0, 1, 0, 0)" });
+    EXPECT_EQ(libraryschema::version(db()), 0);
+    upgradeLibrarySchema(db());
+    EXPECT_EQ(libraryschema::version(db()), libraryschema::currentVersion());
+    EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE type = 'index'")[0][0].toInt(), 3);
+    EXPECT_EQ(rows("SELECT useownopt FROM wpcatalog")[0][0].toInt(), 0) << "a present column is left as it is";
+}
+
+TEST_F(DatabaseTest, AStepThatFailsLeavesTheLibraryAtItsVersion)
+{
+    writeOldLibrary(libraryPath(),
+        { "CREATE TABLE wallpapers (catalogid TEXT, wpfile TEXT, wpposition INTEGER, wpsize INTEGER)" });
+    EXPECT_THROW(upgradeLibrarySchema(db()), TLibraryError) << "no wpcatalog table to add columns to";
+    EXPECT_EQ(libraryschema::version(db()), 0);
+    EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE type = 'index'")[0][0].toInt(), 0);
+}
+
+TEST_F(DatabaseTest, ALibraryHeldByAnotherProgramIsReportedAsInUse)
+{
+    db().close();
+    // The sqlite3 tool holds the file's exclusive lock until its input ends.
+    QProcess holder;
+    holder.start(QStringLiteral("sqlite3"), { libraryPath() });
+    ASSERT_TRUE(holder.waitForStarted()) << "the sqlite3 tool is installed by the project's set-up";
+    holder.write("BEGIN EXCLUSIVE;\nSELECT 'held';\n");
+    ASSERT_TRUE(holder.waitForReadyRead(5000));
+    ASSERT_EQ(holder.readAll().trimmed(), "held");
+
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        openLibraryDatabase(libraryPath());
+        FAIL() << "a held library must not open";
+    } catch (const TLibraryError& error) {
+        EXPECT_TRUE(error.message().contains("in use by another program")) << error.what();
+        EXPECT_FALSE(error.message().contains("not a database")) << error.what();
+    }
+    EXPECT_GE(waited.elapsed(), 4500) << "it waits for the other program first";
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished());
+    EXPECT_NO_THROW(openLibraryDatabase(libraryPath())) << "once the other program is done, it opens";
 }
 
 TEST_F(DatabaseTest, AFileThatIsNotADatabaseIsReportedWithItsPathAndLeftAlone)
@@ -66,6 +138,7 @@ TEST_P(SchemaUpgradeTest, AddsBothColumnsAndGivesTheFirstCatalogItsOwnOptions)
     QSqlDatabase::removeDatabase("old-library");
 
     upgradeLibrarySchema(db());
+    EXPECT_EQ(libraryschema::version(db()), libraryschema::currentVersion());
     const auto catalogs = rows("SELECT id, usebkgimg, useownopt FROM wpcatalog ORDER BY rowid");
     ASSERT_EQ(catalogs.size(), 2);
     EXPECT_EQ(catalogs[0][2].toInt(), GetParam().firstGetsOwnOptions ? -1 : 0);

@@ -1,0 +1,101 @@
+#include "library/LibrarySchema.h"
+
+#include "library/LibraryDatabase.h"
+
+#include <QSqlQuery>
+
+#include <functional>
+
+namespace libraryschema {
+namespace {
+
+    bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& column)
+    {
+        QSqlQuery query(db);
+        runStatement(query, QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        while (query.next()) {
+            if (query.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    // Step 1: the catalog options. Libraries of every earlier release come here, with or without
+    // these columns, so this one step looks before it adds. A library that gains useownopt keeps
+    // the first catalog's own position by giving that catalog its own options.
+    void addCatalogOptionColumns(const QSqlDatabase& db)
+    {
+        QSqlQuery query(db);
+        if (!hasColumn(db, QStringLiteral("wpcatalog"), QStringLiteral("usebkgimg")))
+            runStatement(query, QStringLiteral("ALTER TABLE wpcatalog ADD COLUMN usebkgimg INTEGER NOT NULL DEFAULT 0"));
+        if (hasColumn(db, QStringLiteral("wpcatalog"), QStringLiteral("useownopt")))
+            return;
+        runStatement(query, QStringLiteral("ALTER TABLE wpcatalog ADD COLUMN useownopt INTEGER NOT NULL DEFAULT 0"));
+        runStatement(query, QStringLiteral("SELECT rowid, wpposition FROM wpcatalog ORDER BY rowid LIMIT 1"));
+        if (query.next() && !query.value(1).isNull() && query.value(1).toInt() >= 0) {
+            const QVariant rowid = query.value(0);
+            runStatement(query, QStringLiteral("UPDATE wpcatalog SET useownopt = -1 WHERE rowid = ?"), { rowid });
+        }
+    }
+
+    // Step 2: a catalog's list and the "is this file known" look-up stay fast at 100,000 rows.
+    void addIndexes(const QSqlDatabase& db)
+    {
+        QSqlQuery query(db);
+        runStatement(query, QStringLiteral("CREATE INDEX IF NOT EXISTS wallpapers_catalogid ON wallpapers (catalogid)"));
+        runStatement(query, QStringLiteral("CREATE INDEX IF NOT EXISTS wallpapers_wpfile ON wallpapers (wpfile)"));
+        runStatement(query, QStringLiteral("CREATE INDEX IF NOT EXISTS wpcatalog_id ON wpcatalog (id)"));
+    }
+
+    const QList<std::function<void(const QSqlDatabase&)>>& steps()
+    {
+        static const QList<std::function<void(const QSqlDatabase&)>> all { addCatalogOptionColumns, addIndexes };
+        return all;
+    }
+
+    void setVersion(const QSqlDatabase& db, int number)
+    {
+        QSqlQuery query(db);
+        // A pragma takes no bound value; the number is ours.
+        runStatement(query, QStringLiteral("PRAGMA user_version = %1").arg(number));
+    }
+
+} // namespace
+
+int currentVersion()
+{
+    return int(steps().size());
+}
+
+int version(const QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    runStatement(query, QStringLiteral("PRAGMA user_version"));
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+void createTables(const QSqlDatabase& db)
+{
+    ScopedTransaction transaction(db);
+    QSqlQuery query(db);
+    runStatement(query,
+        QStringLiteral("CREATE TABLE wpcatalog (id TEXT, catalogname TEXT, wpposition INTEGER, wpsize INTEGER, "
+                       "usebkgimg INTEGER NOT NULL DEFAULT 0, useownopt INTEGER NOT NULL DEFAULT 0)"));
+    runStatement(query,
+        QStringLiteral("CREATE TABLE wallpapers (catalogid TEXT, wpfile TEXT, wpposition INTEGER, wpsize INTEGER)"));
+    addIndexes(db);
+    setVersion(db, currentVersion());
+    transaction.commit();
+}
+
+void upgrade(const QSqlDatabase& db)
+{
+    for (int done = version(db); done < currentVersion(); ++done) {
+        ScopedTransaction transaction(db);
+        steps().at(done)(db);
+        setVersion(db, done + 1);
+        transaction.commit();
+    }
+}
+
+} // namespace libraryschema
