@@ -1,5 +1,6 @@
 #include "engine/uWallPaper.h"
 
+#include "engine/EngineLog.h"
 #include "engine/PictureEdit.h"
 #include "platform/SpecialFolders.h"
 #include "platform/desktop/DesktopBackend.h"
@@ -187,7 +188,12 @@ void TWallPaper::editCurrentPicture(PictureEdit edit)
     const QString picture = CurrentPicFileName();
     if (picture.isEmpty())
         return;
-    editPictureFile(picture, edit);
+    if (!editPictureFile(picture, edit)) {
+        // The file is left exactly as it was; the wallpaper is applied again all the same.
+        qCWarning(lcEngine) << "The picture" << picture << "could not be edited";
+        showHint(QStringLiteral("The picture ") + picture
+            + QStringLiteral(" could not be turned or mirrored; it was left as it was."));
+    }
     ChangeWallpaper();
 }
 

@@ -3,6 +3,7 @@
 #include "library/CatalogStore.h"
 #include "library/LegacyPictureList.h"
 #include "library/LibraryDatabase.h"
+#include "library/LibraryLog.h"
 
 #include <QFile>
 
@@ -152,6 +153,8 @@ void TSQLitePicFile::ImportPictureList()
         return;
     const auto paths = readLegacyPictureList(listFile);
     if (!paths) {
+        qCWarning(lcLibrary) << "The old picture list" << listFile << "cannot be read; it is kept as"
+                             << kUnreadableListName;
         QFile::remove(config().AppPath() + kUnreadableListName);
         QFile::rename(listFile, config().AppPath() + kUnreadableListName);
         return;

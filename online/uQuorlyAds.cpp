@@ -1,5 +1,6 @@
 #include "online/uQuorlyAds.h"
 
+#include "online/OnlineLog.h"
 #include "platform/uFunctions.h"
 
 #include <QNetworkAccessManager>
@@ -173,6 +174,10 @@ void TAdFeedRequest::finish()
     if (!m_tooLarge && m_reply->error() == QNetworkReply::NoError && takeAvailable()) {
         if (const std::optional<TAddata> ads = ReadAdFeed(m_body, m_defaultAd))
             SetAdList(*ads);
+    } else {
+        // The person is not bothered with it; the default ad stays.
+        qCInfo(lcOnline).noquote() << "No ads from" << m_address.toString() << "-"
+                                   << (m_tooLarge ? QStringLiteral("the reply is too large") : m_reply->errorString());
     }
     m_reply->deleteLater();
     if (m_onFinish)

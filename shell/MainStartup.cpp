@@ -8,6 +8,7 @@
 #include "settings/uLanguageObject.h"
 #include "shell/LongIntervalTimer.h"
 #include "shell/MenuIcons.h"
+#include "shell/ShellLog.h"
 #include "widgets/MessageBoxes.h"
 #include "shell/TrayMenu.h"
 #include "shell/uFmPlayer.h"
@@ -30,6 +31,7 @@ bool runSteps(QWidget* owner, const std::function<void()>& steps)
         steps();
         return true;
     } catch (const std::exception& error) {
+        qCWarning(lcShell) << "A start-up step failed:" << error.what();
         MessageBoxes::error(owner, QString::fromUtf8(error.what()));
     }
     return false;
@@ -64,7 +66,7 @@ void TFmMain::FormCreate()
         ShowController();
     m_adItem = DefaultAd(m_config.WebSiteUrl());
     if (!FmPlayer)
-        createController(nullptr); // stays hidden until asked for
+        createController(); // stays hidden until asked for
     FmPlayer->setAdText(m_adItem.AdText);
     startAds();
     WMUpdateLanguage();
@@ -97,7 +99,8 @@ void TFmMain::AddApp2RCLKMenu()
     // An entry that cannot be written is no reason to stop the start.
     try {
         m_services.registerFileManagerEntry(m_config.executablePath(), menuText);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCInfo(lcShell) << "The file managers' entry was not written:" << error.what();
     }
 }
 

@@ -1,7 +1,6 @@
 #include "shell/TrayMenu.h"
 
 #include "settings/uLanguageObject.h"
-#include "shell/MenuIcons.h"
 
 #include <QAction>
 #include <QMenu>
@@ -9,27 +8,27 @@
 TTrayMenu::TTrayMenu(QObject* parent)
     : QObject(parent)
 {
-    actRotateCW = command("actRotateCW", QStringLiteral("Rotate CW"), 8);
-    actRotateCCW = command("actRotateCCW", QStringLiteral("Rotate CCW"), 9);
-    actFlipX = command("actFlipX", QStringLiteral("Flip Horizontal"), 10);
-    actFlipY = command("actFlipY", QStringLiteral("Flip Vertical"), 11);
-    actEditImage = command("actEditImage", QStringLiteral("Edit Image"), 12);
+    actRotateCW = command("actRotateCW", QStringLiteral("Rotate CW"), MenuIcon::RotateCW);
+    actRotateCCW = command("actRotateCCW", QStringLiteral("Rotate CCW"), MenuIcon::RotateCCW);
+    actFlipX = command("actFlipX", QStringLiteral("Flip Horizontal"), MenuIcon::FlipHorizontal);
+    actFlipY = command("actFlipY", QStringLiteral("Flip Vertical"), MenuIcon::FlipVertical);
+    actEditImage = command("actEditImage", QStringLiteral("Edit Image"), MenuIcon::EditImage);
     actRemoveCurrPic = command("actRemoveCurrPic", QStringLiteral("Remove Current Picture"));
     actOpenAppDir = command("actOpenAppDir", QStringLiteral("Open Program Folder"));
     actOpenPicDir = command("actOpenPicDir", QStringLiteral("Open Folder of Current Picture"));
-    actImgManager = command("actImgManager", QStringLiteral("Images Manager"), 2);
-    actShowController = command("actShowController", QStringLiteral("Show Controller"), 6);
-    actOptions = command("actOptions", QStringLiteral("Options"), 3);
-    actHomePage = command("actHomePage", QStringLiteral("HomePage"), 7);
-    actAbout = command("actAbout", QStringLiteral("About"), 4);
-    actHelp = command("actHelp", QStringLiteral("Help"), 13);
-    actExit = command("actExit", QStringLiteral("Exit"), 5);
+    actImgManager = command("actImgManager", QStringLiteral("Images Manager"), MenuIcon::ImageManager);
+    actShowController = command("actShowController", QStringLiteral("Show Controller"), MenuIcon::ShowController);
+    actOptions = command("actOptions", QStringLiteral("Options"), MenuIcon::Options);
+    actHomePage = command("actHomePage", QStringLiteral("HomePage"), MenuIcon::HomePage);
+    actAbout = command("actAbout", QStringLiteral("About"), MenuIcon::About);
+    actHelp = command("actHelp", QStringLiteral("Help"), MenuIcon::Help);
+    actExit = command("actExit", QStringLiteral("Exit"), MenuIcon::Exit);
 
     mnuChangeAuto = command("mnuChangeAuto", QStringLiteral("&Change Wallpaper Automatically"));
     mnuChangeAuto->setCheckable(true);
     mnuChangeAuto->setChecked(true);
-    mnuPrevPic = command("mnuPrevPic", QStringLiteral("&Previous"), 0);
-    mnuNextPic = command("mnuNextPic", QStringLiteral("&Next"), 1);
+    mnuPrevPic = command("mnuPrevPic", QStringLiteral("&Previous"), MenuIcon::Previous);
+    mnuNextPic = command("mnuNextPic", QStringLiteral("&Next"), MenuIcon::Next);
 
     // A menu without a parent widget: the tray icon and the controller both open it.
     PopupMenu1 = new QMenu;
@@ -71,14 +70,14 @@ TTrayMenu::~TTrayMenu()
     delete PopupMenu1;
 }
 
-QAction* TTrayMenu::command(const char* name, const QString& designCaption, int icon)
+QAction* TTrayMenu::command(const char* name, const QString& designCaption, std::optional<MenuIcon> icon)
 {
     auto* action = new QAction(designCaption, this);
     action->setObjectName(QLatin1String(name));
-    if (icon >= 0)
-        action->setIcon(menuIcon(static_cast<MenuIcon>(icon)));
+    if (icon)
+        action->setIcon(menuIcon(*icon));
     // Menu icons are part of the design, whatever the desktop's habit.
-    action->setIconVisibleInMenu(icon >= 0);
+    action->setIconVisibleInMenu(icon.has_value());
     return action;
 }
 

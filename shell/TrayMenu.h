@@ -1,7 +1,11 @@
 #pragma once
 
+#include "shell/MenuIcons.h"
+
 #include <QList>
 #include <QObject>
+
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -50,7 +54,7 @@ public:
     void applyLanguage(const TLanguageObject& language);
 
 private:
-    QAction* command(const char* name, const QString& designCaption, int icon = -1);
+    QAction* command(const char* name, const QString& designCaption, std::optional<MenuIcon> icon = std::nullopt);
 };
 
 // A text shown as a menu caption exactly as it stands: "&" marks no accelerator.

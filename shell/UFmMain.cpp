@@ -150,9 +150,11 @@ void TFmMain::showAdInController()
         FmPlayer->setAdText(m_adItem.AdText);
 }
 
-TFmPlayer* TFmMain::createController(QWidget* owner)
+TFmPlayer* TFmMain::createController()
 {
-    FmPlayer = new TFmPlayer(m_config, m_language, owner);
+    // Owned by the main window, which frees it at the latest with itself; a close releases it
+    // earlier, and the reference empties.
+    FmPlayer = new TFmPlayer(m_config, m_language, this);
     FmPlayer->setEditActions(m_trayMenu->editActions());
     FmPlayer->setEngineCommandsEnabled(FWallPaper != nullptr);
     if (!m_services.trayAvailable)
@@ -171,7 +173,7 @@ TFmPlayer* TFmMain::createController(QWidget* owner)
 void TFmMain::ShowController()
 {
     if (!FmPlayer)
-        createController(nullptr);
+        createController();
     FmPlayer->show();
 }
 
@@ -189,7 +191,8 @@ void TFmMain::FormClose()
     m_closed = true;
     m_timerCwp->setEnabled(false);
     m_tmrUpdate.stop();
-    delete FmPlayer.data();
+    if (FmPlayer)
+        FmPlayer->close();
     FWallPaper.reset();
     if (ADOConnection1.isValid()) {
         const QString name = ADOConnection1.connectionName();

@@ -125,7 +125,7 @@ private:
     void guarded(const std::function<void()>& handler);
 
     void FormClose();
-    TFmPlayer* createController(QWidget* owner);
+    TFmPlayer* createController();
     void showAdInController();
 
     TConfig& m_config;

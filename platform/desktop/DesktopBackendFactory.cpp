@@ -1,5 +1,6 @@
 #include "platform/desktop/DesktopBackendFactory.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/desktop/FileBackend.h"
 #include "platform/desktop/GSettingsBackend.h"
 #include "platform/desktop/KdeBackend.h"
@@ -42,7 +43,7 @@ std::unique_ptr<DesktopBackend> createDesktopBackend()
     const QString chosen = environment.value(QStringLiteral("MIREVO_DESKTOP")).trimmed();
     if (!chosen.isEmpty() && chosen.compare(QLatin1String("auto"), Qt::CaseInsensitive) != 0
         && !desktopKindFromName(chosen))
-        qWarning(
-            "MIREVO_DESKTOP=%s is not a desktop we know; choosing one from the session instead", qPrintable(chosen));
+        qCWarning(lcPlatform).noquote() << "MIREVO_DESKTOP=" + chosen
+                + " is not a desktop we know; choosing one from the session instead";
     return createDesktopBackend(detectDesktop(environment));
 }

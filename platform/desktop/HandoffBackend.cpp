@@ -1,5 +1,7 @@
 #include "platform/desktop/HandoffBackend.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QFileInfo>
 
 HandoffBackend::HandoffBackend(WallpaperHandoff handoff, WallpaperHandoff::Bitmaps bitmaps)
@@ -18,7 +20,7 @@ bool HandoffBackend::apply(const QString& finalPath, WallpaperPosition position)
     if (fresh.isEmpty()) {
         // No room for a copy (a full or read-only cache): the file itself still reaches the
         // desktop, which shows it unless it already had that name.
-        qWarning("No fresh copy of the wallpaper could be written to %s", qPrintable(m_handoff.cacheFolder()));
+        qCWarning(lcPlatform) << "No fresh copy of the wallpaper could be written to" << m_handoff.cacheFolder();
         return handToDesktop(finalPath, position);
     }
     if (!handToDesktop(fresh, position)) {

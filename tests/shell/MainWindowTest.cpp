@@ -455,6 +455,7 @@ TEST_F(MainWindowTest, ExitClosesTheLibraryAndTheEngine)
     const QString connection = main.connection().connectionName();
     ASSERT_TRUE(QSqlDatabase::contains(connection));
     main.trayMenu().actExit->trigger();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(main.wallPaper(), nullptr);
     EXPECT_EQ(main.controller(), nullptr);
     EXPECT_FALSE(QSqlDatabase::contains(connection));
