@@ -28,7 +28,7 @@ QString defaultOf(const TLanguageText& row)
 TLanguageObject::TLanguageObject()
 {
     for (std::size_t i = 0; i < kTextCount; ++i)
-        FTexts[i] = defaultOf(kTexts[i]);
+        m_texts[i] = defaultOf(kTexts[i]);
 }
 
 void TLanguageObject::LoadSettings(const IniFile* ini)
@@ -42,7 +42,7 @@ void TLanguageObject::LoadSettings(const IniFile* ini)
     // One reading of the file for all texts: the file is read again for every single read.
     const QStringList values = ini->readAll(entries);
     for (std::size_t i = 0; i < kTextCount; ++i)
-        FTexts[i] = values[static_cast<qsizetype>(i)];
+        m_texts[i] = values[static_cast<qsizetype>(i)];
 }
 
 bool TLanguageObject::SaveSettings(IniFile* ini) const
@@ -52,7 +52,7 @@ bool TLanguageObject::SaveSettings(IniFile* ini) const
     QList<std::tuple<QString, QString, QString>> entries;
     entries.reserve(kTextCount);
     for (std::size_t i = 0; i < kTextCount; ++i)
-        entries.append({sectionOf(kTexts[i]), keyOf(kTexts[i]), FTexts[i]});
+        entries.append({sectionOf(kTexts[i]), keyOf(kTexts[i]), m_texts[i]});
     return ini->writeAll(entries);
 }
 

@@ -136,8 +136,8 @@ public:
 
     TLanguageObject();
 
-    const QString& text(TextId id) const { return FTexts[static_cast<std::size_t>(id)]; }
-    void setText(TextId id, const QString& value) { FTexts[static_cast<std::size_t>(id)] = value; }
+    const QString& text(TextId id) const { return m_texts[static_cast<std::size_t>(id)]; }
+    void setText(TextId id, const QString& value) { m_texts[static_cast<std::size_t>(id)] = value; }
 
 #define MIREVO_LANGUAGE_PROPERTY(section, key, englishDefault)                                                         \
     const QString& section##key() const { return text(TextId::section##key); }                                         \
@@ -155,7 +155,7 @@ public:
     bool SaveToFile(const QString& fileName) const;
 
 private:
-    std::array<QString, kTextCount> FTexts;
+    std::array<QString, kTextCount> m_texts;
 };
 
 // The process's one language object, created with the English texts at the first call.

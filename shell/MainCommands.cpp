@@ -2,15 +2,16 @@
 #include "shell/UFmMain.h"
 
 #include "engine/uWallPaper.h"
+#include "manager/uFmImageManager.h"
+#include "platform/uFunctions.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
 #include "shell/CatalogMenu.h"
 #include "shell/LongIntervalTimer.h"
-#include "widgets/MessageBoxes.h"
 #include "shell/TrayMenu.h"
 #include "shell/uFmAbout.h"
 #include "shell/uFmPlayer.h"
-#include "platform/uFunctions.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QAction>
 #include <QFile>
@@ -33,8 +34,7 @@ void TFmMain::connectCommands()
     connect(menu.actRemoveCurrPic, &QAction::triggered, this, &TFmMain::actRemoveCurrPicExecute);
     connect(menu.actOpenAppDir, &QAction::triggered, this, &TFmMain::actOpenAppDirExecute);
     connect(menu.actOpenPicDir, &QAction::triggered, this, &TFmMain::actOpenPicDirExecute);
-    connect(menu.actImgManager, &QAction::triggered, this,
-        [this] { guarded([this] { m_services.openImageManager(this); }); });
+    connect(menu.actImgManager, &QAction::triggered, this, &TFmMain::actImgManagerExecute);
     connect(menu.actShowController, &QAction::triggered, this, &TFmMain::actShowControllerExecute);
     connect(menu.actOptions, &QAction::triggered, this, [this] { guarded([this] { m_services.openOptions(this); }); });
     connect(menu.actHomePage, &QAction::triggered, this, &TFmMain::actHomePageExecute);
@@ -49,7 +49,7 @@ void TFmMain::updateCommandStates()
     for (QAction* action : m_trayMenu->engineActions())
         action->setEnabled(haveEngine);
     m_trayMenu->mnuCatalog->menuAction()->setEnabled(haveEngine);
-    m_trayMenu->actImgManager->setEnabled(haveEngine && m_services.openImageManager != nullptr);
+    m_trayMenu->actImgManager->setEnabled(haveEngine);
     m_trayMenu->actOptions->setEnabled(m_services.openOptions != nullptr);
     // Without a tray the controller is the only way in: it cannot be hidden.
     m_trayMenu->actShowController->setEnabled(m_services.trayAvailable);
@@ -90,8 +90,8 @@ void TFmMain::mnuChangeAutoClick()
 void TFmMain::runImageEdit(void (TWallPaper::*operation)())
 {
     guarded([&] {
-        RunConfirmedImageEdit(m_config, this, m_language.FmMainImgEditAlert(), m_language,
-            [&] { (FWallPaper.get()->*operation)(); });
+        RunConfirmedImageEdit(
+            m_config, this, m_language.FmMainImgEditAlert(), m_language, [&] { (FWallPaper.get()->*operation)(); });
     });
 }
 
@@ -120,6 +120,14 @@ void TFmMain::actOpenAppDirExecute()
 void TFmMain::actOpenPicDirExecute()
 {
     guarded([this] { m_services.showFileInFolder(currentPicture()); });
+}
+
+void TFmMain::actImgManagerExecute()
+{
+    if (!FWallPaper)
+        return;
+    TFmImagesManger FmImagesManger(this, m_config, m_language, *FWallPaper, ADOConnection1, m_services.openUrl);
+    FmImagesManger.exec();
 }
 
 void TFmMain::actShowControllerExecute()

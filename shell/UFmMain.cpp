@@ -1,6 +1,7 @@
 #include "shell/UFmMain.h"
 
 #include "engine/uWallPaper.h"
+#include "manager/uFmAddWPFromExplorer.h"
 #include "online/UpdatePrompt.h"
 #include "online/uUpdateCheckThread.h"
 #include "platform/DesktopServices.h"
@@ -63,6 +64,11 @@ TFmPlayer* TFmMain::controller() const
     return FmPlayer;
 }
 
+TFmAddWPFromExplorer* TFmMain::addFromExplorerDialog() const
+{
+    return FmAddWPFromExplorer;
+}
+
 void TFmMain::createTrayIcon()
 {
     m_trayIcon = new QSystemTrayIcon(applicationIcon(), this);
@@ -104,8 +110,14 @@ void TFmMain::WMUpdateLanguage()
 
 void TFmMain::MyCopyDataMsg(const QString& path)
 {
-    if (m_forwardedPaths.add(path))
-        emit forwardedPathAdded(path, m_forwardedPaths.count());
+    if (!FWallPaper)
+        return; // without a library there is nowhere to add the picture
+    if (!FmAddWPFromExplorer)
+        FmAddWPFromExplorer = new TFmAddWPFromExplorer(this, m_config, m_language, *FWallPaper, ADOConnection1);
+    FmAddWPFromExplorer->appendPath(path);
+    FmAddWPFromExplorer->show();
+    FmAddWPFromExplorer->raise();
+    FmAddWPFromExplorer->activateWindow();
 }
 
 QString TFmMain::FirstRunBalloonTitle()

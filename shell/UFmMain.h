@@ -1,7 +1,6 @@
 #pragma once
 
 #include "online/uQuorlyAds.h"
-#include "shell/ForwardedPaths.h"
 #include "shell/ImageEditConfirmation.h"
 
 #include <QPointer>
@@ -16,6 +15,7 @@
 class LongIntervalTimer;
 class QSystemTrayIcon;
 class TConfig;
+class TFmAddWPFromExplorer;
 class TFmPlayer;
 class TLanguageObject;
 class TTrayMenu;
@@ -27,9 +27,8 @@ struct TFmMainServices {
     std::function<void(const QUrl&)> openUrl;
     std::function<void(const QString&)> openFolder;
     std::function<void(const QString&)> showFileInFolder;
-    // The image manager and the options dialog, shown modally with the given owner; their
-    // commands stay disabled while none is set.
-    std::function<void(QWidget* owner)> openImageManager;
+    // The options dialog, shown modally with the given owner; its command stays disabled
+    // while none is set.
     std::function<void(QWidget* owner)> openOptions;
     // The once-per-run update check, about a second after start (empty: no check).
     std::function<void(const QString& programFolder)> startUpdateCheck;
@@ -79,15 +78,11 @@ public:
     const TAdItem& ADItem() const { return m_adItem; }
     LongIntervalTimer& TimerCwp() { return *m_timerCwp; }
     QSystemTrayIcon& TrayIcon1() { return *m_trayIcon; }
-    // Paths waiting for the add-from-Explorer dialog.
-    TForwardedPaths& forwardedPaths() { return m_forwardedPaths; }
+    // The add-from-file-manager dialog while it is open.
+    TFmAddWPFromExplorer* addFromExplorerDialog() const;
     // The balloon shown at the first starts: title and text.
     static QString FirstRunBalloonTitle();
     static QString FirstRunBalloonText();
-
-signals:
-    // A new path is waiting in forwardedPaths().
-    void forwardedPathAdded(const QString& path, int count);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -115,6 +110,7 @@ private:
     void actRemoveCurrPicExecute();
     void actOpenAppDirExecute();
     void actOpenPicDirExecute();
+    void actImgManagerExecute();
     void actShowControllerExecute();
     void actHomePageExecute();
     void actAboutExecute();
@@ -139,6 +135,6 @@ private:
     std::unique_ptr<TWallPaper> FWallPaper;
     QPointer<TFmPlayer> FmPlayer;
     TAdItem m_adItem;
-    TForwardedPaths m_forwardedPaths;
+    QPointer<TFmAddWPFromExplorer> FmAddWPFromExplorer;
     bool m_closed = false;
 };

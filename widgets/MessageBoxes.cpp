@@ -3,6 +3,7 @@
 #include "platform/base/Product.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMutex>
 #include <QQueue>
 #include <QThread>
@@ -14,6 +15,7 @@ namespace {
         QMutex mutex;
         bool showing = true;
         QQueue<Answer> answers;
+        QQueue<std::optional<QString>> texts;
         QList<Shown> history;
     };
 
@@ -81,6 +83,22 @@ QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const 
     return answer;
 }
 
+std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& prompt, const QString& initial)
+{
+    {
+        State& s = state();
+        QMutexLocker lock(&s.mutex);
+        s.history.append({ QMessageBox::NoIcon, title, prompt });
+        if (!s.showing)
+            return s.texts.isEmpty() ? std::nullopt : s.texts.dequeue();
+    }
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
 void information(QWidget* parent, const QString& title, const QString& text)
 {
     show(parent, QMessageBox::Information, title, text);
@@ -108,6 +126,12 @@ void setNextAnswer(QMessageBox::StandardButton button, bool checked)
     state().answers.enqueue({ button, checked });
 }
 
+void setNextText(std::optional<QString> text)
+{
+    QMutexLocker lock(&state().mutex);
+    state().texts.enqueue(std::move(text));
+}
+
 QList<Shown> history()
 {
     QMutexLocker lock(&state().mutex);
@@ -119,6 +143,7 @@ void clearHistory()
     QMutexLocker lock(&state().mutex);
     state().history.clear();
     state().answers.clear();
+    state().texts.clear();
 }
 
 } // namespace MessageBoxes

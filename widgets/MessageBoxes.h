@@ -40,6 +40,11 @@ QMessageBox::StandardButton question(QWidget* parent, const QString& title, cons
 // after it.
 void error(QWidget* parent, const QString& text);
 
+// A one-line input box; nothing when cancelled. While showing is off, the next queued text
+// (nothing when none is queued).
+std::optional<QString> inputText(
+    QWidget* parent, const QString& title, const QString& prompt, const QString& initial = QString());
+
 // For a dialog of our own that asks like a box (the alert before a picture edit): records it
 // and, while showing is off, gives the next queued answer (No when none is queued); nothing
 // while boxes are shown, and the caller shows its dialog.
@@ -49,6 +54,8 @@ std::optional<Answer> answerInsteadOfShowing(const Shown& asked);
 // default button when none is queued (No for a question, OK for a plain box).
 void setShowing(bool showing);
 void setNextAnswer(QMessageBox::StandardButton button, bool checked = false);
+// The next input box's answer: a text, or nothing for Cancel.
+void setNextText(std::optional<QString> text);
 QList<Shown> history();
 void clearHistory();
 

@@ -2,6 +2,7 @@
 #include "library/LibraryDatabase.h"
 #include "shell/LongIntervalTimer.h"
 #include "widgets/MessageBoxes.h"
+#include "manager/uFmAddWPFromExplorer.h"
 #include "shell/ImageEditConfirmation.h"
 #include "shell/TrayMenu.h"
 #include "shell/uFmAbout.h"
@@ -10,6 +11,7 @@
 #include "platform/uFunctions.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "ui_uFmAbout.h"
+#include "ui_uFmAddWPFromExplorer.h"
 #include "ui_uFmAlert.h"
 #include "ui_uFmPlayer.h"
 
@@ -304,18 +306,28 @@ TEST_F(MainWindowTest, ControllerRemoveButtonDoesNotAsk)
     EXPECT_NE(main.wallPaper()->CurrentPicFileName(), current);
 }
 
-TEST_F(MainWindowTest, ForwardedPathsAreKeptOnceWhateverTheirCase)
+TEST_F(MainWindowTest, ForwardedPathsGatherInOneDialogEachPathOnce)
 {
     TFmMain& main = fixture.start();
-    QSignalSpy added(&main, &TFmMain::forwardedPathAdded);
     main.MyCopyDataMsg(QStringLiteral("/pics/A.jpg"));
-    main.MyCopyDataMsg(QStringLiteral("/pics/a.JPG"));
+    main.MyCopyDataMsg(QStringLiteral("/pics/a.JPG")); // another file on Linux
+    main.MyCopyDataMsg(QStringLiteral("/pics/A.jpg"));
     main.MyCopyDataMsg(QStringLiteral("/pics/b.png"));
-    main.MyCopyDataMsg(QString());
-    main.MyCopyDataMsg(QString());
-    EXPECT_EQ(main.forwardedPaths().paths(), (QStringList { "/pics/A.jpg", "/pics/b.png", "" }));
-    ASSERT_EQ(added.count(), 3);
-    EXPECT_EQ(added.at(2).at(1).toInt(), 3);
+    TFmAddWPFromExplorer* dialog = main.addFromExplorerDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(dialog->listedPaths(), (QStringList { "/pics/A.jpg", "/pics/a.JPG", "/pics/b.png" }));
+    EXPECT_EQ(dialog->ui().grpSelectedPics->title(), "Selected Pictures(3)");
+
+    // Closing frees it; the next path starts a fresh list.
+    dialog->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main.addFromExplorerDialog(), nullptr);
+    main.MyCopyDataMsg(QStringLiteral("/pics/c.jpg"));
+    ASSERT_NE(main.addFromExplorerDialog(), nullptr);
+    EXPECT_EQ(main.addFromExplorerDialog()->listedPaths(), QStringList { "/pics/c.jpg" });
 }
 
 TEST_F(MainWindowTest, Message1025ReloadsTheListAndTheReservedOnesDoNothing)

@@ -1,0 +1,40 @@
+#include "manager/NewCatalogPrompt.h"
+
+#include "settings/uLanguageObject.h"
+#include "widgets/MessageBoxes.h"
+
+namespace {
+
+// True (after telling the person) when another catalog is called `name`.
+bool nameTaken(
+    QWidget* parent, CatalogStore& store, const QString& name, const QString& exceptId, const TLanguageObject& language)
+{
+    if (!store.findByName(name, exceptId))
+        return false;
+    MessageBoxes::show(parent, QMessageBox::Information, QString(), language.FmImgMgrAlertCatalogIsExisted());
+    return true;
+}
+
+} // namespace
+
+std::optional<CatalogEntry> askAndCreateCatalog(QWidget* parent, CatalogStore& store, const TLanguageObject& language)
+{
+    // The name is taken as typed, blanks included.
+    const auto name
+        = MessageBoxes::inputText(parent, language.FmImgMgrCaption(), language.FmImgMgrAlertInputNewCatName());
+    if (!name || name->isEmpty() || nameTaken(parent, store, *name, QString(), language))
+        return std::nullopt;
+    return CatalogEntry { store.create(*name), *name };
+}
+
+std::optional<QString> askAndRenameCatalog(
+    QWidget* parent, CatalogStore& store, const CatalogEntry& catalog, const TLanguageObject& language)
+{
+    const auto name = MessageBoxes::inputText(
+        parent, language.FmImgMgrCaption(), language.FmImgMgrAlertRenameCatName(), catalog.name);
+    // Another letter case of its own name is a new name; the very same name changes nothing.
+    if (!name || name->isEmpty() || *name == catalog.name || nameTaken(parent, store, *name, catalog.id, language))
+        return std::nullopt;
+    store.rename(catalog.id, *name);
+    return name;
+}

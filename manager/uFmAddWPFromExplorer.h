@@ -1,0 +1,54 @@
+#pragma once
+
+#include "library/CatalogStore.h"
+
+#include <QDialog>
+#include <QSet>
+#include <QSqlDatabase>
+
+#include <memory>
+
+namespace Ui {
+class FmAddWPFromExplorer;
+}
+class PictureListModel;
+class TConfig;
+class TLanguageObject;
+class TWallPaper;
+
+// Collects the pictures sent from the file managers' "Add To" entry and, on OK, adds those the
+// chosen catalog lacks, offering to switch to that catalog when it is not the one in use.
+// Modeless and on top; one at a time (the main window keeps it), freed when it closes.
+class TFmAddWPFromExplorer : public QDialog {
+    Q_OBJECT
+public:
+    TFmAddWPFromExplorer(
+        QWidget* owner, TConfig& config, TLanguageObject& language, TWallPaper& engine, QSqlDatabase db);
+    ~TFmAddWPFromExplorer() override;
+
+    // Lists `path` unless it is listed already (paths compared exactly); true when appended.
+    bool appendPath(const QString& path);
+    const QStringList& listedPaths() const;
+
+    // Message 1028.
+    void WMUpdateLanguage();
+
+    Ui::FmAddWPFromExplorer& ui() { return *m_ui; }
+
+private:
+    void cboCatalogsChange();
+    void btnCreateNewCatClick();
+    void btnOKClick();
+    void lbPicFileClick();
+    void updateGroupCaption();
+    QString chosenCatalogId() const;
+
+    std::unique_ptr<Ui::FmAddWPFromExplorer> m_ui;
+    TConfig& m_config;
+    TLanguageObject& m_language;
+    TWallPaper& FWallPaper;
+    CatalogStore m_store;
+    PictureListModel* m_pictures;
+    // The chosen catalog's pictures.
+    QSet<QString> slWPFiles;
+};

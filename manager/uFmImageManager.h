@@ -1,0 +1,92 @@
+#pragma once
+
+#include "library/CatalogStore.h"
+#include "online/uQuorlyAds.h"
+
+#include <QDialog>
+#include <QSqlDatabase>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class FmImagesManger;
+}
+class PictureListModel;
+class QAction;
+class QTreeWidgetItem;
+class TConfig;
+class TLanguageObject;
+class TWallPaper;
+
+// The image manager: catalogs on the left (the one in use marked), the selected catalog's
+// pictures on the right with a preview, and the commands that create, rename, delete and use
+// catalogs and add, remove and apply pictures. Modal; it changes the library itself and tells
+// the engine about each change.
+class TFmImagesManger : public QDialog {
+    Q_OBJECT
+public:
+    TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObject& language, TWallPaper& engine, QSqlDatabase db,
+        std::function<void(const QUrl&)> openUrl);
+    ~TFmImagesManger() override;
+
+    // Message 1028: captions and hints from the language texts.
+    void WMUpdateLanguage();
+
+    Ui::FmImagesManger& ui() { return *m_ui; }
+    PictureListModel& pictures() { return *m_pictures; }
+    // The selected catalog; empty when none is.
+    CatalogEntry selectedCatalog() const;
+
+    QAction* actNewCatalog = nullptr;
+    QAction* actRenameCatalog = nullptr;
+    QAction* actDelCatalog = nullptr;
+    QAction* actSetDftCatalog = nullptr;
+    QAction* actCatalogOptions = nullptr;
+    QAction* actAddWallpaper = nullptr;
+    QAction* actAddFolder = nullptr;
+    QAction* actDelWallpaper = nullptr;
+    QAction* actSetWallpaper = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* command(const char* name, const QString& icon);
+    void FormShow();
+    void lvCatalogSelectItem();
+    void lvCatalogClick();
+    void lbPicFileClick();
+    void actNewCatalogExecute();
+    void actRenameCatalogExecute();
+    void actDelCatalogExecute();
+    void actSetDftCatalogExecute();
+    void actSetWallpaperExecute();
+    void actAddWallpaperExecute();
+    void actDelWallpaperExecute();
+    void lblAdClick();
+
+    // Appends the paths the list does not hold yet, in one transaction, and tells the engine.
+    void addPictures(const QStringList& paths);
+    QTreeWidgetItem* addCatalogRow(const CatalogEntry& catalog);
+    void markInUse(const QString& id);
+    void setDefaultCatalog(const QString& id);
+    void selectRow(QTreeWidgetItem* row);
+    // Runs a command; a library error is shown in the program's words and the window goes on.
+    void guarded(const std::function<void()>& command);
+
+    std::unique_ptr<Ui::FmImagesManger> m_ui;
+    TConfig& m_config;
+    TLanguageObject& m_language;
+    TWallPaper& FWallPaper;
+    CatalogStore m_store;
+    std::function<void(const QUrl&)> m_openUrl;
+    PictureListModel* m_pictures;
+    TAdItem AdItem;
+    bool IsGetImageThreadRun = false;
+    bool m_shown = false;
+};
