@@ -5,6 +5,7 @@
 #include "manager/NewCatalogPrompt.h"
 #include "manager/PictureListModel.h"
 #include "manager/PictureRowDelegate.h"
+#include "manager/uFmAddFolder.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
 #include "ui_uFmImageManager.h"
@@ -79,6 +80,7 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
     connect(actDelCatalog, &QAction::triggered, this, [this] { guarded([this] { actDelCatalogExecute(); }); });
     connect(actSetDftCatalog, &QAction::triggered, this, [this] { guarded([this] { actSetDftCatalogExecute(); }); });
     connect(actAddWallpaper, &QAction::triggered, this, [this] { guarded([this] { actAddWallpaperExecute(); }); });
+    connect(actAddFolder, &QAction::triggered, this, [this] { actAddFolderExecute(); });
     connect(actDelWallpaper, &QAction::triggered, this, [this] { guarded([this] { actDelWallpaperExecute(); }); });
     connect(actSetWallpaper, &QAction::triggered, this, [this] { guarded([this] { actSetWallpaperExecute(); }); });
 
@@ -96,6 +98,7 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
         m_ui->lbPicFile->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { lbPicFileClick(); });
 
     m_ui->btnCancelGetImg->hide();
+    connect(m_ui->btnCancelGetImg, &QPushButton::clicked, this, [this] { btnCancelGetImgClick(); });
     connect(m_ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // The ad is picked once, when the window opens; without fetched ads there is none.
@@ -141,12 +144,14 @@ void TFmImagesManger::WMUpdateLanguage()
     m_ui->btnCancel->setText(l.OthersbtnClose_Caption());
 }
 
-void TFmImagesManger::guarded(const std::function<void()>& command)
+bool TFmImagesManger::guarded(const std::function<void()>& command)
 {
     try {
         command();
+        return true;
     } catch (const std::exception& error) {
         MessageBoxes::error(this, QString::fromUtf8(error.what()));
+        return false;
     }
 }
 
@@ -308,6 +313,14 @@ void TFmImagesManger::actSetWallpaperExecute()
 
 void TFmImagesManger::addPictures(const QStringList& paths)
 {
+    if (selectedCatalog().id.isEmpty())
+        return;
+    appendNewPictures(paths);
+    FWallPaper.UpdatePicList();
+}
+
+void TFmImagesManger::appendNewPictures(const QStringList& paths)
+{
     const CatalogEntry catalog = selectedCatalog();
     if (catalog.id.isEmpty())
         return;
@@ -323,7 +336,6 @@ void TFmImagesManger::addPictures(const QStringList& paths)
         m_store.addPictures(catalog.id, added);
         m_pictures->append(added);
     }
-    FWallPaper.UpdatePicList();
 }
 
 void TFmImagesManger::actAddWallpaperExecute()
@@ -350,6 +362,96 @@ void TFmImagesManger::actDelWallpaperExecute()
     m_store.removePictures(catalog.id, paths);
     m_pictures->removeRowSet(rows);
     FWallPaper.UpdatePicList();
+}
+
+void TFmImagesManger::actAddFolderExecute()
+{
+    if (selectedCatalog().id.isEmpty())
+        return;
+    TFmAddFolder dialog(this, m_language);
+    if (dialog.exec() == QDialog::Accepted)
+        startScan(dialog.SearchCriteria);
+}
+
+void TFmImagesManger::startScan(const TSearchImageCriteria& criteria)
+{
+    m_scanFound = 0;
+    m_scanFailed = false;
+    setScanning(true);
+    GetImagesThread = std::make_unique<TGetLocalImagesThread>(criteria);
+    TGetLocalImagesThread* thread = GetImagesThread.get();
+    connect(thread, &TGetLocalImagesThread::batchesReady, this, [this] { OnScanProgress(); });
+    // A scan stopped by closing the window has been finished already.
+    connect(thread, &QThread::finished, this, [this, thread] {
+        if (GetImagesThread.get() == thread)
+            OnGetImagesFinish();
+    });
+    thread->start();
+}
+
+void TFmImagesManger::setScanning(bool scanning)
+{
+    IsGetImageThreadRun = scanning;
+    m_ui->btnCancelGetImg->setVisible(scanning);
+    m_ui->lblAd->setVisible(!scanning && !AdItem.AdText.isEmpty());
+    m_ui->lvCatalog->setEnabled(!scanning);
+    m_ui->btnCancel->setEnabled(!scanning);
+    actNewCatalog->setEnabled(!scanning);
+    // Catalog-dependent commands follow the selection; during a scan only "Set As WP" stays.
+    lvCatalogClick();
+    if (!scanning)
+        m_ui->lblStatus->clear();
+}
+
+void TFmImagesManger::OnScanProgress()
+{
+    if (!GetImagesThread)
+        return;
+    for (const TScanBatch& batch : GetImagesThread->takeBatches()) {
+        m_scanFound += batch.found.size();
+        if (!m_scanFailed) {
+            try {
+                appendNewPictures(batch.found);
+            } catch (const std::exception& error) {
+                // The library fails: the scan ends here, and the person is told once.
+                m_scanFailed = true;
+                m_pendingScans.clear();
+                GetImagesThread->Terminate();
+                MessageBoxes::error(this, QString::fromUtf8(error.what()));
+            }
+        }
+        // How many pictures were found so far, and where the walk is.
+        if (GetImagesThread)
+            m_ui->lblStatus->setText(QStringLiteral("(%1) %2").arg(m_scanFound).arg(batch.lastVisited));
+    }
+}
+
+void TFmImagesManger::OnGetImagesFinish()
+{
+    GetImagesThread->wait();
+    OnScanProgress();
+    GetImagesThread.reset();
+    setScanning(false);
+    FWallPaper.UpdatePicList();
+    if (!m_pendingScans.isEmpty())
+        startScan(m_pendingScans.takeFirst());
+}
+
+void TFmImagesManger::btnCancelGetImgClick()
+{
+    if (!GetImagesThread)
+        return;
+    m_pendingScans.clear();
+    GetImagesThread->Terminate();
+}
+
+void TFmImagesManger::done(int result)
+{
+    if (GetImagesThread) {
+        btnCancelGetImgClick();
+        OnGetImagesFinish();
+    }
+    QDialog::done(result);
 }
 
 void TFmImagesManger::lblAdClick()
@@ -387,11 +489,23 @@ void TFmImagesManger::dragEnterEvent(QDragEnterEvent* event)
 void TFmImagesManger::dropEvent(QDropEvent* event)
 {
     QStringList files;
+    QList<TSearchImageCriteria> folders;
     for (const QUrl& url : event->mimeData()->urls()) {
         const QString path = url.toLocalFile();
-        if (!path.isEmpty() && QFileInfo(path).isFile() && isPictureName(path))
+        const QFileInfo info(path);
+        if (path.isEmpty())
+            continue;
+        if (info.isDir()) {
+            // The add-folder dialog's defaults: sub-folders included, no minimum size.
+            TSearchImageCriteria folder;
+            folder.StartFolder = path.endsWith(u'/') ? path : path + u'/';
+            folders.append(folder);
+        } else if (info.isFile() && isPictureName(path))
             files.append(path);
     }
     event->acceptProposedAction();
-    guarded([this, &files] { addPictures(files); });
+    if (!guarded([this, &files] { addPictures(files); }) || folders.isEmpty() || IsGetImageThreadRun)
+        return;
+    m_pendingScans = folders;
+    startScan(m_pendingScans.takeFirst());
 }

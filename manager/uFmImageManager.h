@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/CatalogStore.h"
+#include "manager/uGetLocalImagesThread.h"
 #include "online/uQuorlyAds.h"
 
 #include <QDialog>
@@ -38,6 +39,8 @@ public:
     PictureListModel& pictures() { return *m_pictures; }
     // The selected catalog; empty when none is.
     CatalogEntry selectedCatalog() const;
+    // A folder import is running.
+    bool scanning() const { return IsGetImageThreadRun; }
 
     QAction* actNewCatalog = nullptr;
     QAction* actRenameCatalog = nullptr;
@@ -48,6 +51,9 @@ public:
     QAction* actAddFolder = nullptr;
     QAction* actDelWallpaper = nullptr;
     QAction* actSetWallpaper = nullptr;
+
+    // Closing while a folder import runs stops it and waits for its end, keeping what it found.
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,16 +74,25 @@ private:
     void actSetWallpaperExecute();
     void actAddWallpaperExecute();
     void actDelWallpaperExecute();
+    void actAddFolderExecute();
+    void btnCancelGetImgClick();
+    void startScan(const TSearchImageCriteria& criteria);
+    void setScanning(bool scanning);
+    void OnScanProgress();
+    void OnGetImagesFinish();
     void lblAdClick();
 
     // Appends the paths the list does not hold yet, in one transaction, and tells the engine.
     void addPictures(const QStringList& paths);
+    // The same without telling the engine, for each batch of a folder import.
+    void appendNewPictures(const QStringList& paths);
     QTreeWidgetItem* addCatalogRow(const CatalogEntry& catalog);
     void markInUse(const QString& id);
     void setDefaultCatalog(const QString& id);
     void selectRow(QTreeWidgetItem* row);
     // Runs a command; a library error is shown in the program's words and the window goes on.
-    void guarded(const std::function<void()>& command);
+    // False when the command failed.
+    bool guarded(const std::function<void()>& command);
 
     std::unique_ptr<Ui::FmImagesManger> m_ui;
     TConfig& m_config;
@@ -89,4 +104,10 @@ private:
     TAdItem AdItem;
     bool IsGetImageThreadRun = false;
     bool m_shown = false;
+    // Folders dropped together are imported one after the other.
+    QList<TSearchImageCriteria> m_pendingScans;
+    qsizetype m_scanFound = 0;
+    bool m_scanFailed = false;
+    // Last, so that it is stopped and waited for before anything it reports to goes away.
+    std::unique_ptr<TGetLocalImagesThread> GetImagesThread;
 };

@@ -1,0 +1,81 @@
+#include "manager/uFmAddFolder.h"
+
+#include "settings/uLanguageObject.h"
+#include "ui_uFmAddFolder.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <limits>
+
+TFmAddFolder::TFmAddFolder(QWidget* owner, const TLanguageObject& language)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_ui(std::make_unique<Ui::FmAddFolder>())
+    , m_language(language)
+{
+    m_ui->setupUi(this);
+    // A minimum is any whole number; 0 means none.
+    for (QSpinBox* minimum : { m_ui->seImageWidth, m_ui->seImageHeight }) {
+        minimum->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        minimum->setValue(0);
+    }
+    Timer1.setSingleShot(true);
+    Timer1.setInterval(100);
+    connect(&Timer1, &QTimer::timeout, this, &TFmAddFolder::btnSelectFolderClick);
+    connect(m_ui->btnSelectFolder, &QPushButton::clicked, this, &TFmAddFolder::btnSelectFolderClick);
+    connect(m_ui->btnStart, &QPushButton::clicked, this, &TFmAddFolder::btnStartClick);
+    connect(m_ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    WMUpdateLanguage();
+}
+
+TFmAddFolder::~TFmAddFolder() = default;
+
+void TFmAddFolder::WMUpdateLanguage()
+{
+    const TLanguageObject& l = m_language;
+    setWindowTitle(l.FmAddFolderCaption());
+    m_ui->lblFolder->setText(l.FmAddFolderlblFolder_Caption());
+    m_ui->chkSubFolder->setText(l.FmAddFolderchkSubFolder_Caption());
+    m_ui->lblImgWidth->setText(l.FmAddFolderlblImgWidth_Caption());
+    m_ui->lblImgHeight->setText(l.FmAddFolderlblImgHeight_Caption());
+    m_ui->btnCancel->setText(l.OthersbtnCancel());
+    m_ui->btnStart->setText(l.FmAddFolderbtnStart_Caption());
+}
+
+void TFmAddFolder::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    // The person came here to pick a folder: the chooser opens by itself, once.
+    Timer1.start();
+}
+
+void TFmAddFolder::btnSelectFolderClick()
+{
+    QString folder = FileDialogs::existingFolder(this, QStringLiteral("Please Select a folder"));
+    if (folder.isEmpty())
+        return;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    m_ui->edtFolder->setText(folder);
+}
+
+void TFmAddFolder::btnStartClick()
+{
+    if (m_ui->edtFolder->text().trimmed().isEmpty()) {
+        MessageBoxes::show(
+            this, QMessageBox::Warning, QStringLiteral("Error"), QStringLiteral("Please Select a folder first."));
+        return;
+    }
+    SearchCriteria.StartFolder = m_ui->edtFolder->text();
+    SearchCriteria.WidthValue = m_ui->seImageWidth->value();
+    SearchCriteria.HeightValue = m_ui->seImageHeight->value();
+    SearchCriteria.IncludeSubFolder = m_ui->chkSubFolder->isChecked();
+    accept();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+
+// What a folder import looks for, as the add-folder dialog hands it to the scan.
+struct TSearchImageCriteria {
+    QString StartFolder; // full path ending with "/"
+    int WidthValue = 0; // minimum width in pixels; 0: no minimum
+    int HeightValue = 0; // minimum height in pixels; 0: no minimum
+    bool IncludeSubFolder = true;
+};
+
+// What the scan met since its last hand-over to the window.
+struct TScanBatch {
+    QString lastVisited; // the latest entry visited, for the status line
+    QStringList found; // the pictures that passed, in walk order
+};
+
+// The folder import's walk, on its own thread. Every entry whose name ends with ".jpg", ".jpeg"
+// or ".bmp" (any case) passes when it is at least the minimum width and height; the size comes
+// from the file's header, and with both minimums 0 no file is opened at all. Results reach the
+// window in batches (every 256 entries or 50 ms, whichever comes first) rather than one at a
+// time, so that the hand-over costs less than the walk; the window takes them on its own
+// thread, in walk order. The criteria are copied: later changes to the dialog do not reach it.
+class TGetLocalImagesThread : public QThread {
+    Q_OBJECT
+public:
+    explicit TGetLocalImagesThread(TSearchImageCriteria criteria, QObject* parent = nullptr);
+    // Stops the walk and waits for its end: no batch is handed over after this.
+    ~TGetLocalImagesThread() override;
+
+    // The stop request: the walk ends before its next entry. What it found up to there is
+    // still handed over.
+    void Terminate();
+    bool Terminated() const { return m_stop.load(std::memory_order_relaxed); }
+
+    // The batches handed over and not taken yet, oldest first.
+    QList<TScanBatch> takeBatches();
+
+    // The names the scan tests; other entries are only visited.
+    static bool isScanPictureName(const QString& path);
+
+signals:
+    // Batches are waiting; one signal may stand for several.
+    void batchesReady();
+
+protected:
+    void run() override;
+
+private:
+    bool passes(const QString& path) const;
+    void handOver(TScanBatch& batch);
+
+    const TSearchImageCriteria m_criteria;
+    std::atomic<bool> m_stop { false };
+    QMutex m_mutex;
+    QWaitCondition m_taken;
+    QList<TScanBatch> m_batches;
+};

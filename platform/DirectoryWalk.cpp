@@ -1,0 +1,108 @@
+#include "platform/DirectoryWalk.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <set>
+#include <utility>
+
+namespace platform {
+namespace {
+
+    struct DirCloser {
+        void operator()(DIR* dir) const { closedir(dir); }
+    };
+    using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+    bool isDotEntry(const char* name)
+    {
+        return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+    }
+
+    class Walker {
+    public:
+        Walker(bool subFolders, const std::atomic<bool>& stop, const std::function<void(const WalkEntry&)>& visit)
+            : m_subFolders(subFolders)
+            , m_stop(stop)
+            , m_visit(visit)
+        {
+        }
+
+        // Takes `fd` (an open folder) when it names a folder not entered before; false, with
+        // `fd` closed, otherwise.
+        bool claim(int fd)
+        {
+            struct stat st;
+            if (fstat(fd, &st) != 0 || !m_entered.emplace(st.st_dev, st.st_ino).second) {
+                close(fd);
+                return false;
+            }
+            return true;
+        }
+
+        // Reads the claimed folder `fd`, whose path is `prefix` (ending with "/").
+        void walk(int fd, const QString& prefix)
+        {
+            const DirHandle dir(fdopendir(fd));
+            if (!dir) {
+                close(fd);
+                return;
+            }
+            while (!m_stop.load(std::memory_order_relaxed)) {
+                const dirent* entry = readdir(dir.get());
+                if (!entry)
+                    break;
+                if (isDotEntry(entry->d_name))
+                    continue;
+                WalkEntry visited { prefix + QFile::decodeName(entry->d_name) };
+                const int sub = m_subFolders ? openFolder(dirfd(dir.get()), *entry) : -1;
+                visited.enteredFolder = sub >= 0;
+                m_visit(visited);
+                if (sub >= 0)
+                    walk(sub, visited.path + u'/');
+            }
+        }
+
+    private:
+        // The entry opened as a folder to enter; -1 for a file, a folder seen before or one that
+        // cannot be opened. Only links and entries of unknown type need a look at the target.
+        int openFolder(int parent, const dirent& entry)
+        {
+            if (entry.d_type != DT_DIR && entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+                return -1;
+            if (entry.d_type != DT_DIR) {
+                struct stat target;
+                if (fstatat(parent, entry.d_name, &target, 0) != 0 || !S_ISDIR(target.st_mode))
+                    return -1;
+            }
+            const int fd = openat(parent, entry.d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            return fd >= 0 && claim(fd) ? fd : -1;
+        }
+
+        const bool m_subFolders;
+        const std::atomic<bool>& m_stop;
+        const std::function<void(const WalkEntry&)>& m_visit;
+        std::set<std::pair<dev_t, ino_t>> m_entered;
+    };
+
+} // namespace
+
+void walkDirectory(const QString& folder, bool subFolders, const std::atomic<bool>& stop,
+    const std::function<void(const WalkEntry&)>& visit)
+{
+    if (stop.load(std::memory_order_relaxed))
+        return;
+    const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    Walker walker(subFolders, stop, visit);
+    if (walker.claim(fd))
+        walker.walk(fd, folder.endsWith(u'/') ? folder : folder + u'/');
+}
+
+} // namespace platform
