@@ -1,0 +1,106 @@
+#pragma once
+
+#include "manager/uFmImageManager.h"
+#include "manager/uGetLocalImagesThread.h"
+#include "settings/uLanguageObject.h"
+#include "tests/engine/EngineFixture.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+// A temporary user with a real library and engine, a folder tree of real pictures to import,
+// and the choosers and message boxes answered by the test.
+class FolderImportFixture : public EngineFixture {
+protected:
+    FolderImportFixture()
+    {
+        MessageBoxes::setShowing(false);
+        MessageBoxes::clearHistory();
+        FileDialogs::setShowing(false);
+        FileDialogs::clearHistory();
+    }
+
+    QString scanRoot() const { return home.root() + QStringLiteral("/scan/"); }
+
+    // A JPEG (or `format`) of `size` at `relative` below the scan root.
+    QString picture(const QString& relative, QSize size, const char* format = "jpeg") const
+    {
+        return testpictures::write(scanRoot() + relative, testpictures::solid(size, Qt::darkGreen), format);
+    }
+
+    // `count` pictures, `perFolder` to a folder (album0/, album1/, ...), all names of one small
+    // JPEG; a big tree is made in a moment.
+    void manyPictures(int count, int perFolder) const
+    {
+        const QString original = picture(QStringLiteral("original/one.jpg"), { 16, 12 });
+        for (int i = 0; i < count; ++i) {
+            const QString folder = scanRoot() + QStringLiteral("album%1/").arg(i / perFolder);
+            if (i % perFolder == 0)
+                QDir().mkpath(folder);
+            const QByteArray path = QFile::encodeName(folder + QStringLiteral("IMG_%1.jpg").arg(i));
+            ASSERT_EQ(::link(QFile::encodeName(original).constData(), path.constData()), 0);
+        }
+    }
+
+    // A whole scan of its own, every batch it handed over.
+    static QList<TScanBatch> runScan(const TSearchImageCriteria& criteria)
+    {
+        TGetLocalImagesThread thread(criteria);
+        thread.start();
+        QList<TScanBatch> batches;
+        while (!thread.wait(10))
+            batches += thread.takeBatches();
+        batches += thread.takeBatches();
+        return batches;
+    }
+
+    static QStringList found(const QList<TScanBatch>& batches)
+    {
+        QStringList paths;
+        for (const TScanBatch& batch : batches)
+            paths += batch.found;
+        return paths;
+    }
+
+    static TSearchImageCriteria criteria(const QString& folder, int width = 0, int height = 0, bool subFolders = true)
+    {
+        TSearchImageCriteria result;
+        result.StartFolder = folder;
+        result.WidthValue = width;
+        result.HeightValue = height;
+        result.IncludeSubFolder = subFolders;
+        return result;
+    }
+
+    // The image manager on the library, with `catalogId` in use; shown, so its catalog is
+    // selected.
+    TFmImagesManger& openManager(const QString& catalogId)
+    {
+        m_engine = &engine(catalogId, 0);
+        m_window = std::make_unique<TFmImagesManger>(nullptr, config, language, *m_engine, db(), [](const QUrl&) {});
+        m_window->show();
+        return *m_window;
+    }
+    void closeManager() { m_window.reset(); }
+    // The engine the image manager tells about its changes.
+    TWallPaper& managerEngine() { return *m_engine; }
+
+    QStringList catalogRows(const QString& catalogId)
+    {
+        QStringList paths;
+        for (const QVariantList& row :
+            rows(QStringLiteral("SELECT wpfile FROM wallpapers WHERE catalogid = ? ORDER BY rowid"), { catalogId }))
+            paths.append(row.value(0).toString());
+        return paths;
+    }
+
+    TLanguageObject language;
+
+private:
+    TWallPaper* m_engine = nullptr;
+    std::unique_ptr<TFmImagesManger> m_window;
+};
