@@ -1,7 +1,9 @@
 #include "engine/uImageFileObject.h"
 
+#include "engine/PictureHeader.h"
 #include "engine/PictureReader.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -30,7 +32,12 @@ TImageInfo TImageFileObject::GetImageInfo(const QString& FileName)
     info.FileSize = file.size();
     if (!hasPictureExtension(FileName))
         return info;
-    const QSize size = PictureReader(FileName).uprightSize();
+    QFile device(FileName);
+    if (!device.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return info;
+    // JPEG, PNG and BMP by their headers alone; anything else under such a name by its decoder.
+    const std::optional<QSize> header = pictureheader::uprightSize(device);
+    const QSize size = header ? *header : (device.seek(0) ? PictureReader(&device).uprightSize() : QSize());
     if (size.isValid()) {
         info.ImgWidth = size.width();
         info.ImgHeight = size.height();

@@ -25,8 +25,8 @@ protected:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         probe.setProcessEnvironment(environment);
         probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/import-kill-probe"),
-            { library, scanRoot() });
+        probe.start(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/import-kill-probe"), { library, scanRoot() });
         EXPECT_TRUE(probe.waitForStarted());
         Outcome outcome;
         QElapsedTimer sinceFirstBatch;
@@ -72,7 +72,8 @@ protected:
             QSqlQuery query(check);
             EXPECT_TRUE(query.exec(QStringLiteral("PRAGMA integrity_check")));
             *integrity = query.next() ? query.value(0).toString() : QString();
-            EXPECT_TRUE(query.exec(QStringLiteral("SELECT wpfile FROM wallpapers WHERE catalogid = 'K' ORDER BY rowid")));
+            EXPECT_TRUE(
+                query.exec(QStringLiteral("SELECT wpfile FROM wallpapers WHERE catalogid = 'K' ORDER BY rowid")));
             while (query.next())
                 paths.append(query.value(0).toString());
         }
@@ -103,11 +104,11 @@ TEST_F(ImportKillTest, LibraryKilledMidImportStaysSoundWithEveryCommittedRow)
         const Outcome killed = runProbe(library, killAfter);
         const QStringList stored = storedRows(library, &integrity);
         SCOPED_TRACE(QStringLiteral("run %1 killed %2 ms after its first batch, %3 rows reported, %4 stored")
-                .arg(run)
-                .arg(killAfter)
-                .arg(killed.committed)
-                .arg(stored.size())
-                .toStdString());
+                         .arg(run)
+                         .arg(killAfter)
+                         .arg(killed.committed)
+                         .arg(stored.size())
+                         .toStdString());
         EXPECT_EQ(integrity, "ok");
         EXPECT_GE(stored.size(), killed.committed);
         EXPECT_EQ(stored, everything.first(stored.size()));

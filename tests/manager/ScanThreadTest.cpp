@@ -49,7 +49,8 @@ TEST_F(ScanThreadTest, MinimumsExtensionsAndSubFolders)
         { 1024, 600, true, { "UPPER.JPG", "album.jpg/inner.jpg", "shot.BMP", "wide.jpg" } },
         { 1024, 600, false, { "UPPER.JPG", "shot.BMP", "wide.jpg" } },
         // Minimums are signed: below zero even an unreadable file (0 x 0) passes.
-        { -1, -1, false, { "Mixed.JpEg", "UPPER.JPG", "album.jpg", "empty.jpg", "narrow.jpg", "shot.BMP", "wide.jpg" } },
+        { -1, -1, false,
+            { "Mixed.JpEg", "UPPER.JPG", "album.jpg", "empty.jpg", "narrow.jpg", "shot.BMP", "wide.jpg" } },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(foundNames(criteria(scanRoot(), c.width, c.height, c.subFolders)), c.expected)

@@ -125,8 +125,8 @@ TEST(DirectoryWalk, MissingOrStoppedStartGivesNothing)
     int visits = 0;
     platform::walkDirectory(
         tree.root() + "no such folder/", true, std::atomic<bool>(false), [&](const platform::WalkEntry&) { ++visits; });
-    platform::walkDirectory(tree.root() + "a.jpg/", true, std::atomic<bool>(false),
-        [&](const platform::WalkEntry&) { ++visits; });
+    platform::walkDirectory(
+        tree.root() + "a.jpg/", true, std::atomic<bool>(false), [&](const platform::WalkEntry&) { ++visits; });
     EXPECT_EQ(visits, 0);
     // A start folder given without its closing separator gets one.
     const QString noSeparator = tree.root().chopped(1);

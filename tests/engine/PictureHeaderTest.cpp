@@ -1,0 +1,104 @@
+#include "engine/PictureHeader.h"
+#include "engine/JpegMetadata.h"
+#include "engine/PictureReader.h"
+#include "tests/engine/TestPictures.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace testpictures;
+
+namespace {
+
+QByteArray encode(const QImage& image, const char* format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image));
+    return bytes;
+}
+
+// An EXIF block padded the way cameras pad theirs with maker notes and a thumbnail, so that
+// the frame header lies far beyond the first kilobytes.
+QByteArray paddedExif(int orientation)
+{
+    QByteArray segment = exifSegment(orientation) + QByteArray(40000, '\0');
+    qToBigEndian<quint16>(quint16(segment.size() - 2), segment.data() + 2);
+    return segment;
+}
+
+std::optional<QSize> headerSize(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return pictureheader::uprightSize(buffer);
+}
+
+QSize decoderSize(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return PictureReader(&buffer).uprightSize();
+}
+
+TEST(PictureHeader, AgreesWithTheDecoderOnEveryKindOfPicture)
+{
+    const QImage photo = pattern({ 48, 20 });
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QSize upright;
+    };
+    QList<Case> cases = {
+        { "baseline JPEG", encode(photo, "jpeg"), { 48, 20 } },
+        { "progressive JPEG", encode(photo, "jpeg", true), { 48, 20 } },
+        { "grey JPEG", encode(photo.convertToFormat(QImage::Format_Grayscale8), "jpeg"), { 48, 20 } },
+        { "JPEG behind a 40 KB EXIF block, turned", jpegmeta::withMetadata(encode(photo, "jpeg"), { paddedExif(6) }),
+            { 20, 48 } },
+        { "PNG", encode(photo, "png"), { 48, 20 } },
+        { "PNG header alone", pngHeaderOnly({ 30000, 20000 }), { 30000, 20000 } },
+        { "24-bit BMP", encode(photo.convertToFormat(QImage::Format_RGB888), "bmp"), { 48, 20 } },
+        { "32-bit BMP", encode(photo.convertToFormat(QImage::Format_ARGB32), "bmp"), { 48, 20 } },
+    };
+    for (const int orientation : { 1, 2, 3, 4, 5, 6, 7, 8 }) {
+        for (const bool bigEndian : { false, true }) {
+            const bool turned = orientation >= 5;
+            cases.append({ "JPEG with an EXIF orientation",
+                jpegmeta::withMetadata(encode(photo, "jpeg"), { exifSegment(orientation, bigEndian) }),
+                turned ? QSize(20, 48) : QSize(48, 20) });
+        }
+    }
+    // Rows stored top-down: a negative height.
+    QByteArray topDown = cases.at(6).bytes;
+    qToLittleEndian<qint32>(-20, topDown.data() + 22);
+    cases.append({ "top-down BMP", topDown, { 48, 20 } });
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(headerSize(c.bytes), std::optional<QSize>(c.upright));
+        EXPECT_EQ(decoderSize(c.bytes), c.upright);
+    }
+}
+
+TEST(PictureHeader, BrokenHeadersGiveNoSizeAndOtherFormatsAreLeftToTheDecoder)
+{
+    const QByteArray jpeg = encode(pattern({ 48, 20 }), "jpeg");
+    const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+    ASSERT_GT(frame, 0);
+    for (const QByteArray& broken : { jpeg.left(frame + 5), jpeg.left(2), QByteArray("\xFF\xD8\xFF\xDA\0\x02", 6),
+             QByteArray("BM", 2), encode(pattern({ 4, 4 }), "png").left(20) + QByteArray(4, '\0') }) {
+        const std::optional<QSize> size = headerSize(broken);
+        EXPECT_TRUE(!size || size->isEmpty()) << broken.toHex().left(40).constData();
+    }
+    EXPECT_EQ(headerSize(QByteArray()), std::nullopt);
+    EXPECT_EQ(headerSize("GIF89a\x10\0\x08\0"), std::nullopt);
+    EXPECT_EQ(headerSize("just some text"), std::nullopt);
+}
+
+} // namespace
