@@ -14,38 +14,37 @@ namespace {
     // sits in the first window, and a large EXIF block in front of it costs one more read.
     class Window {
     public:
-        explicit Window(QIODevice& device)
-            : m_device(device)
+        explicit Window(const ReadAt& readAt)
+            : m_readAt(readAt)
         {
         }
 
-        // `length` bytes at `offset`; null past the end.
+        // `length` bytes (at most a window) at `offset`; null past the end.
         const uchar* at(qint64 offset, qint64 length)
         {
-            if (offset < m_offset || offset + length > m_offset + m_bytes.size()) {
-                if (!m_device.seek(offset))
-                    return nullptr;
-                m_bytes = m_device.read(qMax<qint64>(kSize, length));
+            if (offset < m_offset || offset + length > m_offset + m_size) {
                 m_offset = offset;
-                if (m_bytes.size() < length)
+                m_size = qMax<qint64>(0, m_readAt(offset, m_bytes, kSize));
+                if (m_size < length)
                     return nullptr;
             }
-            return reinterpret_cast<const uchar*>(m_bytes.constData()) + (offset - m_offset);
+            return reinterpret_cast<const uchar*>(m_bytes) + (offset - m_offset);
         }
 
-        // Up to `length` bytes at `offset`, fewer at the end of the file.
+        // Up to `length` bytes at `offset`, fewer at the end of the file or of the window.
         QByteArray bytes(qint64 offset, qint64 length)
         {
             if (!at(offset, 1))
                 return {};
-            return m_bytes.mid(offset - m_offset, length);
+            return QByteArray(m_bytes + (offset - m_offset), qMin(length, m_offset + m_size - offset));
         }
 
     private:
         static constexpr qint64 kSize = 4096;
-        QIODevice& m_device;
-        QByteArray m_bytes;
+        const ReadAt& m_readAt;
+        char m_bytes[kSize];
         qint64 m_offset = 0;
+        qint64 m_size = 0;
     };
 
     constexpr uchar kApp1 = 0xE1;
@@ -130,7 +129,14 @@ namespace {
 
 std::optional<QSize> uprightSize(QIODevice& device)
 {
-    Window window(device);
+    return uprightSize([&device](qint64 offset, char* into, qint64 size) {
+        return device.seek(offset) ? device.read(into, size) : qint64(-1);
+    });
+}
+
+std::optional<QSize> uprightSize(const ReadAt& readAt)
+{
+    Window window(readAt);
     const uchar* start = window.at(0, 2);
     if (!start)
         return std::nullopt;

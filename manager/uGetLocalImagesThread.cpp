@@ -1,7 +1,7 @@
 #include "manager/uGetLocalImagesThread.h"
 
+#include "engine/PictureHeader.h"
 #include "engine/uImageFileObject.h"
-#include "platform/DirectoryWalk.h"
 
 #include <QElapsedTimer>
 
@@ -50,14 +50,26 @@ bool TGetLocalImagesThread::isScanPictureName(const QString& path)
         || path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
 }
 
-bool TGetLocalImagesThread::passes(const QString& path) const
+bool TGetLocalImagesThread::passes(const platform::WalkEntry& entry) const
 {
-    if (!isScanPictureName(path))
+    if (entry.enteredFolder || !isScanPictureName(entry.path))
         return false;
     if (m_criteria.WidthValue == 0 && m_criteria.HeightValue == 0)
         return true;
-    const TImageInfo info = TImageFileObject::GetImageInfo(path);
-    return info.ImgWidth >= m_criteria.WidthValue && info.ImgHeight >= m_criteria.HeightValue;
+    // The size from the header, read through the folder the walk holds open; a file that is
+    // no JPEG, PNG or BMP inside goes to the picture information's decoders. Unreadable: 0 x 0.
+    QSize size(0, 0);
+    if (const platform::ReadOnlyFile file = entry.openFile(); file.isOpen()) {
+        const auto header = pictureheader::uprightSize(
+            [&file](qint64 offset, char* into, qint64 length) { return file.readAt(offset, into, length); });
+        if (!header) {
+            const TImageInfo info = TImageFileObject::GetImageInfo(entry.path);
+            size = QSize(info.ImgWidth, info.ImgHeight);
+        } else if (header->isValid()) {
+            size = *header;
+        }
+    }
+    return size.width() >= m_criteria.WidthValue && size.height() >= m_criteria.HeightValue;
 }
 
 void TGetLocalImagesThread::handOver(TScanBatch& batch)
@@ -84,7 +96,7 @@ void TGetLocalImagesThread::run()
     platform::walkDirectory(
         m_criteria.StartFolder, m_criteria.IncludeSubFolder, m_stop, [&](const platform::WalkEntry& entry) {
             batch.lastVisited = entry.path;
-            if (!entry.enteredFolder && passes(entry.path))
+            if (passes(entry))
                 batch.found.append(entry.path);
             if (++entries >= kEntriesPerBatch || sinceHandOver.elapsed() >= kBatchMilliseconds) {
                 handOver(batch);
@@ -95,3 +107,7 @@ void TGetLocalImagesThread::run()
     if (!batch.lastVisited.isEmpty())
         handOver(batch);
 }
+
+// The scan's meta-object in its own object file: a program that uses only the scan (the
+// benchmark) then links none of the windows.
+#include "moc_uGetLocalImagesThread.cpp"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DirectoryWalk.h"
+
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -55,7 +57,7 @@ protected:
     void run() override;
 
 private:
-    bool passes(const QString& path) const;
+    bool passes(const platform::WalkEntry& entry) const;
     void handOver(TScanBatch& batch);
 
     const TSearchImageCriteria m_criteria;

@@ -59,7 +59,11 @@ namespace {
                     break;
                 if (isDotEntry(entry->d_name))
                     continue;
-                WalkEntry visited { prefix + QFile::decodeName(entry->d_name) };
+                WalkEntry visited;
+                visited.path = prefix + QFile::decodeName(entry->d_name);
+                visited.folderFd = dirfd(dir.get());
+                visited.name = entry->d_name;
+                visited.type = entry->d_type;
                 const int sub = m_subFolders ? openFolder(dirfd(dir.get()), *entry) : -1;
                 visited.enteredFolder = sub >= 0;
                 m_visit(visited);
@@ -91,6 +95,33 @@ namespace {
     };
 
 } // namespace
+
+ReadOnlyFile::~ReadOnlyFile()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+qint64 ReadOnlyFile::readAt(qint64 offset, char* into, qint64 size) const
+{
+    return pread(m_fd, into, size_t(size), off_t(offset));
+}
+
+ReadOnlyFile WalkEntry::openFile() const
+{
+    if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN)
+        return ReadOnlyFile();
+    // Not waiting for a writer should the name turn out to be a pipe.
+    const int fd = openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return ReadOnlyFile();
+    struct stat st;
+    if (type != DT_REG && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        return ReadOnlyFile();
+    }
+    return ReadOnlyFile(fd);
+}
 
 void walkDirectory(const QString& folder, bool subFolders, const std::atomic<bool>& stop,
     const std::function<void(const WalkEntry&)>& visit)

@@ -54,6 +54,7 @@ TEST(PictureHeader, AgreesWithTheDecoderOnEveryKindOfPicture)
         const char* what;
         QByteArray bytes;
         QSize upright;
+        bool decoderAgrees = true;
     };
     QList<Case> cases = {
         { "baseline JPEG", encode(photo, "jpeg"), { 48, 20 } },
@@ -74,15 +75,19 @@ TEST(PictureHeader, AgreesWithTheDecoderOnEveryKindOfPicture)
                 turned ? QSize(20, 48) : QSize(48, 20) });
         }
     }
-    // Rows stored top-down: a negative height.
+    // Rows stored top-down: a negative height, which the decoder's own header reading passes
+    // on as it is, so that the old way knew no size for these.
     QByteArray topDown = cases.at(6).bytes;
     qToLittleEndian<qint32>(-20, topDown.data() + 22);
-    cases.append({ "top-down BMP", topDown, { 48, 20 } });
+    EXPECT_EQ(QImage::fromData(topDown).size(), QSize(48, 20));
+    cases.append({ "top-down BMP", topDown, { 48, 20 }, false });
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(headerSize(c.bytes), std::optional<QSize>(c.upright));
-        EXPECT_EQ(decoderSize(c.bytes), c.upright);
+        if (c.decoderAgrees) {
+            EXPECT_EQ(decoderSize(c.bytes), c.upright);
+        }
     }
 }
 

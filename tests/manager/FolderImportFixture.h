@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/PictureListModel.h"
 #include "manager/uFmImageManager.h"
 #include "manager/uGetLocalImagesThread.h"
 #include "settings/uLanguageObject.h"
@@ -80,7 +81,10 @@ protected:
     // selected.
     TFmImagesManger& openManager(const QString& catalogId)
     {
-        m_engine = &engine(catalogId, 0);
+        // One engine for the test: a second would close the library the first holds.
+        if (!m_engine)
+            m_engine = &engine(catalogId, 0);
+        config.setDftCatalogID(catalogId);
         m_window = std::make_unique<TFmImagesManger>(nullptr, config, language, *m_engine, db(), [](const QUrl&) {});
         m_window->show();
         return *m_window;

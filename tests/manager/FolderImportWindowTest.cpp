@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
@@ -73,7 +74,7 @@ protected:
         EXPECT_EQ(ui.btnCancel->isEnabled(), !scanning);
         for (QAction* action : { window.actNewCatalog, window.actRenameCatalog, window.actDelCatalog,
                  window.actSetDftCatalog, window.actAddWallpaper, window.actAddFolder, window.actDelWallpaper })
-            EXPECT_EQ(action->isEnabled(), !scanning) << action->objectName();
+            EXPECT_EQ(action->isEnabled(), !scanning) << action->objectName().toStdString();
         EXPECT_TRUE(window.actSetWallpaper->isEnabled());
         EXPECT_TRUE(ui.lbPicFile->isEnabled());
     }
@@ -119,7 +120,7 @@ TEST_F(FolderImportWindowTest, StatusLineCountsAndCancelKeepsWhatWasFound)
     ASSERT_TRUE(window.scanning());
     const QRegularExpressionMatch status
         = QRegularExpression(QStringLiteral("^\\((\\d+)\\) (.+)$")).match(window.ui().lblStatus->text());
-    ASSERT_TRUE(status.hasMatch()) << window.ui().lblStatus->text();
+    ASSERT_TRUE(status.hasMatch()) << window.ui().lblStatus->text().toStdString();
     EXPECT_EQ(status.captured(1).toInt(), window.pictures().rowCount());
     EXPECT_GT(window.pictures().rowCount(), 0);
     EXPECT_TRUE(status.captured(2).startsWith(scanRoot()));

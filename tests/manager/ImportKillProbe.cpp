@@ -13,6 +13,7 @@
 #include "ui_uFmImageManager.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QSqlQuery>
 #include <QTimer>
@@ -48,8 +49,11 @@ int main(int argc, char** argv)
     });
     QMimeData mime;
     mime.setUrls({ QUrl::fromLocalFile(QString::fromLocal8Bit(argv[2])) });
+    QWidget* viewport = window.ui().lbPicFile->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window.ui().lbPicFile->viewport(), &drop);
+    QCoreApplication::sendEvent(viewport, &drop);
 
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {

@@ -101,7 +101,7 @@ TEST_F(ScanThreadTest, BatchesKeepWalkOrderAndShowWhereTheWalkIs)
     EXPECT_EQ(found(batches), walkOrder);
     EXPECT_EQ(walkOrder.size(), 1501); // the 1500 and the original they are made from
     for (const TScanBatch& batch : batches)
-        EXPECT_TRUE(batch.lastVisited.startsWith(scanRoot())) << batch.lastVisited;
+        EXPECT_TRUE(batch.lastVisited.startsWith(scanRoot())) << batch.lastVisited.toStdString();
 }
 
 TEST_F(ScanThreadTest, StopDuringDeepWalkEndsBeforeTheNextEntryKeepingWhatWasFound)
