@@ -194,6 +194,39 @@ TEST_F(FolderImportWindowTest, DroppedFoldersAreImportedWithTheDialogsDefaults)
     EXPECT_EQ(stored.last(), second);
 }
 
+TEST_F(FolderImportWindowTest, LibraryErrorStopsTheScanWithOneMessageAndKeepsEarlierBatches)
+{
+    manyPictures(3000, 100);
+    // The library refuses one row, the way a full disk would refuse it.
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON wallpapers WHEN NEW.wpfile LIKE '%/IMG_1500.jpg' "
+         "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    TFmImagesManger& window = openManager("C1");
+    addFolder(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.scanning(), 10000);
+
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(MessageBoxes::history().first().icon, QMessageBox::Critical);
+    EXPECT_TRUE(MessageBoxes::history().first().text.contains("database or disk is full"))
+        << MessageBoxes::history().first().text.toStdString();
+    // The failing batch left nothing behind; the batches before it stay, in walk order.
+    const QStringList stored = catalogRows("C1");
+    EXPECT_EQ(window.pictures().paths(), stored);
+    EXPECT_FALSE(stored.contains(scanRoot() + "album15/IMG_1500.jpg"));
+    const QStringList everything = found(runScan(criteria(scanRoot())));
+    EXPECT_EQ(stored, everything.first(stored.size()));
+    EXPECT_LT(stored.size(), everything.indexOf(scanRoot() + "album15/IMG_1500.jpg") + 1);
+    // The window goes on: commands are back and another import works.
+    expectScanningState(window, false);
+    exec("DROP TRIGGER refuse");
+    addFolder(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.scanning(), 10000);
+    QStringList all = catalogRows("C1");
+    all.sort();
+    QStringList expected = everything;
+    expected.sort();
+    EXPECT_EQ(all, expected);
+}
+
 // --- the add-folder dialog ---------------------------------------------------------------
 
 class AddFolderDialogTest : public FolderImportFixture { };
