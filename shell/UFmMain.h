@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class LongIntervalTimer;
 class QSystemTrayIcon;
@@ -31,8 +32,9 @@ struct TFmMainServices {
     // commands stay disabled while none is set.
     std::function<void(QWidget* owner)> openImageManager;
     std::function<void(QWidget* owner)> openOptions;
-    // The once-per-run update check, about a second after start (empty: no check).
-    std::function<void(const QString& programFolder)> startUpdateCheck;
+    // The once-per-run update check, about a second after start (empty: no check), told
+    // which necessary release the updater failed to install, if any.
+    std::function<void(const QString& programFolder, std::optional<int> failedUpdateVersion)> startUpdateCheck;
     // The file managers' "Add To" entry (empty: nothing registered).
     std::function<void(const QString& executablePath, const QString& menuText)> registerFileManagerEntry;
     // Without a tray icon the controller is always shown and carries the whole tray menu.

@@ -17,7 +17,8 @@ int runTestsInApplication(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("MIREVO_BIN_DIR"))
         qputenv("MIREVO_BIN_DIR", MIREVO_DEFAULT_BIN_DIR);
     Application app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
+    if constexpr (requires { app.setQuitOnLastWindowClosed(false); })
+        app.setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
