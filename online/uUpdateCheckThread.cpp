@@ -28,9 +28,8 @@ void TSystemProcessControl::EndProcess(int exitCode)
     std::_Exit(exitCode);
 }
 
-TUpdateCheckThread::TUpdateCheckThread(bool ShowAlert, QString programFolder,
-    std::optional<int> failedNecessaryVersion, std::shared_ptr<TUpdatePrompt> prompt,
-    std::shared_ptr<TProcessControl> process, QObject* parent)
+TUpdateCheckThread::TUpdateCheckThread(bool ShowAlert, QString programFolder, std::optional<int> failedNecessaryVersion,
+    std::shared_ptr<TUpdatePrompt> prompt, std::shared_ptr<TProcessControl> process, QObject* parent)
     : QThread(parent)
     , FShowAlert(ShowAlert)
     , m_programFolder(std::move(programFolder))

@@ -2,15 +2,15 @@
 #include "shell/UFmMain.h"
 
 #include "engine/uWallPaper.h"
+#include "platform/uFunctions.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
 #include "shell/CatalogMenu.h"
 #include "shell/LongIntervalTimer.h"
-#include "widgets/MessageBoxes.h"
 #include "shell/TrayMenu.h"
 #include "shell/uFmAbout.h"
 #include "shell/uFmPlayer.h"
-#include "platform/uFunctions.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QAction>
 #include <QFile>
@@ -90,8 +90,8 @@ void TFmMain::mnuChangeAutoClick()
 void TFmMain::runImageEdit(void (TWallPaper::*operation)())
 {
     guarded([&] {
-        RunConfirmedImageEdit(m_config, this, m_language.FmMainImgEditAlert(), m_language,
-            [&] { (FWallPaper.get()->*operation)(); });
+        RunConfirmedImageEdit(
+            m_config, this, m_language.FmMainImgEditAlert(), m_language, [&] { (FWallPaper.get()->*operation)(); });
     });
 }
 

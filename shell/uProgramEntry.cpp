@@ -33,8 +33,7 @@ int RunProgramEntry(
         = options.executableName.isEmpty() ? QFileInfo(platform::executablePath()).fileName() : options.executableName;
     // Without a runtime folder the lock goes to the program's data folder.
     const InstancePaths paths = options.instanceFolder.isEmpty()
-        ? InstancePaths::forUser(
-            options.productName, platform::dataHomePath() + QLatin1Char('/') + product::kFolder)
+        ? InstancePaths::forUser(options.productName, platform::dataHomePath() + QLatin1Char('/') + product::kFolder)
         : InstancePaths::inFolder(options.productName, options.instanceFolder);
 
     // Declared first, released last: the socket file goes while the lock is still ours, so

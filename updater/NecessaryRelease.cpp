@@ -19,7 +19,8 @@ bool restartMirevoUnlessInstalled(std::optional<int> necessaryVersion, bool inst
     if (!necessaryVersion || installed)
         return false;
     const QString program = programFolder + QStringLiteral("Mirevo");
-    if (!platform::startProgram(program, { handover::kUpdateFailed, QString::number(*necessaryVersion) }, programFolder)) {
+    if (!platform::startProgram(
+            program, { handover::kUpdateFailed, QString::number(*necessaryVersion) }, programFolder)) {
         qCWarning(lcUpdater).noquote() << "Cannot start" << program << "again after the necessary release"
                                        << *necessaryVersion << "was not installed";
         return false;

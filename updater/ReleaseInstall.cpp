@@ -50,6 +50,11 @@ std::optional<QList<JournalEntry>> readJournal(const QString& journalPath, QStri
 
 } // namespace
 
+QString InstallJournalPath(const QString& programFolder)
+{
+    return programFolder + kWorkingFolderName + QStringLiteral("/.install-journal");
+}
+
 QString BackupPath(const QString& installedPath)
 {
     const QFileInfo info(installedPath);

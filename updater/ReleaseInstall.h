@@ -49,6 +49,10 @@ private:
     QString m_error;
 };
 
+// Where the journal of an install into `programFolder` lives: in the working folder, so that
+// it never collides with a release file.
+QString InstallJournalPath(const QString& programFolder);
+
 // The name beside an installed file under which its old bytes wait during an install.
 QString BackupPath(const QString& installedPath);
 

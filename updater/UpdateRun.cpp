@@ -19,8 +19,6 @@ namespace {
 const QString kInstalledManifest = QStringLiteral("filever.xml");
 const QString kServerManifest = QStringLiteral("serverfilever.xml");
 const QString kSettingsFile = QStringLiteral("update.ini");
-// Inside the working folder, so that it never collides with a release file.
-const QString kJournal = QStringLiteral(".install-journal");
 
 // Only ASCII letters are lowered: that is how the release's files are named on the server.
 QString lowerAscii(QString name)
@@ -59,7 +57,7 @@ QString UpdateRun::workingPath(const QString& relativePath) const
 
 QString UpdateRun::journalPath() const
 {
-    return workingPath(kJournal);
+    return InstallJournalPath(m_programFolder);
 }
 
 UpdateRun::Outcome UpdateRun::failOn(const QString& fileName, const QString& reason)
@@ -78,7 +76,7 @@ bool UpdateRun::recoverInterruptedInstall()
     QString error;
     if (RecoverInterruptedInstall(m_programFolder, journalPath(), &error))
         return true;
-    failOn(kJournal, error);
+    failOn(QFileInfo(journalPath()).fileName(), error);
     return false;
 }
 
@@ -241,7 +239,8 @@ UpdateRun::Outcome UpdateRun::install()
         return Outcome::Installed;
     QString reason = release.errorString();
     if (!release.rollBack())
-        reason += QLatin1Char(' ') + tr("Some old files could not be put back yet; they are put back at the next start.");
+        reason
+            += QLatin1Char(' ') + tr("Some old files could not be put back yet; they are put back at the next start.");
     return failOn(release.failedFile(), reason);
 }
 

@@ -14,5 +14,4 @@ constexpr int kWithoutAsking = 2;
 // back when a necessary release could not be installed.
 using PackVersionFunction = int (*)();
 
-
 } // namespace checkupdate

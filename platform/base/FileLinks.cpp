@@ -12,22 +12,22 @@ namespace platform {
 
 namespace {
 
-bool failWith(QString* error, const QString& what, int errnoValue)
-{
-    if (error)
-        *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errnoValue));
-    return false;
-}
-
-void syncFolderOf(const QString& path)
-{
-    const int folder
-        = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    bool failWith(QString* error, const QString& what, int errnoValue)
+    {
+        if (error)
+            *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errnoValue));
+        return false;
     }
-}
+
+    void syncFolderOf(const QString& path)
+    {
+        const int folder
+            = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
+    }
 
 } // namespace
 
@@ -36,8 +36,8 @@ bool addHardLink(const QString& existing, const QString& linkName, QString* erro
     if (!removeName(linkName, error))
         return false;
     // linkat without AT_SYMLINK_FOLLOW links a symbolic link itself, not its target.
-    if (::linkat(AT_FDCWD, QFile::encodeName(existing).constData(), AT_FDCWD, QFile::encodeName(linkName).constData(),
-            0)
+    if (::linkat(
+            AT_FDCWD, QFile::encodeName(existing).constData(), AT_FDCWD, QFile::encodeName(linkName).constData(), 0)
         != 0)
         return failWith(error, QStringLiteral("Cannot keep a copy of ") + existing, errno);
     syncFolderOf(linkName);

@@ -5,8 +5,7 @@
 #include <QByteArray>
 
 // Runs every test inside a headless Qt application of the given kind.
-template <class Application>
-int runTestsInApplication(int argc, char** argv)
+template <class Application> int runTestsInApplication(int argc, char** argv)
 {
     // Tests never need a real screen; desktop tests set their own platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/support/TempHome.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/TempHome.h"
 
 #include <QCryptographicHash>
 #include <QDir>
