@@ -1,9 +1,10 @@
 #include "online/uUpdateCheckThread.h"
 
 #include "online/checklib/CheckUpdateResult.h"
+#include "platform/base/StartProgram.h"
+#include "updater/HandOver.h"
 
 #include <QLibrary>
-#include <QProcess>
 
 #include <cstdlib>
 
@@ -16,9 +17,10 @@ using CheckUpdateFunction = int (*)();
 
 } // namespace
 
-void TSystemProcessControl::StartUpdater(const QString& program, const QString& programFolder)
+void TSystemProcessControl::StartUpdater(
+    const QString& program, const QStringList& arguments, const QString& programFolder)
 {
-    QProcess::startDetached(program, {}, programFolder);
+    platform::startProgram(program, arguments, programFolder);
 }
 
 void TSystemProcessControl::EndProcess(int exitCode)
@@ -26,20 +28,23 @@ void TSystemProcessControl::EndProcess(int exitCode)
     std::_Exit(exitCode);
 }
 
-TUpdateCheckThread::TUpdateCheckThread(bool ShowAlert, QString programFolder, std::shared_ptr<TUpdatePrompt> prompt,
-    std::shared_ptr<TProcessControl> process, QObject* parent)
+TUpdateCheckThread::TUpdateCheckThread(bool ShowAlert, QString programFolder, std::optional<int> failedNecessaryVersion,
+    std::shared_ptr<TUpdatePrompt> prompt, std::shared_ptr<TProcessControl> process, QObject* parent)
     : QThread(parent)
     , FShowAlert(ShowAlert)
     , m_programFolder(std::move(programFolder))
+    , m_failedNecessaryVersion(failedNecessaryVersion)
     , m_prompt(std::move(prompt))
     , m_process(std::move(process))
 {
 }
 
 TUpdateCheckThread* TUpdateCheckThread::Launch(bool ShowAlert, const QString& programFolder,
-    std::shared_ptr<TUpdatePrompt> prompt, std::shared_ptr<TProcessControl> process)
+    std::optional<int> failedNecessaryVersion, std::shared_ptr<TUpdatePrompt> prompt,
+    std::shared_ptr<TProcessControl> process)
 {
-    auto* thread = new TUpdateCheckThread(ShowAlert, programFolder, std::move(prompt), std::move(process));
+    auto* thread = new TUpdateCheckThread(
+        ShowAlert, programFolder, failedNecessaryVersion, std::move(prompt), std::move(process));
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
     return thread;
@@ -50,10 +55,10 @@ void TUpdateCheckThread::run()
     Execute();
 }
 
-void TUpdateCheckThread::StartUpdaterAndEnd()
+void TUpdateCheckThread::StartUpdaterAndEnd(const QStringList& arguments)
 {
     // Whether the updater really started is not waited for: the program ends either way.
-    m_process->StartUpdater(m_programFolder + QStringLiteral("update"), m_programFolder);
+    m_process->StartUpdater(m_programFolder + QStringLiteral("update"), arguments, m_programFolder);
     m_process->EndProcess(0);
 }
 
@@ -70,12 +75,19 @@ void TUpdateCheckThread::Execute()
         return;
     }
     const int result = CheckUpdate();
+    // A library without the second export names no release: version 0, as in a manifest
+    // without PackVersion.
+    const auto PackVersion
+        = reinterpret_cast<checkupdate::PackVersionFunction>(library.resolve("CheckUpdatePackVersion"));
+    const int offered = PackVersion ? PackVersion() : 0;
     if (result & kNewerRelease) {
-        if (result & kWithoutAsking) {
+        // Once the updater has failed to install a necessary release, it is offered like any
+        // other, so that Mirevo does not end itself for it at every start.
+        if ((result & kWithoutAsking) && m_failedNecessaryVersion != offered) {
             m_prompt->ShowHint(kNewVersionText, TUpdatePrompt::Buttons::Ok);
-            StartUpdaterAndEnd();
+            StartUpdaterAndEnd({ handover::kNecessaryRelease, QString::number(offered) });
         } else if (m_prompt->ShowHint(kNewVersionText, TUpdatePrompt::Buttons::YesNo) == TUpdatePrompt::Answer::Yes) {
-            StartUpdaterAndEnd();
+            StartUpdaterAndEnd({});
         }
     } else if (FShowAlert) {
         m_prompt->ShowHint(kNoNewVersionText, TUpdatePrompt::Buttons::Ok);

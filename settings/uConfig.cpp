@@ -164,6 +164,18 @@ void TConfig::setPicChangeInterVal(qint64 minutes)
     FIniFile.writeString(kSection, QStringLiteral("PicChangeInterval"), QString::number(minutes));
 }
 
+std::optional<int> TConfig::FailedUpdateVersion() const
+{
+    bool ok = false;
+    const int version = FIniFile.readString(kSection, QStringLiteral("FailedUpdateVersion"), QString()).toInt(&ok);
+    return ok ? std::optional<int>(version) : std::nullopt;
+}
+
+void TConfig::setFailedUpdateVersion(int version)
+{
+    FIniFile.writeInteger(kSection, QStringLiteral("FailedUpdateVersion"), version);
+}
+
 QString TConfig::WebSiteUrl() const
 {
     return FIniFile.readString(kSection, QStringLiteral("WebSite"), QStringLiteral("https://www.quorly.com"));

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Where a TConfig finds the program, its data and the user's folders. GetConfig fills it
 // from the running system; tests point it at temporary folders.
 struct TConfigLocations
@@ -64,6 +66,11 @@ public:
     // the default of 60 minutes.
     qint64 PicChangeInterVal() const;
     void setPicChangeInterVal(qint64 minutes);
+
+    // The package version of a necessary release that the updater could not install: Mirevo
+    // then offers it through the normal question instead of ending itself for it again.
+    std::optional<int> FailedUpdateVersion() const;
+    void setFailedUpdateVersion(int version);
 
     // Addresses of the maker's services, editable in the settings file.
     QString WebSiteUrl() const;

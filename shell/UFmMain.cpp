@@ -25,9 +25,9 @@ TFmMainServices TFmMainServices::fromSystem()
     services.openUrl = [](const QUrl& url) { platform::openUrl(url); };
     services.openFolder = [](const QString& folder) { platform::openFolder(folder); };
     services.showFileInFolder = [](const QString& file) { platform::showFileInFolder(file); };
-    services.startUpdateCheck = [](const QString& programFolder) {
-        TUpdateCheckThread::Launch(false, programFolder, std::make_shared<TMessageBoxUpdatePrompt>(),
-            std::make_shared<TSystemProcessControl>());
+    services.startUpdateCheck = [](const QString& programFolder, std::optional<int> failedUpdateVersion) {
+        TUpdateCheckThread::Launch(false, programFolder, failedUpdateVersion,
+            std::make_shared<TMessageBoxUpdatePrompt>(), std::make_shared<TSystemProcessControl>());
     };
     services.registerFileManagerEntry = [](const QString& executablePath, const QString& menuText) {
         FileManagerEntries(FileManagerLocations::fromSystem()).registerEntries(executablePath, menuText);

@@ -5,6 +5,7 @@
 #include "platform/instance/InstanceLock.h"
 #include "platform/instance/InstancePaths.h"
 #include "platform/instance/InstanceServer.h"
+#include "updater/HandOver.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -15,6 +16,12 @@ ProgramArguments ProgramArguments::parse(const QStringList& arguments)
     parsed.addFile = arguments.size() > 1 && arguments.at(1) == QLatin1String("-addfile");
     if (parsed.addFile && arguments.size() > 2)
         parsed.path = arguments.at(2);
+    if (arguments.size() > 2 && arguments.at(1) == handover::kUpdateFailed) {
+        bool ok = false;
+        const int version = arguments.at(2).toInt(&ok);
+        if (ok)
+            parsed.failedUpdateVersion = version;
+    }
     return parsed;
 }
 
@@ -26,8 +33,7 @@ int RunProgramEntry(
         = options.executableName.isEmpty() ? QFileInfo(platform::executablePath()).fileName() : options.executableName;
     // Without a runtime folder the lock goes to the program's data folder.
     const InstancePaths paths = options.instanceFolder.isEmpty()
-        ? InstancePaths::forUser(
-            options.productName, platform::dataHomePath() + QLatin1Char('/') + product::kFolder)
+        ? InstancePaths::forUser(options.productName, platform::dataHomePath() + QLatin1Char('/') + product::kFolder)
         : InstancePaths::inFolder(options.productName, options.instanceFolder);
 
     // Declared first, released last: the socket file goes while the lock is still ours, so

@@ -8,15 +8,19 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class InstanceServer;
 
 // The command line of Mirevo: "-addfile" exactly (letter case counts) as the first argument
 // puts the process in forward mode with the second argument as the path (empty when
-// missing); anything else is a normal start and the arguments are ignored.
+// missing). "-updatefailed" with a package version is the updater starting Mirevo again after
+// it could not install that necessary release. Anything else is a normal start and the
+// arguments are ignored.
 struct ProgramArguments {
     bool addFile = false;
     QString path;
+    std::optional<int> failedUpdateVersion;
 
     // `arguments` as QCoreApplication::arguments() gives them, the program first.
     static ProgramArguments parse(const QStringList& arguments);

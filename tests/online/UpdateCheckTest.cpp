@@ -42,9 +42,10 @@ public:
 // Records the start of the updater and the end of the process, which a test cannot afford.
 class RecordingProcessControl : public TProcessControl {
 public:
-    void StartUpdater(const QString& program, const QString& folder) override
+    void StartUpdater(const QString& program, const QStringList& arguments, const QString& folder) override
     {
-        events.append("start " + program + " in " + folder);
+        events.append(QStringList { "start", program }.join(' ') + (arguments.isEmpty() ? "" : " ")
+            + arguments.join(' ') + " in " + folder);
     }
     void EndProcess(int exitCode) override { events.append("exit " + QString::number(exitCode)); }
 
@@ -60,9 +61,9 @@ protected:
         writeSettings();
     }
 
-    void runCheck(bool showAlert = false)
+    void runCheck(bool showAlert = false, std::optional<int> failedNecessaryVersion = std::nullopt)
     {
-        TUpdateCheckThread thread(showAlert, appPath(), prompt, process);
+        TUpdateCheckThread thread(showAlert, appPath(), failedNecessaryVersion, prompt, process);
         thread.start();
         ASSERT_TRUE(thread.wait(30000));
     }
@@ -83,7 +84,10 @@ protected:
         return check ? check() : -1;
     }
 
-    QString startedUpdater() const { return "start " + appPath() + "update in " + appPath(); }
+    QString startedUpdater(const QString& arguments = QString()) const
+    {
+        return "start " + appPath() + "update" + (arguments.isEmpty() ? "" : " " + arguments) + " in " + appPath();
+    }
 
     std::shared_ptr<RecordingPrompt> prompt = std::make_shared<RecordingPrompt>();
     std::shared_ptr<RecordingProcessControl> process = std::make_shared<RecordingProcessControl>();
@@ -143,7 +147,7 @@ TEST_F(UpdateCheckTest, ResultOneAnsweredNoLeavesTheProgramRunning)
     EXPECT_TRUE(process->events.isEmpty());
 }
 
-TEST_F(UpdateCheckTest, ResultThreeTellsThenUpdatesWithoutAsking)
+TEST_F(UpdateCheckTest, ResultThreeTellsThenUpdatesWithoutAskingNamingTheRelease)
 {
     publishNewer("Y");
     runCheck();
@@ -151,7 +155,30 @@ TEST_F(UpdateCheckTest, ResultThreeTellsThenUpdatesWithoutAsking)
     EXPECT_EQ(prompt->shown[0].buttons, TUpdatePrompt::Buttons::Ok);
     EXPECT_EQ(
         prompt->shown[0].text, "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
-    EXPECT_EQ(process->events, (QStringList { startedUpdater(), "exit 0" }));
+    EXPECT_EQ(process->events, (QStringList { startedUpdater("-necessary 4"), "exit 0" }));
+}
+
+// Once the updater has failed to install a necessary release, Mirevo asks for it like for
+// any other and goes on when the person says No; a later necessary release is installed
+// without asking again.
+TEST_F(UpdateCheckTest, ANecessaryReleaseThatFailedIsOfferedThroughTheQuestion)
+{
+    publishNewer("Y");
+    prompt->nextAnswer = TUpdatePrompt::Answer::No;
+    runCheck(false, 4);
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown[0].buttons, TUpdatePrompt::Buttons::YesNo);
+    EXPECT_TRUE(process->events.isEmpty()) << "Mirevo goes on";
+
+    prompt->nextAnswer = TUpdatePrompt::Answer::Yes;
+    runCheck(false, 4);
+    EXPECT_EQ(process->events, (QStringList { startedUpdater(), "exit 0" })) << "the person chose it: no hand-back";
+
+    process->events.clear();
+    publish(5, { { "Mirevo", "1.0.0.5", "newer" } }, "Y");
+    runCheck(false, 4);
+    EXPECT_EQ(prompt->shown.back().buttons, TUpdatePrompt::Buttons::Ok);
+    EXPECT_EQ(process->events, (QStringList { startedUpdater("-necessary 5"), "exit 0" }));
 }
 
 TEST_F(UpdateCheckTest, ResultTwoAloneDoesNothing)
@@ -277,7 +304,7 @@ TEST_F(UpdateCheckTest, MessageBoxesAppearOnTheApplicationThreadAndTakeTheClick)
         QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
     });
     clicker.start(20);
-    TUpdateCheckThread thread(false, appPath(), std::make_shared<TMessageBoxUpdatePrompt>(), process);
+    TUpdateCheckThread thread(false, appPath(), std::nullopt, std::make_shared<TMessageBoxUpdatePrompt>(), process);
     thread.start();
     QElapsedTimer clock;
     clock.start();
@@ -292,7 +319,7 @@ TEST_F(UpdateCheckTest, MessageBoxesAppearOnTheApplicationThreadAndTakeTheClick)
 TEST_F(UpdateCheckTest, LaunchedCheckFreesItselfWhenDone)
 {
     publishSame();
-    QPointer<TUpdateCheckThread> thread = TUpdateCheckThread::Launch(false, appPath(), prompt, process);
+    QPointer<TUpdateCheckThread> thread = TUpdateCheckThread::Launch(false, appPath(), std::nullopt, prompt, process);
     QElapsedTimer clock;
     clock.start();
     while (thread && clock.elapsed() < 30000)

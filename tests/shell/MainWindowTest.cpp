@@ -439,7 +439,7 @@ TEST_F(MainWindowTest, UpdateCheckStartsOnceAboutASecondAfterStart)
     QStringList checks;
     QElapsedTimer clock;
     qint64 firstAfter = -1;
-    fixture.services.startUpdateCheck = [&](const QString& folder) {
+    fixture.services.startUpdateCheck = [&](const QString& folder, std::optional<int>) {
         checks << folder;
         if (firstAfter < 0)
             firstAfter = clock.elapsed();

@@ -37,6 +37,23 @@ TEST(ProgramArgumentsTest, AddFileIsExactAndFirst)
     EXPECT_FALSE(parse({ "/a.jpg", "-addfile", "/b.jpg" }).addFile);
 }
 
+// The updater starts Mirevo again with "-updatefailed <version>" after a necessary release
+// it could not install.
+TEST(ProgramArgumentsTest, UpdateFailedNamesTheReleaseAndIsANormalStart)
+{
+    const auto parse = [](QStringList arguments) {
+        arguments.prepend(QStringLiteral("/opt/mirevo/Mirevo"));
+        return ProgramArguments::parse(arguments);
+    };
+    EXPECT_EQ(parse({ "-updatefailed", "4" }).failedUpdateVersion, 4);
+    EXPECT_FALSE(parse({ "-updatefailed", "4" }).addFile);
+    EXPECT_EQ(parse({ "-updatefailed" }).failedUpdateVersion, std::nullopt);
+    EXPECT_EQ(parse({ "-updatefailed", "four" }).failedUpdateVersion, std::nullopt);
+    EXPECT_EQ(parse({ "-UpdateFailed", "4" }).failedUpdateVersion, std::nullopt);
+    EXPECT_EQ(parse({ "-addfile", "-updatefailed", "4" }).failedUpdateVersion, std::nullopt);
+    EXPECT_EQ(parse({}).failedUpdateVersion, std::nullopt);
+}
+
 // Runs copies of instance-probe (the real program entry with a recording main window)
 // against a temporary home with its own runtime folder.
 class ProgramEntryTest : public ::testing::Test {
