@@ -3,6 +3,7 @@
 #include "online/checklib/CheckUpdateResult.h"
 #include "platform/base/StartProgram.h"
 #include "updater/HandOver.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QLibrary>
 
@@ -14,6 +15,12 @@ using checkupdate::kNewerRelease;
 using checkupdate::kWithoutAsking;
 
 using CheckUpdateFunction = int (*)();
+
+// A box without an owner window, captioned "Hint"; the check's thread waits for the answer.
+QMessageBox::StandardButton showHint(const QString& text, QMessageBox::StandardButtons buttons)
+{
+    return MessageBoxes::show(nullptr, QMessageBox::Information, QStringLiteral("Hint"), text, buttons);
+}
 
 } // namespace
 
@@ -29,22 +36,19 @@ void TSystemProcessControl::EndProcess(int exitCode)
 }
 
 TUpdateCheckThread::TUpdateCheckThread(bool ShowAlert, QString programFolder, std::optional<int> failedNecessaryVersion,
-    std::shared_ptr<TUpdatePrompt> prompt, std::shared_ptr<TProcessControl> process, QObject* parent)
+    std::shared_ptr<TProcessControl> process, QObject* parent)
     : QThread(parent)
     , FShowAlert(ShowAlert)
     , m_programFolder(std::move(programFolder))
     , m_failedNecessaryVersion(failedNecessaryVersion)
-    , m_prompt(std::move(prompt))
     , m_process(std::move(process))
 {
 }
 
 TUpdateCheckThread* TUpdateCheckThread::Launch(bool ShowAlert, const QString& programFolder,
-    std::optional<int> failedNecessaryVersion, std::shared_ptr<TUpdatePrompt> prompt,
-    std::shared_ptr<TProcessControl> process)
+    std::optional<int> failedNecessaryVersion, std::shared_ptr<TProcessControl> process)
 {
-    auto* thread = new TUpdateCheckThread(
-        ShowAlert, programFolder, failedNecessaryVersion, std::move(prompt), std::move(process));
+    auto* thread = new TUpdateCheckThread(ShowAlert, programFolder, failedNecessaryVersion, std::move(process));
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
     return thread;
@@ -84,13 +88,13 @@ void TUpdateCheckThread::Execute()
         // Once the updater has failed to install a necessary release, it is offered like any
         // other, so that Mirevo does not end itself for it at every start.
         if ((result & kWithoutAsking) && m_failedNecessaryVersion != offered) {
-            m_prompt->ShowHint(kNewVersionText, TUpdatePrompt::Buttons::Ok);
+            showHint(kNewVersionText, QMessageBox::Ok);
             StartUpdaterAndEnd({ handover::kNecessaryRelease, QString::number(offered) });
-        } else if (m_prompt->ShowHint(kNewVersionText, TUpdatePrompt::Buttons::YesNo) == TUpdatePrompt::Answer::Yes) {
+        } else if (showHint(kNewVersionText, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
             StartUpdaterAndEnd({});
         }
     } else if (FShowAlert) {
-        m_prompt->ShowHint(kNoNewVersionText, TUpdatePrompt::Buttons::Ok);
+        showHint(kNoNewVersionText, QMessageBox::Ok);
     }
     library.unload();
 }

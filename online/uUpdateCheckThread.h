@@ -7,19 +7,6 @@
 #include <memory>
 #include <optional>
 
-// How the update check speaks to the person: the tray program supplies message boxes
-// (UpdatePrompt.h); a test answers for the person.
-class TUpdatePrompt {
-public:
-    enum class Buttons { Ok, YesNo };
-    enum class Answer { Ok, Yes, No };
-
-    virtual ~TUpdatePrompt() = default;
-    // A box with the caption "Hint", an information icon and no owner window. May be called
-    // from the check's thread.
-    virtual Answer ShowHint(const QString& text, Buttons buttons) = 0;
-};
-
 // Starting the updater and ending the process.
 class TProcessControl {
 public:
@@ -51,13 +38,12 @@ public:
 
     // `programFolder` ends with a separator.
     TUpdateCheckThread(bool ShowAlert, QString programFolder, std::optional<int> failedNecessaryVersion,
-        std::shared_ptr<TUpdatePrompt> prompt, std::shared_ptr<TProcessControl> process, QObject* parent = nullptr);
+        std::shared_ptr<TProcessControl> process, QObject* parent = nullptr);
 
     // Creates the check running, the way Mirevo starts it: nobody waits for it, and it frees
     // itself when done.
     static TUpdateCheckThread* Launch(bool ShowAlert, const QString& programFolder,
-        std::optional<int> failedNecessaryVersion, std::shared_ptr<TUpdatePrompt> prompt,
-        std::shared_ptr<TProcessControl> process);
+        std::optional<int> failedNecessaryVersion, std::shared_ptr<TProcessControl> process);
 
 protected:
     void run() override;
@@ -69,6 +55,5 @@ private:
     bool FShowAlert;
     QString m_programFolder;
     std::optional<int> m_failedNecessaryVersion;
-    std::shared_ptr<TUpdatePrompt> m_prompt;
     std::shared_ptr<TProcessControl> m_process;
 };

@@ -2,7 +2,6 @@
 
 #include "engine/uWallPaper.h"
 #include "manager/uFmAddWPFromExplorer.h"
-#include "online/UpdatePrompt.h"
 #include "online/uUpdateCheckThread.h"
 #include "platform/DesktopServices.h"
 #include "platform/filemanager/FileManagerEntries.h"
@@ -27,7 +26,7 @@ TFmMainServices TFmMainServices::fromSystem()
     services.showFileInFolder = [](const QString& file) { platform::showFileInFolder(file); };
     services.startUpdateCheck = [](const QString& programFolder, std::optional<int> failedUpdateVersion) {
         TUpdateCheckThread::Launch(false, programFolder, failedUpdateVersion,
-            std::make_shared<TMessageBoxUpdatePrompt>(), std::make_shared<TSystemProcessControl>());
+            std::make_shared<TSystemProcessControl>());
     };
     services.registerFileManagerEntry = [](const QString& executablePath, const QString& menuText) {
         FileManagerEntries(FileManagerLocations::fromSystem()).registerEntries(executablePath, menuText);
