@@ -320,6 +320,21 @@ TEST_F(MainWindowTest, ForwardedPathsAreKeptOnceWhateverTheirCase)
     EXPECT_EQ(added.at(2).at(1).toInt(), 3);
 }
 
+TEST_F(MainWindowTest, AtMostTenThousandForwardedPathsWait)
+{
+    TFmMain& main = fixture.start();
+    QSignalSpy added(&main, &TFmMain::forwardedPathAdded);
+    for (int i = 0; i <= TForwardedPaths::kMaxPaths; ++i)
+        main.MyCopyDataMsg(QStringLiteral("/pics/%1.jpg").arg(i));
+    EXPECT_EQ(main.forwardedPaths().count(), TForwardedPaths::kMaxPaths);
+    EXPECT_EQ(added.count(), TForwardedPaths::kMaxPaths);
+    EXPECT_FALSE(main.forwardedPaths().paths().contains("/pics/10000.jpg"));
+    // Once the dialog took them, new ones are kept again.
+    EXPECT_EQ(main.forwardedPaths().takeAll().size(), TForwardedPaths::kMaxPaths);
+    main.MyCopyDataMsg(QStringLiteral("/pics/10000.jpg"));
+    EXPECT_EQ(main.forwardedPaths().paths(), QStringList { "/pics/10000.jpg" });
+}
+
 TEST_F(MainWindowTest, Message1025ReloadsTheListAndTheReservedOnesDoNothing)
 {
     TFmMain& main = fixture.start();
