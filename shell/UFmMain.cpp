@@ -43,6 +43,12 @@ TFmMain::TFmMain(TConfig& config, TLanguageObject& language, TFmMainServices ser
     , m_timerCwp(new LongIntervalTimer(this))
 {
     setObjectName(QStringLiteral("FmMain"));
+    // Shown once the start-up is through, when the tray icon or the controller is there; a
+    // problem found before this window existed was kept for it.
+    m_config.setOnSettingsProblem([this](const QString& message) {
+        QMetaObject::invokeMethod(
+            this, [this, message] { ShowSettingsProblem(message); }, Qt::QueuedConnection);
+    });
     createTrayIcon();
     connectCommands();
     connect(m_timerCwp, &LongIntervalTimer::timeout, this, [this] { guarded([this] { FWallPaper->Next(); }); });
@@ -55,6 +61,7 @@ TFmMain::TFmMain(TConfig& config, TLanguageObject& language, TFmMainServices ser
 
 TFmMain::~TFmMain()
 {
+    m_config.setOnSettingsProblem(nullptr);
     FormClose();
 }
 
@@ -135,6 +142,13 @@ void TFmMain::ShowHintInfo(const QString& Msg)
     m_trayIcon->setToolTip(Msg);
     if (m_trayIcon->isVisible())
         m_trayIcon->showMessage(TConfig::kProductName, Msg);
+}
+
+void TFmMain::ShowSettingsProblem(const QString& message)
+{
+    ShowHintInfo(message);
+    if (!m_trayIcon->isVisible() && FmPlayer)
+        FmPlayer->showNotice(message);
 }
 
 void TFmMain::OnWpTessalyWallpaper()

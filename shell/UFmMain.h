@@ -65,6 +65,9 @@ public:
 
     // Engine events.
     void ShowHintInfo(const QString& Msg);
+    // A settings file that cannot be read or saved: the tray balloon tells it, or the
+    // controller when there is no tray.
+    void ShowSettingsProblem(const QString& message);
     void OnWpTessalyWallpaper();
     // The ad feed has ended: a fetched ad reaches the controller without waiting for a change.
     void OnAdUpdateFinish();

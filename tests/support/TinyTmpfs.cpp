@@ -1,5 +1,6 @@
 #include "tests/support/TinyTmpfs.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -8,10 +9,11 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-TinyTmpfs::TinyTmpfs(int kibibytes)
-    : m_options(QStringLiteral("size=%1k,mode=0755").arg(kibibytes))
+TinyTmpfs::TinyTmpfs(int kibibytes, const QString& mountPoint)
+    : m_path(mountPoint.isEmpty() ? m_dir.path() : QDir::cleanPath(mountPoint))
+    , m_options(QStringLiteral("size=%1k,mode=0755").arg(kibibytes))
 {
-    if (!m_dir.isValid()) {
+    if (mountPoint.isEmpty() && !m_dir.isValid()) {
         m_skipReason = QStringLiteral("no temporary folder for the mount point");
         return;
     }

@@ -8,7 +8,9 @@
 // root; isMounted() is false otherwise and skipReason() says why, for GTEST_SKIP.
 class TinyTmpfs {
 public:
-    explicit TinyTmpfs(int kibibytes = 128);
+    // Mounted on a temporary folder of its own, or over `mountPoint` (an existing folder, whose
+    // content is hidden until the unmount).
+    explicit TinyTmpfs(int kibibytes = 128, const QString& mountPoint = QString());
     ~TinyTmpfs();
     TinyTmpfs(const TinyTmpfs&) = delete;
     TinyTmpfs& operator=(const TinyTmpfs&) = delete;
@@ -16,7 +18,7 @@ public:
     bool isMounted() const { return m_mounted; }
     const QString& skipReason() const { return m_skipReason; }
     // The mount point, without a trailing separator.
-    QString path() const { return m_dir.path(); }
+    const QString& path() const { return m_path; }
 
     // Takes every free block with a filler file, until a write fails.
     void fill();
@@ -29,6 +31,7 @@ private:
     QString fillerPath() const { return path() + QStringLiteral("/.filler"); }
 
     QTemporaryDir m_dir;
+    QString m_path;
     QString m_options;
     bool m_mounted = false;
     QString m_skipReason;
