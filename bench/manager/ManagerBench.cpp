@@ -104,7 +104,8 @@ int main(int argc, char** argv)
         // From another catalog to the big one, until its first page is on the screen.
         clock.restart();
         selectCatalog(*manager.ui().lvCatalog, QStringLiteral("Big"));
-        list.viewport()->repaint();
+        QApplication::processEvents(); // the list lays its rows out from the event loop
+        list.viewport()->grab();
         select.push_back(elapsedMs(clock));
         if (manager.pictures().rowCount() != pictures)
             std::fprintf(stderr, "the list holds %d rows\n", manager.pictures().rowCount());
@@ -114,14 +115,16 @@ int main(int argc, char** argv)
         clock.restart();
         for (int page = 0; page < 100; ++page) {
             bar.setValue(bar.value() + bar.pageStep() * 10);
-            list.viewport()->repaint();
+            list.viewport()->grab();
         }
         scroll.push_back(elapsedMs(clock) / 100);
+        if (bar.value() == 0)
+            std::fprintf(stderr, "the list did not scroll\n");
 
         list.selectAll();
         clock.restart();
         manager.actDelWallpaper->trigger();
-        list.viewport()->repaint();
+        list.viewport()->grab();
         removeAll.push_back(elapsedMs(clock));
         if (!store.pictures(big).isEmpty() || manager.pictures().rowCount() != 0)
             std::fprintf(stderr, "not everything was removed\n");
