@@ -13,7 +13,7 @@ mkdir -p "$out"
 
 work=$(mktemp -d)
 cleanup() {
-  [ -n "${mirevo_pid:-}" ] && kill "$mirevo_pid" 2>/dev/null || true
+  [ -n "${mirevo_pid:-}" ] && { kill "$mirevo_pid" 2>/dev/null; wait "$mirevo_pid" 2>/dev/null; } || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -106,10 +106,10 @@ xdotool mousemove "$((X + 109))" "$((Y + 41))" click 1
 manager=$(wait_window Wallpapers)
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$manager" | sed 's/^/MGR_/')"
-xdotool mousemove "$((MGR_X + 260))" "$((MGR_Y + 130))" click 1
+xdotool mousemove "$((MGR_X + 420))" "$((MGR_Y + 145))" click 1
 sleep 1
 shoot_window "$manager" "$out/image-manager.png"
-xdotool key --window "$manager" Escape
+xdotool windowfocus --sync "$manager" key Escape
 sleep 0.5
 
 # Three pictures handed over from the file manager, one already in the library.
