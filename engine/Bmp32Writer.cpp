@@ -1,16 +1,13 @@
 #include "engine/Bmp32Writer.h"
 
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include "platform/base/AtomicFile.h"
+
 #include <QtEndian>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include <sys/uio.h>
@@ -82,7 +79,7 @@ bool writeBmp32(const QImage& image, const QString& path, QString* error)
         || image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
     const QImage pixels = bgraInMemory ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    AtomicFile file(path);
     if (!file.open())
         return fail(file.errorString());
     const auto header = bmpHeader(pixels.width(), pixels.height());
@@ -95,14 +92,8 @@ bool writeBmp32(const QImage& image, const QString& path, QString* error)
     for (int y = pixels.height() - 1; y >= 0; --y)
         pieces.push_back({ const_cast<uchar*>(pixels.constScanLine(y)), rowBytes });
     if (!writeAll(file.handle(), pieces))
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    file.setPermissions(
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    file.close();
-    std::error_code renameError;
-    std::filesystem::rename(QFileInfo(file.fileName()).filesystemAbsoluteFilePath(),
-        QFileInfo(path).filesystemAbsoluteFilePath(), renameError);
-    if (renameError)
-        return fail(QString::fromStdString(renameError.message()));
+        file.setWriteError(errno);
+    if (!file.commit())
+        return fail(file.errorString());
     return true;
 }

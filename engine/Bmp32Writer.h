@@ -10,7 +10,7 @@
 // header with an alpha mask would make them see-through in the readers that honour it, and
 // some older readers refuse those headers.)
 //
-// The file is written under a temporary name in the target's folder and renamed over the
-// target, so a reader never sees half a file and a failed write leaves the old file whole.
-// Returns false (with a reason in `error` when given) when the file could not be written.
+// The file replaces the target atomically (AtomicFile), so a reader never sees half a file
+// and a failed write (a full disk) leaves the old file whole. Returns false, with the reason
+// in `error` when given, when the file could not be written.
 bool writeBmp32(const QImage& image, const QString& path, QString* error = nullptr);

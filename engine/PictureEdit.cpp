@@ -4,10 +4,11 @@
 #include "engine/JpegMetadata.h"
 #include "engine/PictureReader.h"
 
+#include "platform/base/AtomicFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QTransform>
 
 namespace {
@@ -33,22 +34,27 @@ QImage edited(const QImage& image, PictureEdit edit)
 
 } // namespace
 
-bool editPictureFile(const QString& path, PictureEdit edit)
+bool editPictureFile(const QString& path, PictureEdit edit, QString* error)
 {
+    auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
     const QString mimeType = encoderMimeType(path);
     const QByteArray format = encoderFormat(mimeType);
     const bool isJpeg = mimeType == QLatin1String("image/jpeg");
     if (format.isEmpty())
-        return false;
+        return fail(QStringLiteral("no encoder for the name ") + path);
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
-        return false;
+        return fail(QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + source.errorString());
     QByteArray original = source.readAll();
     source.close();
     // A JPEG cut short decodes with its missing part grey: saving that would make the loss
     // permanent, so such a file is left as it is.
     if (isJpeg && !jpegmeta::isComplete(original))
-        return false;
+        return fail(path + QStringLiteral(" is cut short"));
 
     QImage image;
     {
@@ -56,11 +62,11 @@ bool editPictureFile(const QString& path, PictureEdit edit)
         input.open(QIODevice::ReadOnly);
         PictureReader reader(&input);
         if (!reader.readWhole(image, kEditMemoryLimitMegabytes))
-            return false;
+            return fail(path + QStringLiteral(" cannot be decoded"));
     }
     const QImage result = edited(image, edit);
     if (result.isNull())
-        return false;
+        return fail(QStringLiteral("not enough memory to edit ") + path);
 
     QByteArray encoded;
     {
@@ -68,7 +74,7 @@ bool editPictureFile(const QString& path, PictureEdit edit)
         output.open(QIODevice::WriteOnly);
         QImageWriter writer(&output, format);
         if (!writer.write(result))
-            return false;
+            return fail(writer.errorString());
     }
     if (isJpeg) {
         QList<QByteArray> metadata = jpegmeta::metadataSegments(original);
@@ -77,13 +83,8 @@ bool editPictureFile(const QString& path, PictureEdit edit)
         encoded = jpegmeta::withMetadata(encoded, metadata);
     }
 
-    // Written beside the original and renamed over it only once complete.
-    QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    if (target.write(encoded) != encoded.size()) {
-        target.cancelWriting();
-        return false;
-    }
-    return target.commit();
+    QString reason;
+    if (!writeFileAtomically(path, encoded, &reason))
+        return fail(reason);
+    return true;
 }

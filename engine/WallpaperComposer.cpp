@@ -26,7 +26,7 @@ bool WallpaperComposer::paintBackground(const QString& background)
 
 CompositionResult WallpaperComposer::compose(const CompositionRequest& request)
 {
-    CompositionResult result { request.picture, true };
+    CompositionResult result { request.picture, true, QString() };
     PictureReader reader(request.picture);
     QSize image = reader.uprightSize();
     if (image.isEmpty()) {
@@ -70,7 +70,7 @@ CompositionResult WallpaperComposer::compose(const CompositionRequest& request)
     }
     // A bitmap that cannot be written must not leave the desktop on a stale or missing file:
     // the picture itself is applied instead.
-    if (writeBmp32(*composed, request.output))
+    if (writeBmp32(*composed, request.output, &result.writeError))
         result.appliedPath = request.output;
     return result;
 }

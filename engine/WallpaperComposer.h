@@ -19,6 +19,7 @@ struct CompositionRequest {
 struct CompositionResult {
     QString appliedPath; // the composed bitmap, or the picture file itself
     bool pictureReadable = true; // false when the picture could not be decoded (it counts as 0 x 0)
+    QString writeError; // why the composed bitmap could not be written (the picture is then applied)
 };
 
 // Composes the wallpaper bitmap: a centred picture that leaves part of the screen bare is

@@ -3,13 +3,13 @@
 #include "engine/EngineLog.h"
 #include "engine/PictureEdit.h"
 #include "platform/SpecialFolders.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/desktop/DesktopBackend.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QScreen>
 
 namespace {
@@ -48,16 +48,14 @@ TWallPaperEnvironment TWallPaperEnvironment::fromSystem()
 }
 
 TWallPaper::TWallPaper(const QString& dftCatalogName, const QString& photoCatalogName, const QSqlDatabase& conn,
-    TConfig& config,
-    std::unique_ptr<DesktopBackend> desktop, TWallPaperEnvironment environment)
+    TConfig& config, std::unique_ptr<DesktopBackend> desktop, TWallPaperEnvironment environment)
     : FdftCatalogName(dftCatalogName)
     , m_config(config)
     , m_desktop(desktop ? std::move(desktop) : createDesktopBackend())
     , m_environment(std::move(environment))
 {
     m_desktop->setHintSink([this](const QString& text) { showHint(text); });
-    FPicfile
-        = std::make_unique<TSQLitePicFile>(FdftCatalogName, photoCatalogName, config.DftCatalogID(), conn, config);
+    FPicfile = std::make_unique<TSQLitePicFile>(FdftCatalogName, photoCatalogName, config.DftCatalogID(), conn, config);
 }
 
 TWallPaper::~TWallPaper() = default;
@@ -150,12 +148,18 @@ void TWallPaper::ChangeWallpaper()
     QString applied = composed.appliedPath;
     bool convertFailed = !composed.pictureReadable;
 
+    QString writeError = composed.writeError;
     if (m_environment.legacyOs && looksLikeJpegName(applied)) {
-        convertFailed = !ConvertJpgtoBmp(applied, composedWallpaperPath()) || convertFailed;
+        convertFailed = !ConvertJpgtoBmp(applied, composedWallpaperPath(), &writeError) || convertFailed;
         applied = composedWallpaperPath();
     }
+    if (!writeError.isEmpty())
+        qCWarning(lcEngine).noquote() << writeError;
+    // One hint per change at most.
     if (convertFailed)
         showHint(picture + QStringLiteral(" Convert Image failed."));
+    else if (!writeError.isEmpty())
+        showHint(writeError + QStringLiteral(". The picture itself was applied."));
 
     m_config.recordAppliedWallpaper(applied, options.WPPosition);
     m_desktop->apply(applied, options.WPPosition);
@@ -163,7 +167,7 @@ void TWallPaper::ChangeWallpaper()
         FOnChangeWallpaper(this);
 }
 
-bool TWallPaper::ConvertJpgtoBmp(const QString& JpgFile, const QString& BmpFile)
+bool TWallPaper::ConvertJpgtoBmp(const QString& JpgFile, const QString& BmpFile, QString* error)
 {
     if (!QFileInfo(JpgFile).isFile())
         return true;
@@ -171,16 +175,15 @@ bool TWallPaper::ConvertJpgtoBmp(const QString& JpgFile, const QString& BmpFile)
     const QImage picture = reader.read();
     if (picture.isNull())
         return false;
-    QSaveFile target(BmpFile);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
+    AtomicFile target(BmpFile);
     // RGB888 makes the BMP writer use 24 bits per pixel.
     QImageWriter writer(&target, "bmp");
-    if (!writer.write(picture.convertToFormat(QImage::Format_RGB888))) {
-        target.cancelWriting();
+    if (!target.open() || !writer.write(picture.convertToFormat(QImage::Format_RGB888)) || !target.commit()) {
+        if (error)
+            *error = target.errorString();
         return false;
     }
-    return target.commit();
+    return true;
 }
 
 void TWallPaper::editCurrentPicture(PictureEdit edit)
@@ -188,11 +191,12 @@ void TWallPaper::editCurrentPicture(PictureEdit edit)
     const QString picture = CurrentPicFileName();
     if (picture.isEmpty())
         return;
-    if (!editPictureFile(picture, edit)) {
+    QString reason;
+    if (!editPictureFile(picture, edit, &reason)) {
         // The file is left exactly as it was; the wallpaper is applied again all the same.
-        qCWarning(lcEngine) << "The picture" << picture << "could not be edited";
-        showHint(QStringLiteral("The picture ") + picture
-            + QStringLiteral(" could not be turned or mirrored; it was left as it was."));
+        qCWarning(lcEngine).noquote() << "The picture" << picture << "could not be edited:" << reason;
+        showHint(QStringLiteral("The picture ") + picture + QStringLiteral(" could not be turned or mirrored (")
+            + reason + QStringLiteral("); it was left as it was."));
     }
     ChangeWallpaper();
 }

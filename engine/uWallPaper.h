@@ -36,8 +36,7 @@ public:
     // desktop: where the result goes; nullptr picks the running session's backend.
     // dftCatalogName and photoCatalogName: the names the two catalogs of an empty library get.
     TWallPaper(const QString& dftCatalogName, const QString& photoCatalogName, const QSqlDatabase& conn,
-        TConfig& config,
-        std::unique_ptr<DesktopBackend> desktop = nullptr,
+        TConfig& config, std::unique_ptr<DesktopBackend> desktop = nullptr,
         TWallPaperEnvironment environment = TWallPaperEnvironment::fromSystem());
     ~TWallPaper();
     TWallPaper(const TWallPaper&) = delete;
@@ -57,9 +56,10 @@ public:
 
     // Composes the current picture as the options say and points the desktop at the result.
     void ChangeWallpaper();
-    // Writes a 24-bit BMP of a JPEG picture; false when it could not be read or written
-    // (a missing source does nothing and is no failure).
-    bool ConvertJpgtoBmp(const QString& JpgFile, const QString& BmpFile);
+    // Writes a 24-bit BMP of a JPEG picture; false when it could not be read or written, with
+    // the reason a write failed in `error` when given (a missing source does nothing and is no
+    // failure). The old BMP stays whole on a failure.
+    bool ConvertJpgtoBmp(const QString& JpgFile, const QString& BmpFile, QString* error = nullptr);
 
     // Edits of the current picture file, followed by a change of the wallpaper.
     void RotateCW();

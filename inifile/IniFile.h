@@ -3,21 +3,41 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 // An INI file read and written the way the Windows private-profile functions do it:
 // every read goes to the file (so hand edits are seen at once), every write goes to the
 // file at once, section and key names match without regard to case and are written as
 // given (blanks and backslashes included), values are trimmed, one pair of surrounding
-// quotes is dropped, and at most 2047 characters of a value are used. Files are UTF-8.
-// Lines that are neither a section, a key=value pair nor a comment are passed over on
-// reading and kept as they are on writing.
-class IniFile
-{
+// quotes is dropped, and at most 2047 characters of a value are used. Values are UTF-8.
+//
+// A write replaces the file atomically and changes only the lines it writes: every other
+// line keeps its exact bytes (comments in another encoding, a byte-order mark, CRLF line
+// ends), and garbage lines are passed over on reading and kept on writing.
+//
+// A file that exists but cannot be read (no read permission, a folder in its place) is not
+// taken for an empty one: this object then gives the defaults for the rest of its life and
+// never rewrites the file. A file over kPlausibleSize is no hand-kept settings file; it is
+// read once and then held, so that a huge file does not make every read slow.
+class IniFile {
 public:
     static constexpr int kMaxValueLength = 2047;
+    static constexpr qint64 kPlausibleSize = 1024 * 1024;
+
+    // Told the reason (in the system's words, naming the file) of every read or write that
+    // failed.
+    using FailureHandler = std::function<void(const QString& reason)>;
 
     explicit IniFile(QString fileName);
 
     const QString& fileName() const { return m_fileName; }
+    void setOnFailure(FailureHandler handler) { m_onFailure = std::move(handler); }
+    // Why the last failed read or write failed.
+    const QString& errorString() const { return m_error; }
+    // True once the file was found unreadable: it is left alone from then on.
+    bool isRefused() const;
 
     QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
     // A missing key or text that is not a decimal integer gives the default.
@@ -31,7 +51,8 @@ public:
     QStringList sectionNames() const;
     QStringList keyNames(const QString& section) const;
 
-    // Each write rewrites the file through a temporary file; false when it cannot be written.
+    // Each write rewrites the file through a temporary file; false, with errorString(), when
+    // it cannot be written (the file is then as it was).
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);
@@ -41,5 +62,20 @@ public:
     bool writeAll(const QList<std::tuple<QString, QString, QString>>& entries);
 
 private:
+    struct Lines;
+    struct State;
+
+    // The file's lines; nothing when it exists but cannot be read (reported through the
+    // failure handler when first found).
+    std::optional<Lines> load(bool reportRefusal = true) const;
+    // The same for a rewrite: a refused file is reported every time.
+    std::optional<Lines> loadForWriting();
+    bool save(const Lines& lines);
+    void failed(const QString& reason) const;
+
     QString m_fileName;
+    FailureHandler m_onFailure;
+    mutable QString m_error;
+    // What was learnt about the file: shared by copies, which stand for the same file.
+    std::shared_ptr<State> m_state;
 };

@@ -78,11 +78,10 @@ void CatalogStore::addPictures(const QString& id, const QStringList& paths)
 {
     ScopedTransaction transaction(m_db);
     QSqlQuery query(m_db);
-    for (const QString& path : paths) {
-        runStatement(query,
-            QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?, ?, -1, -1)"),
-            { id, path });
-    }
+    prepareStatement(
+        query, QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?, ?, -1, -1)"));
+    for (const QString& path : paths)
+        runPrepared(query, { id, path });
     transaction.commit();
 }
 
@@ -90,7 +89,8 @@ void CatalogStore::removePictures(const QString& id, const QStringList& paths)
 {
     ScopedTransaction transaction(m_db);
     QSqlQuery query(m_db);
+    prepareStatement(query, QStringLiteral("DELETE FROM wallpapers WHERE catalogid = ? AND wpfile = ?"));
     for (const QString& path : paths)
-        runStatement(query, QStringLiteral("DELETE FROM wallpapers WHERE catalogid = ? AND wpfile = ?"), { id, path });
+        runPrepared(query, { id, path });
     transaction.commit();
 }

@@ -32,22 +32,38 @@ TLibraryError::TLibraryError(const QString& message)
 {
 }
 
+namespace {
+
+TLibraryError statementFailure(const QSqlQuery& query)
+{
+    const QSqlError error = query.lastError();
+    if (isBusy(error))
+        return TLibraryError(
+            QStringLiteral("The picture library is in use by another program; try again when it has finished (%1).")
+                .arg(error.text()));
+    return TLibraryError(QStringLiteral("The picture library could not run a command: %1").arg(error.text()));
+}
+
+} // namespace
+
+void prepareStatement(QSqlQuery& query, const QString& sql)
+{
+    if (!query.prepare(sql))
+        throw statementFailure(query);
+}
+
+void runPrepared(QSqlQuery& query, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        throw statementFailure(query);
+}
+
 void runStatement(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {
-    const auto failure = [&query] {
-        const QSqlError error = query.lastError();
-        if (isBusy(error))
-            return TLibraryError(
-                QStringLiteral("The picture library is in use by another program; try again when it has finished (%1).")
-                    .arg(error.text()));
-        return TLibraryError(QStringLiteral("The picture library could not run a command: %1").arg(error.text()));
-    };
-    if (!query.prepare(sql))
-        throw failure();
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw failure();
+    prepareStatement(query, sql);
+    runPrepared(query, values);
 }
 
 QSqlDatabase openLibraryDatabase(const QString& path)

@@ -31,6 +31,10 @@ void upgradeLibrarySchema(const QSqlDatabase& db);
 
 // Runs one statement with bound values; throws TLibraryError when it fails.
 void runStatement(QSqlQuery& query, const QString& sql, const QVariantList& values = {});
+// For one statement run many times (a batch of rows): prepared once, then run with each row's
+// values. Both throw TLibraryError when they fail.
+void prepareStatement(QSqlQuery& query, const QString& sql);
+void runPrepared(QSqlQuery& query, const QVariantList& values);
 
 // Rolls back unless committed: a seeding or import that fails half-way leaves no half rows.
 class ScopedTransaction

@@ -1,6 +1,7 @@
 #include "manager/uFmAddWPFromExplorer.h"
 
 #include "engine/uWallPaper.h"
+#include "manager/ManagerLog.h"
 #include "manager/NewCatalogPrompt.h"
 #include "manager/PictureListModel.h"
 #include "settings/uConfig.h"
@@ -73,6 +74,11 @@ bool TFmAddWPFromExplorer::appendPath(const QString& path)
 {
     if (m_pictures->contains(path))
         return false;
+    if (m_pictures->rowCount() >= kMaxPaths) {
+        qCWarning(lcManager).noquote() << "A forwarded path was refused:" << kMaxPaths
+                                       << "are listed already:" << path.left(200);
+        return false;
+    }
     m_pictures->append({ path });
     updateGroupCaption();
     return true;

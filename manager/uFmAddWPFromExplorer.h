@@ -26,7 +26,11 @@ public:
         QWidget* owner, TConfig& config, TLanguageObject& language, TWallPaper& engine, QSqlDatabase db);
     ~TFmAddWPFromExplorer() override;
 
-    // Lists `path` unless it is listed already (paths compared exactly); true when appended.
+    // Another program can hand over paths without end; past this many the dialog takes no more.
+    static constexpr int kMaxPaths = 10000;
+
+    // Lists `path` unless it is listed already (paths compared exactly) or the list is full;
+    // true when appended.
     bool appendPath(const QString& path);
     const QStringList& listedPaths() const;
 

@@ -273,6 +273,9 @@ void TFmImagesManger::actDelCatalogExecute()
     m_pictures->clear();
     m_ui->preview->clear();
     delete m_ui->lvCatalog->selectedItems().first();
+    // The list would select a neighbour on its own; after a delete nothing is selected until
+    // the person or the catalog in use says otherwise.
+    m_ui->lvCatalog->clearSelection();
     if (catalog.id != m_config.DftCatalogID())
         return;
     if (m_ui->lvCatalog->topLevelItemCount() == 0) {

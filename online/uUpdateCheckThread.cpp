@@ -1,9 +1,11 @@
 #include "online/uUpdateCheckThread.h"
 
 #include "online/checklib/CheckUpdateResult.h"
+#include "platform/base/StartProgram.h"
+#include "updater/HandOver.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QLibrary>
-#include <QProcess>
 
 #include <cstdlib>
 
@@ -14,11 +16,18 @@ using checkupdate::kWithoutAsking;
 
 using CheckUpdateFunction = int (*)();
 
+// A box without an owner window, captioned "Hint"; the check's thread waits for the answer.
+QMessageBox::StandardButton showHint(const QString& text, QMessageBox::StandardButtons buttons)
+{
+    return MessageBoxes::show(nullptr, QMessageBox::Information, QStringLiteral("Hint"), text, buttons);
+}
+
 } // namespace
 
-void TSystemProcessControl::StartUpdater(const QString& program, const QString& programFolder)
+void TSystemProcessControl::StartUpdater(
+    const QString& program, const QStringList& arguments, const QString& programFolder)
 {
-    QProcess::startDetached(program, {}, programFolder);
+    platform::startProgram(program, arguments, programFolder);
 }
 
 void TSystemProcessControl::EndProcess(int exitCode)
@@ -26,20 +35,20 @@ void TSystemProcessControl::EndProcess(int exitCode)
     std::_Exit(exitCode);
 }
 
-TUpdateCheckThread::TUpdateCheckThread(bool ShowAlert, QString programFolder, std::shared_ptr<TUpdatePrompt> prompt,
+TUpdateCheckThread::TUpdateCheckThread(bool ShowAlert, QString programFolder, std::optional<int> failedNecessaryVersion,
     std::shared_ptr<TProcessControl> process, QObject* parent)
     : QThread(parent)
     , FShowAlert(ShowAlert)
     , m_programFolder(std::move(programFolder))
-    , m_prompt(std::move(prompt))
+    , m_failedNecessaryVersion(failedNecessaryVersion)
     , m_process(std::move(process))
 {
 }
 
 TUpdateCheckThread* TUpdateCheckThread::Launch(bool ShowAlert, const QString& programFolder,
-    std::shared_ptr<TUpdatePrompt> prompt, std::shared_ptr<TProcessControl> process)
+    std::optional<int> failedNecessaryVersion, std::shared_ptr<TProcessControl> process)
 {
-    auto* thread = new TUpdateCheckThread(ShowAlert, programFolder, std::move(prompt), std::move(process));
+    auto* thread = new TUpdateCheckThread(ShowAlert, programFolder, failedNecessaryVersion, std::move(process));
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
     return thread;
@@ -50,10 +59,10 @@ void TUpdateCheckThread::run()
     Execute();
 }
 
-void TUpdateCheckThread::StartUpdaterAndEnd()
+void TUpdateCheckThread::StartUpdaterAndEnd(const QStringList& arguments)
 {
     // Whether the updater really started is not waited for: the program ends either way.
-    m_process->StartUpdater(m_programFolder + QStringLiteral("update"), m_programFolder);
+    m_process->StartUpdater(m_programFolder + QStringLiteral("update"), arguments, m_programFolder);
     m_process->EndProcess(0);
 }
 
@@ -70,15 +79,22 @@ void TUpdateCheckThread::Execute()
         return;
     }
     const int result = CheckUpdate();
+    // A library without the second export names no release: version 0, as in a manifest
+    // without PackVersion.
+    const auto PackVersion
+        = reinterpret_cast<checkupdate::PackVersionFunction>(library.resolve("CheckUpdatePackVersion"));
+    const int offered = PackVersion ? PackVersion() : 0;
     if (result & kNewerRelease) {
-        if (result & kWithoutAsking) {
-            m_prompt->ShowHint(kNewVersionText, TUpdatePrompt::Buttons::Ok);
-            StartUpdaterAndEnd();
-        } else if (m_prompt->ShowHint(kNewVersionText, TUpdatePrompt::Buttons::YesNo) == TUpdatePrompt::Answer::Yes) {
-            StartUpdaterAndEnd();
+        // Once the updater has failed to install a necessary release, it is offered like any
+        // other, so that Mirevo does not end itself for it at every start.
+        if ((result & kWithoutAsking) && m_failedNecessaryVersion != offered) {
+            showHint(kNewVersionText, QMessageBox::Ok);
+            StartUpdaterAndEnd({ handover::kNecessaryRelease, QString::number(offered) });
+        } else if (showHint(kNewVersionText, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+            StartUpdaterAndEnd({});
         }
     } else if (FShowAlert) {
-        m_prompt->ShowHint(kNoNewVersionText, TUpdatePrompt::Buttons::Ok);
+        showHint(kNoNewVersionText, QMessageBox::Ok);
     }
     library.unload();
 }

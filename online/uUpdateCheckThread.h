@@ -1,28 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <memory>
-
-// How the update check speaks to the person: the tray program supplies message boxes
-// (UpdatePrompt.h); a test answers for the person.
-class TUpdatePrompt {
-public:
-    enum class Buttons { Ok, YesNo };
-    enum class Answer { Ok, Yes, No };
-
-    virtual ~TUpdatePrompt() = default;
-    // A box with the caption "Hint", an information icon and no owner window. May be called
-    // from the check's thread.
-    virtual Answer ShowHint(const QString& text, Buttons buttons) = 0;
-};
+#include <optional>
 
 // Starting the updater and ending the process.
 class TProcessControl {
 public:
     virtual ~TProcessControl() = default;
-    virtual void StartUpdater(const QString& program, const QString& programFolder) = 0;
+    virtual void StartUpdater(const QString& program, const QStringList& arguments, const QString& programFolder) = 0;
     // Ends the process at once with `exitCode`; the normal shutdown does not run.
     virtual void EndProcess(int exitCode) = 0;
 };
@@ -30,13 +19,15 @@ public:
 // The real thing: starts the program directly (no shell) and ends the process at once.
 class TSystemProcessControl : public TProcessControl {
 public:
-    void StartUpdater(const QString& program, const QString& programFolder) override;
+    void StartUpdater(const QString& program, const QStringList& arguments, const QString& programFolder) override;
     [[noreturn]] void EndProcess(int exitCode) override;
 };
 
 // Once per run, shortly after start: asks the update-check library in the program folder
 // whether a newer release exists and, when the person agrees (or the release must be
-// installed), starts the updater and ends Mirevo.
+// installed), starts the updater and ends Mirevo. A necessary release that the updater could
+// not install before (`failedNecessaryVersion`) is offered like any other: Mirevo does not end
+// itself for it again.
 class TUpdateCheckThread : public QThread {
     Q_OBJECT
 
@@ -46,23 +37,23 @@ public:
     static inline const QString kNoNewVersionText = QStringLiteral("No new version.");
 
     // `programFolder` ends with a separator.
-    TUpdateCheckThread(bool ShowAlert, QString programFolder, std::shared_ptr<TUpdatePrompt> prompt,
+    TUpdateCheckThread(bool ShowAlert, QString programFolder, std::optional<int> failedNecessaryVersion,
         std::shared_ptr<TProcessControl> process, QObject* parent = nullptr);
 
     // Creates the check running, the way Mirevo starts it: nobody waits for it, and it frees
     // itself when done.
     static TUpdateCheckThread* Launch(bool ShowAlert, const QString& programFolder,
-        std::shared_ptr<TUpdatePrompt> prompt, std::shared_ptr<TProcessControl> process);
+        std::optional<int> failedNecessaryVersion, std::shared_ptr<TProcessControl> process);
 
 protected:
     void run() override;
 
 private:
     void Execute();
-    void StartUpdaterAndEnd();
+    void StartUpdaterAndEnd(const QStringList& arguments);
 
     bool FShowAlert;
     QString m_programFolder;
-    std::shared_ptr<TUpdatePrompt> m_prompt;
+    std::optional<int> m_failedNecessaryVersion;
     std::shared_ptr<TProcessControl> m_process;
 };

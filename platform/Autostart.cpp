@@ -1,10 +1,11 @@
 #include "platform/Autostart.h"
 
+#include "platform/base/AtomicFile.h"
+
 #include "platform/DesktopEntry.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 AutostartEntry::AutostartEntry(const QString& configHome)
     : m_fileName(configHome + QStringLiteral("/autostart/") + kFileName)
@@ -16,26 +17,23 @@ QString AutostartEntry::registeredExecutable() const
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    const QString exec = desktopentry::readValue(QString::fromUtf8(file.readAll()), QStringLiteral("Desktop Entry"),
-                                                 QStringLiteral("Exec"));
+    const QString exec = desktopentry::readValue(
+        QString::fromUtf8(file.readAll()), QStringLiteral("Desktop Entry"), QStringLiteral("Exec"));
     return exec.isEmpty() ? QString() : desktopentry::unquoteExec(exec);
 }
 
 bool AutostartEntry::registerExecutable(const QString& executablePath, const QString& displayName)
 {
     QDir().mkpath(QFileInfo(m_fileName).absolutePath());
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QString text = QStringLiteral("[Desktop Entry]\n"
-                                        "Type=Application\n"
-                                        "Name=%1\n"
-                                        "Exec=%2\n"
-                                        "Terminal=false\n"
-                                        "X-GNOME-Autostart-enabled=true\n")
-                             .arg(desktopentry::escapeValue(displayName), desktopentry::quoteExecArgument(executablePath));
-    file.write(text.toUtf8());
-    return file.commit();
+    const QString text
+        = QStringLiteral("[Desktop Entry]\n"
+                         "Type=Application\n"
+                         "Name=%1\n"
+                         "Exec=%2\n"
+                         "Terminal=false\n"
+                         "X-GNOME-Autostart-enabled=true\n")
+              .arg(desktopentry::escapeValue(displayName), desktopentry::quoteExecArgument(executablePath));
+    return writeFileAtomically(m_fileName, text.toUtf8());
 }
 
 bool AutostartEntry::remove()

@@ -8,8 +8,7 @@
 // The per-user store that stands in for the registry's HKEY_CURRENT_USER: one INI file,
 // "registry.ini" in the data folder, with a section per key path ("Control Panel\Desktop")
 // and the registry's own value names. Every access reads or writes the file at once.
-class UserStore
-{
+class UserStore {
 public:
     static inline const QString kFileName = QStringLiteral("registry.ini");
     static inline const QString kProductKey = QStringLiteral("\\Software\\") + product::kName;
@@ -19,6 +18,8 @@ public:
     explicit UserStore(const QString& dataFolder);
 
     QString fileName() const { return m_ini.fileName(); }
+    // Told why a read or a write of the file failed (see IniFile).
+    void setOnFailure(IniFile::FailureHandler handler) { m_ini.setOnFailure(std::move(handler)); }
 
     std::optional<QString> readString(const QString& keyPath, const QString& valueName) const;
     bool writeString(const QString& keyPath, const QString& valueName, const QString& value);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots under Xvfb: the controller window, and the tray menu opened
-# from it (an X server without a tray shows the controller with the whole tray menu).
+# Takes the README's screenshots under Xvfb: the controller window, the tray menu opened from
+# it (an X server without a tray shows the controller with the whole tray menu), the image
+# manager with three catalogs and twenty pictures, and the add-from-file-manager dialog.
 #   bash scripts/screenshots.sh [build dir, default build]
-# Writes docs/screenshots/controller.png and docs/screenshots/tray-menu.png.
+# Writes controller.png, tray-menu.png, image-manager.png and add-from-file-manager.png in
+# docs/screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -11,7 +13,7 @@ mkdir -p "$out"
 
 work=$(mktemp -d)
 cleanup() {
-  [ -n "${mirevo_pid:-}" ] && kill "$mirevo_pid" 2>/dev/null || true
+  [ -n "${mirevo_pid:-}" ] && { kill "$mirevo_pid" 2>/dev/null; wait "$mirevo_pid" 2>/dev/null; } || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -32,19 +34,34 @@ xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-env HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/home/.config" \
-    XDG_RUNTIME_DIR="$work/run" XDG_CURRENT_DESKTOP= MIREVO_DESKTOP=x11 QT_QPA_PLATFORM=xcb \
-    "$work/app/Mirevo" &
+mirevo() {
+  env HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/home/.config" \
+      XDG_RUNTIME_DIR="$work/run" XDG_CURRENT_DESKTOP= MIREVO_DESKTOP=x11 QT_QPA_PLATFORM=xcb \
+      "$work/app/Mirevo" "$@"
+}
+mirevo &
 mirevo_pid=$!
 
+# Waits for a visible window whose title starts with $1; prints its id.
+wait_window() {
+  local id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  echo "the window '$1' did not appear" >&2
+  return 1
+}
+# Saves window $1 (with a small margin) as $2.
+shoot_window() {
+  eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/SHOT_/')"
+  local left=$(( SHOT_X > 4 ? SHOT_X - 4 : 0 )) top=$(( SHOT_Y > 4 ? SHOT_Y - 4 : 0 ))
+  import -window root -crop "$((SHOT_WIDTH + 8))x$((SHOT_HEIGHT + 8))+${left}+${top}" +repage "$2"
+}
+
 # The controller window, once it is mapped and has settled at the bottom right.
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^Controller$' 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "the controller window did not appear" >&2; exit 1; }
+window=$(wait_window Controller)
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y, WIDTH, HEIGHT
 
@@ -68,4 +85,41 @@ fi
 left=$(( X + WIDTH - 620 )); [ "$left" -lt 0 ] && left=0
 top=$(( ${MENU_Y:-$((Y - 500))} - 20 )); [ "$top" -lt 0 ] && top=0
 import -window root -crop "$((1024 - left))x$((768 - top))+${left}+${top}" +repage "$out/tray-menu.png"
-echo "wrote $out/controller.png and $out/tray-menu.png"
+xdotool key Escape; sleep 0.3; xdotool key Escape; sleep 0.3
+
+# A library of three catalogs and twenty pictures.
+pictures="$work/home/Pictures"
+mkdir -p "$pictures"
+library="$work/data/Quorly/Wallpaper Tessaly/tessaly.sdb"
+catalog=$(sqlite3 "$library" "SELECT id FROM wpcatalog ORDER BY rowid LIMIT 1")
+for i in $(seq 1 15); do
+  convert -size 640x400 "plasma:fractal" -seed "$i" "$pictures/Holiday $(printf %02d "$i").jpg" 2>/dev/null \
+    || convert -size 640x400 "xc:hsl($((i * 24)),60%,55%)" "$pictures/Holiday $(printf %02d "$i").jpg"
+  sqlite3 "$library" "INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize)
+                      VALUES ('$catalog', '$pictures/Holiday $(printf %02d "$i").jpg', -1, -1)"
+done
+sqlite3 "$library" "INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize, usebkgimg, useownopt)
+                    VALUES ('0B9D4C1E-2F6A-4E3B-9C8D-7A6B5C4D3E2F', 'Landscapes', 2, 1, -1, 0)"
+
+# The image manager, from the controller's library button, with a picture chosen.
+xdotool mousemove "$((X + 109))" "$((Y + 41))" click 1
+manager=$(wait_window Wallpapers)
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$manager" | sed 's/^/MGR_/')"
+xdotool mousemove "$((MGR_X + 420))" "$((MGR_Y + 145))" click 1
+sleep 1
+shoot_window "$manager" "$out/image-manager.png"
+xdotool windowfocus --sync "$manager" key Escape
+sleep 0.5
+
+# Three pictures handed over from the file manager, one already in the library.
+mirevo -addfile "$pictures/Holiday 03.jpg"
+cp "$pictures/Holiday 01.jpg" "$pictures/Beach.jpg"
+cp "$pictures/Holiday 02.jpg" "$pictures/Mountains.jpg"
+mirevo -addfile "$pictures/Beach.jpg"
+mirevo -addfile "$pictures/Mountains.jpg"
+dialog=$(wait_window "Add File")
+sleep 1
+shoot_window "$dialog" "$out/add-from-file-manager.png"
+
+echo "wrote controller.png, tray-menu.png, image-manager.png and add-from-file-manager.png in $out"

@@ -2,6 +2,7 @@
 
 #include "platform/Autostart.h"
 #include "platform/SpecialFolders.h"
+#include "settings/SettingsLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,14 +55,16 @@ void MoveLegacyFileToDataFolder(const QString& fileName, const QString& appPath,
 
 TConfig::TConfig(const TConfigLocations& locations)
     : FAppPath(locations.appPath)
-    , FAppDataPath(locations.legacyOs
-                       ? locations.appPath
-                       : locations.appDataRoot + QLatin1Char('/') + product::kFolder + QLatin1Char('/'))
+    , FAppDataPath(locations.legacyOs ? locations.appPath
+                                      : locations.appDataRoot + QLatin1Char('/') + product::kFolder + QLatin1Char('/'))
     , FIniFile(FAppDataPath + kIniFileName)
     , FRegSet(FAppDataPath)
     , m_executablePath(locations.executablePath)
     , m_configHome(locations.configHome)
 {
+    const auto failed = [this](const QString& reason) { settingsFileFailed(reason); };
+    FIniFile.setOnFailure(failed);
+    FRegSet.setOnFailure(failed);
     if (!locations.legacyOs) {
         QDir().mkpath(FAppDataPath);
         MoveLegacyFileToDataFolder(kIniFileName, FAppPath, FAppDataPath);
@@ -164,6 +167,18 @@ void TConfig::setPicChangeInterVal(qint64 minutes)
     FIniFile.writeString(kSection, QStringLiteral("PicChangeInterval"), QString::number(minutes));
 }
 
+std::optional<int> TConfig::FailedUpdateVersion() const
+{
+    bool ok = false;
+    const int version = FIniFile.readString(kSection, QStringLiteral("FailedUpdateVersion"), QString()).toInt(&ok);
+    return ok ? std::optional<int>(version) : std::nullopt;
+}
+
+void TConfig::setFailedUpdateVersion(int version)
+{
+    FIniFile.writeInteger(kSection, QStringLiteral("FailedUpdateVersion"), version);
+}
+
 QString TConfig::WebSiteUrl() const
 {
     return FIniFile.readString(kSection, QStringLiteral("WebSite"), QStringLiteral("https://www.quorly.com"));
@@ -219,6 +234,30 @@ void TConfig::recordAppliedWallpaper(const QString& path, WallpaperPosition posi
     }
     values.append({ QStringLiteral("Wallpaper"), path });
     FRegSet.writeStrings(UserStore::kDesktopKey, values);
+}
+
+void TConfig::settingsFileFailed(const QString& reason)
+{
+    qCWarning(lcSettings).noquote() << reason;
+    if (m_problemTold || !m_untoldProblem.isEmpty())
+        return;
+    m_untoldProblem = reason + QStringLiteral(".\n") + kProductName
+        + QStringLiteral(" goes on with the settings it has; the file keeps what it held before.");
+    tellSettingsProblem();
+}
+
+void TConfig::setOnSettingsProblem(TSettingsProblemHandler handler)
+{
+    m_onSettingsProblem = std::move(handler);
+    tellSettingsProblem();
+}
+
+void TConfig::tellSettingsProblem()
+{
+    if (!m_onSettingsProblem || m_untoldProblem.isEmpty())
+        return;
+    m_problemTold = true;
+    m_onSettingsProblem(std::exchange(m_untoldProblem, QString()));
 }
 
 TConfig& GetConfig()

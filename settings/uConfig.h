@@ -1,21 +1,23 @@
 #pragma once
 
+#include "inifile/IniFile.h"
 #include "platform/UserStore.h"
 #include "platform/base/Product.h"
 #include "platform/desktop/WallpaperPosition.h"
-#include "inifile/IniFile.h"
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 // Where a TConfig finds the program, its data and the user's folders. GetConfig fills it
 // from the running system; tests point it at temporary folders.
-struct TConfigLocations
-{
-    QString appPath;        // program folder, with a trailing separator
-    QString appDataRoot;    // the user's application-data folder (XDG data home), no trailing separator
-    QString configHome;     // the user's config folder, for the autostart entry
+struct TConfigLocations {
+    QString appPath; // program folder, with a trailing separator
+    QString appDataRoot; // the user's application-data folder (XDG data home), no trailing separator
+    QString configHome; // the user's config folder, for the autostart entry
     QString executablePath; // full path of the running executable
-    bool legacyOs = false;  // the data folder is then the program folder
+    bool legacyOs = false; // the data folder is then the program folder
 
     static TConfigLocations fromSystem();
 };
@@ -23,8 +25,7 @@ struct TConfigLocations
 // The program's settings: "Wallpaper.ini" (section System) in the data folder, plus the
 // per-user store that stands in for the registry. Some values are read once and held,
 // the others are read from the file at every access; every write reaches the file at once.
-class TConfig
-{
+class TConfig {
 public:
     static inline const QString kSection = QStringLiteral("System");
     static inline const QString kProductName = product::kName;
@@ -65,6 +66,11 @@ public:
     qint64 PicChangeInterVal() const;
     void setPicChangeInterVal(qint64 minutes);
 
+    // The package version of a necessary release that the updater could not install: Mirevo
+    // then offers it through the normal question instead of ending itself for it again.
+    std::optional<int> FailedUpdateVersion() const;
+    void setFailedUpdateVersion(int version);
+
     // Addresses of the maker's services, editable in the settings file.
     QString WebSiteUrl() const;
     QString AdServerUrl() const;
@@ -79,6 +85,13 @@ public:
     // of its position, recorded together in one write (a position the desktop does not know
     // records the file alone).
     void recordAppliedWallpaper(const QString& path, WallpaperPosition position);
+
+    // A settings file that cannot be read or saved (a full disk, a read-only folder, no read
+    // permission, a folder in the file's place): every failure is logged, and the user is
+    // told once per run, through this handler, in a message that names the file and the
+    // reason. A failure found before a handler is set waits for it.
+    using TSettingsProblemHandler = std::function<void(const QString& message)>;
+    void setOnSettingsProblem(TSettingsProblemHandler handler);
 
     IniFile& iniFile() { return FIniFile; }
     UserStore& userStore() { return FRegSet; }
@@ -98,6 +111,12 @@ private:
 
     QString m_executablePath;
     QString m_configHome;
+
+    void settingsFileFailed(const QString& reason);
+    void tellSettingsProblem();
+    TSettingsProblemHandler m_onSettingsProblem;
+    QString m_untoldProblem;
+    bool m_problemTold = false;
 };
 
 // The process's one settings object, created at the first call from the running system.

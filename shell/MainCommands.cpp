@@ -169,5 +169,5 @@ void TFmMain::tmrUpdateTimer()
 {
     // One check per run; the check keeps no tie to the main window and may end the program.
     if (m_services.startUpdateCheck)
-        m_services.startUpdateCheck(m_config.AppPath());
+        m_services.startUpdateCheck(m_config.AppPath(), m_config.FailedUpdateVersion());
 }

@@ -20,7 +20,11 @@ int main(int argc, char** argv)
     // Closing a dialog or the controller never ends a tray program; "Exit" does.
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(applicationIcon());
-    return RunProgramEntry(app.arguments(), [&bench](InstanceServer& channel) -> std::unique_ptr<QObject> {
+    const ProgramArguments arguments = ProgramArguments::parse(app.arguments());
+    return RunProgramEntry(app.arguments(), [&bench, &arguments](InstanceServer& channel) -> std::unique_ptr<QObject> {
+        // Recorded before the update check can run, so that it does not end Mirevo again.
+        if (arguments.failedUpdateVersion)
+            GetConfig().setFailedUpdateVersion(*arguments.failedUpdateVersion);
         auto FmMain = std::make_unique<TFmMain>(GetConfig(), GetLanguage(), TFmMainServices::fromSystem());
         QObject::connect(&channel, &InstanceServer::copyDataReceived, FmMain.get(), &TFmMain::MyCopyDataMsg);
         QObject::connect(&channel, &InstanceServer::messageReceived, FmMain.get(), &TFmMain::handleMessage);

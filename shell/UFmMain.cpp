@@ -2,7 +2,6 @@
 
 #include "engine/uWallPaper.h"
 #include "manager/uFmAddWPFromExplorer.h"
-#include "online/UpdatePrompt.h"
 #include "online/uUpdateCheckThread.h"
 #include "platform/DesktopServices.h"
 #include "platform/filemanager/FileManagerEntries.h"
@@ -25,8 +24,8 @@ TFmMainServices TFmMainServices::fromSystem()
     services.openUrl = [](const QUrl& url) { platform::openUrl(url); };
     services.openFolder = [](const QString& folder) { platform::openFolder(folder); };
     services.showFileInFolder = [](const QString& file) { platform::showFileInFolder(file); };
-    services.startUpdateCheck = [](const QString& programFolder) {
-        TUpdateCheckThread::Launch(false, programFolder, std::make_shared<TMessageBoxUpdatePrompt>(),
+    services.startUpdateCheck = [](const QString& programFolder, std::optional<int> failedUpdateVersion) {
+        TUpdateCheckThread::Launch(false, programFolder, failedUpdateVersion,
             std::make_shared<TSystemProcessControl>());
     };
     services.registerFileManagerEntry = [](const QString& executablePath, const QString& menuText) {
@@ -44,6 +43,12 @@ TFmMain::TFmMain(TConfig& config, TLanguageObject& language, TFmMainServices ser
     , m_timerCwp(new LongIntervalTimer(this))
 {
     setObjectName(QStringLiteral("FmMain"));
+    // Shown once the start-up is through, when the tray icon or the controller is there; a
+    // problem found before this window existed was kept for it.
+    m_config.setOnSettingsProblem([this](const QString& message) {
+        QMetaObject::invokeMethod(
+            this, [this, message] { ShowSettingsProblem(message); }, Qt::QueuedConnection);
+    });
     createTrayIcon();
     connectCommands();
     connect(m_timerCwp, &LongIntervalTimer::timeout, this, [this] { guarded([this] { FWallPaper->Next(); }); });
@@ -56,6 +61,7 @@ TFmMain::TFmMain(TConfig& config, TLanguageObject& language, TFmMainServices ser
 
 TFmMain::~TFmMain()
 {
+    m_config.setOnSettingsProblem(nullptr);
     FormClose();
 }
 
@@ -136,6 +142,13 @@ void TFmMain::ShowHintInfo(const QString& Msg)
     m_trayIcon->setToolTip(Msg);
     if (m_trayIcon->isVisible())
         m_trayIcon->showMessage(TConfig::kProductName, Msg);
+}
+
+void TFmMain::ShowSettingsProblem(const QString& message)
+{
+    ShowHintInfo(message);
+    if (!m_trayIcon->isVisible() && FmPlayer)
+        FmPlayer->showNotice(message);
 }
 
 void TFmMain::OnWpTessalyWallpaper()

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class LongIntervalTimer;
 class QSystemTrayIcon;
@@ -30,8 +31,9 @@ struct TFmMainServices {
     // The options dialog, shown modally with the given owner; its command stays disabled
     // while none is set.
     std::function<void(QWidget* owner)> openOptions;
-    // The once-per-run update check, about a second after start (empty: no check).
-    std::function<void(const QString& programFolder)> startUpdateCheck;
+    // The once-per-run update check, about a second after start (empty: no check), told
+    // which necessary release the updater failed to install, if any.
+    std::function<void(const QString& programFolder, std::optional<int> failedUpdateVersion)> startUpdateCheck;
     // The file managers' "Add To" entry (empty: nothing registered).
     std::function<void(const QString& executablePath, const QString& menuText)> registerFileManagerEntry;
     // Without a tray icon the controller is always shown and carries the whole tray menu.
@@ -63,6 +65,9 @@ public:
 
     // Engine events.
     void ShowHintInfo(const QString& Msg);
+    // A settings file that cannot be read or saved: the tray balloon tells it, or the
+    // controller when there is no tray.
+    void ShowSettingsProblem(const QString& message);
     void OnWpTessalyWallpaper();
     // The ad feed has ended: a fetched ad reaches the controller without waiting for a change.
     void OnAdUpdateFinish();

@@ -54,22 +54,43 @@ TFmPlayer::TFmPlayer(TConfig& config, TLanguageObject& language, QWidget* owner)
              static_cast<QWidget*>(m_ui->Panel3) })
         handle->installEventFilter(this);
     m_ui->lblad->installEventFilter(this);
+    m_noticeTimer.setSingleShot(true);
+    connect(&m_noticeTimer, &QTimer::timeout, this, &TFmPlayer::endNotice);
 
     WMUpdateLanguage();
 }
 
 TFmPlayer::~TFmPlayer() = default;
 
-void TFmPlayer::setAdText(const QString& text)
+void TFmPlayer::showLine(const QString& text)
 {
     m_ui->lblad->setText(text);
-    // Marked as rich text so that the escaped ad shows exactly as it stands.
+    // Marked as rich text so that the escaped text shows exactly as it stands.
     m_ui->lblad->setToolTip(QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>"));
+}
+
+void TFmPlayer::setAdText(const QString& text)
+{
+    m_adText = text;
+    if (!m_noticeTimer.isActive())
+        showLine(text);
+}
+
+void TFmPlayer::showNotice(const QString& text)
+{
+    m_noticeTimer.start(kNoticeMs);
+    showLine(text);
+}
+
+void TFmPlayer::endNotice()
+{
+    m_noticeTimer.stop();
+    showLine(m_adText);
 }
 
 QString TFmPlayer::adText() const
 {
-    return m_ui->lblad->text();
+    return m_adText;
 }
 
 void TFmPlayer::setEditActions(const QList<QAction*>& actions)
@@ -135,7 +156,11 @@ bool TFmPlayer::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ui->lblad) {
         if (event->type() == QEvent::MouseButtonRelease) {
-            emit adClicked();
+            // A click on a notice puts the ad back; only the ad itself opens its address.
+            if (m_noticeTimer.isActive())
+                endNotice();
+            else
+                emit adClicked();
             return true;
         }
         return false;

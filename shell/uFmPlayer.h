@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -30,6 +31,12 @@ public:
     // The ad label's text and hint, shown as plain text whatever it holds.
     void setAdText(const QString& text);
     QString adText() const;
+
+    // A message for the user where a tray balloon would have been: it takes the ad line for
+    // as long as a balloon stays, or until it is clicked; then the ad is back.
+    static constexpr int kNoticeMs = 15000;
+    void showNotice(const QString& text);
+    bool isShowingNotice() const { return m_noticeTimer.isActive(); }
 
     // The edit menu: the main window's rotate and flip commands.
     void setEditActions(const QList<QAction*>& actions);
@@ -62,6 +69,8 @@ private:
     QRect workArea() const;
     void btnWallpaperActionClick();
     void btnHideControllerClick();
+    void showLine(const QString& text);
+    void endNotice();
 
     std::unique_ptr<Ui::FmPlayer> m_ui;
     TConfig& m_config;
@@ -70,4 +79,6 @@ private:
     QMenu* m_trayMenu = nullptr;
     QPoint m_dragOffset;
     bool m_dragging = false;
+    QString m_adText;
+    QTimer m_noticeTimer;
 };

@@ -1,13 +1,12 @@
 #include "updater/ReleaseFiles.h"
 
+#include "platform/base/AtomicFile.h"
+#include "platform/base/StartProgram.h"
+
 #include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QSaveFile>
-#include <QUrl>
 
 namespace {
 
@@ -27,6 +26,13 @@ bool isProgram(const QString& path)
         || head.startsWith("#!");
 }
 
+bool fail(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
 } // namespace
 
 QString FileMD5(const QString& path)
@@ -40,30 +46,30 @@ QString FileMD5(const QString& path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-bool InstallFile(const QString& source, const QString& destination)
+bool InstallFile(const QString& source, const QString& destination, QString* error)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return fail(error, QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + in.errorString());
     if (!QDir().mkpath(QFileInfo(destination).absolutePath()))
-        return false;
-    const bool existed = QFileInfo::exists(destination);
-    const QFileDevice::Permissions previous = QFileInfo(destination).permissions();
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
+        return fail(error, QStringLiteral("Cannot create the folder of ") + destination);
+    const QFileInfo before(destination);
+    const bool existed = before.exists() && !before.isSymLink();
+    AtomicFile out(destination);
+    if (!out.open())
+        return fail(error, out.errorString());
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
+        if (chunk.isEmpty())
+            return fail(error, QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + in.errorString());
+        if (out.write(chunk) != chunk.size())
+            return fail(error, out.errorString());
     }
     if (!out.commit())
-        return false;
-    if (existed)
-        return QFile::setPermissions(destination, previous);
-    return !isProgram(destination) || QFile::setPermissions(destination, kProgramPermissions);
+        return fail(error, out.errorString());
+    if (!existed && isProgram(destination) && !QFile::setPermissions(destination, kProgramPermissions))
+        return fail(error, QStringLiteral("Cannot make ") + destination + QStringLiteral(" executable"));
+    return true;
 }
 
 void RemoveWorkingFolder(const QString& path)
@@ -79,12 +85,28 @@ void RemoveWorkingFolder(const QString& path)
         QDir(path).removeRecursively();
 }
 
+bool CreateFreshWorkingFolder(const QString& path, QString* error)
+{
+    RemoveWorkingFolder(path);
+    const QFileInfo left(path);
+    if (left.exists() || left.isSymLink())
+        return fail(error, QStringLiteral("Cannot remove the old working folder ") + path);
+    // mkdir fails on any name that appeared meanwhile, a link included: the folder is ours.
+    if (!QDir().mkdir(path))
+        return fail(error, QStringLiteral("Cannot create the working folder ") + path);
+    const QFileInfo created(path);
+    if (created.isSymLink() || !created.isDir())
+        return fail(error, QStringLiteral("The working folder ") + path + QStringLiteral(" is not a folder of ours"));
+    return true;
+}
+
 bool StartInstalledFile(const QString& path, const QString& workingDirectory)
 {
     const QFileInfo info(path);
     if (!info.isFile())
         return false;
     if (info.isExecutable())
-        return QProcess::startDetached(path, {}, workingDirectory);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        return platform::startProgram(path, {}, workingDirectory);
+    // The desktop's opener, as the desktop's own file manager would use it.
+    return platform::startProgram(QStringLiteral("xdg-open"), { path }, workingDirectory);
 }

@@ -68,7 +68,7 @@ QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const 
     {
         State& s = state();
         QMutexLocker lock(&s.mutex);
-        s.history.append({ icon, title, text });
+        s.history.append({ icon, title, text, buttons });
         if (!s.showing)
             return s.answers.isEmpty() ? fallbackAnswer(buttons, defaultButton) : s.answers.dequeue().button;
     }

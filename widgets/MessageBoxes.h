@@ -18,6 +18,7 @@ struct Shown {
     QMessageBox::Icon icon;
     QString title; // empty: the platform's default title (the application's name)
     QString text;
+    QMessageBox::StandardButtons buttons = QMessageBox::NoButton; // none for an input box
 };
 
 // What a person answered: the button, and the state of a "don't ask again" box where the

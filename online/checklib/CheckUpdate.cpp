@@ -12,9 +12,11 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <memory>
 
 extern "C" int CheckUpdate();
+extern "C" int CheckUpdatePackVersion();
 
 namespace {
 
@@ -25,6 +27,9 @@ using checkupdate::kWithoutAsking;
 
 // The check never holds Mirevo up for longer than this, whatever the server does.
 constexpr auto kCheckDeadline = 5s;
+
+// The package version of the release the last check found on the server (0: none).
+std::atomic<int> lastPackVersion { 0 };
 
 QString libraryFolder()
 {
@@ -49,6 +54,7 @@ int check(const QString& folder)
         return 0;
     TFileVersionData server;
     LoadFileVersionDataFromBytes(manifest.content, QStringLiteral("server manifest"), server);
+    lastPackVersion = server.Version;
 
     int result = 0;
     // A release the user chose to ignore is offered again only if it must be installed.
@@ -64,6 +70,7 @@ int check(const QString& folder)
 
 extern "C" __attribute__((visibility("default"))) int CheckUpdate()
 {
+    lastPackVersion = 0;
     try {
         // The caller need not be a Qt program: the transfers need an application object.
         std::unique_ptr<QCoreApplication> ownApplication;
@@ -77,4 +84,11 @@ extern "C" __attribute__((visibility("default"))) int CheckUpdate()
         // Any failure means "no newer release": the program goes on as usual.
         return 0;
     }
+}
+
+// Names the release behind the last answer, so that Mirevo can tell a necessary release that
+// the updater failed to install from a newer one.
+extern "C" __attribute__((visibility("default"))) int CheckUpdatePackVersion()
+{
+    return lastPackVersion;
 }

@@ -16,9 +16,10 @@ namespace {
 mode_t currentUmask()
 {
     QFile status(QStringLiteral("/proc/self/status"));
+    // Read whole: a /proc file reports a size of 0, so atEnd() holds from the start.
     if (status.open(QIODevice::ReadOnly)) {
-        while (!status.atEnd()) {
-            const QByteArray line = status.readLine();
+        const QList<QByteArray> lines = status.readAll().split('\n');
+        for (const QByteArray& line : lines) {
             if (line.startsWith("Umask:")) {
                 bool ok = false;
                 const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
@@ -33,7 +34,7 @@ mode_t currentUmask()
 // The bits the new file gets: the old file's, or what a newly created file would get.
 mode_t modeFor(const QByteArray& target)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(target.constData(), &info) == 0 && S_ISREG(info.st_mode))
         return info.st_mode & 07777;
     return 0666 & ~currentUmask();
@@ -143,8 +144,7 @@ bool AtomicFile::commit()
     if (!m_failed && ::close(m_fd) != 0)
         setWriteError(errno);
     m_fd = -1;
-    if (!m_failed
-        && ::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
+    if (!m_failed && ::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
         fail(QStringLiteral("Cannot replace ") + m_target, errno);
     if (m_failed) {
         discardTemporary();
@@ -152,8 +152,8 @@ bool AtomicFile::commit()
     }
     m_temporary.clear();
     // The rename itself reaches the disk with the folder.
-    const int folder = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder
+        = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);

@@ -16,11 +16,13 @@ bool HandoffBackend::apply(const QString& finalPath, WallpaperPosition position)
         hint(QStringLiteral("Cannot set the wallpaper: the file ") + finalPath + QStringLiteral(" does not exist."));
         return false;
     }
-    const QString fresh = m_handoff.prepare(finalPath, m_bitmaps);
+    QString reason;
+    const QString fresh = m_handoff.prepare(finalPath, m_bitmaps, &reason);
     if (fresh.isEmpty()) {
         // No room for a copy (a full or read-only cache): the file itself still reaches the
         // desktop, which shows it unless it already had that name.
-        qCWarning(lcPlatform) << "No fresh copy of the wallpaper could be written to" << m_handoff.cacheFolder();
+        qCWarning(lcPlatform).noquote() << "No fresh copy of the wallpaper could be written to"
+                                        << m_handoff.cacheFolder() + QStringLiteral(":") << reason;
         return handToDesktop(finalPath, position);
     }
     if (!handToDesktop(fresh, position)) {

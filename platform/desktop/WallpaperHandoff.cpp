@@ -1,5 +1,6 @@
 #include "platform/desktop/WallpaperHandoff.h"
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Product.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -37,21 +39,36 @@ bool isBmp(const QString& path)
 
 // Writes the picture without alpha in the given format; a PNG with quick compression, as the
 // file lives for one change.
-bool writeOpaque(const QString& source, const QString& target, const char* format)
+bool writeOpaque(const QString& source, const QString& target, const char* format, QString* error)
 {
     QImage image(source);
-    if (image.isNull())
+    if (image.isNull()) {
+        *error = source + QStringLiteral(" cannot be read");
         return false;
+    }
     if (image.hasAlphaChannel())
         image = image.convertToFormat(QImage::Format_RGB32);
-    return image.save(target, format, qstrcmp(format, "PNG") == 0 ? 80 : -1);
+    AtomicFile file(target);
+    QImageWriter writer(&file, format);
+    writer.setQuality(qstrcmp(format, "PNG") == 0 ? 80 : -1);
+    if (!file.open() || !writer.write(image) || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
-bool linkOrCopy(const QString& source, const QString& target)
+// A hard link costs no room; across file systems the bytes are copied.
+bool linkOrCopy(const QString& source, const QString& target, QString* error)
 {
     if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
         return true;
-    return QFile::copy(source, target);
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + input.errorString();
+        return false;
+    }
+    return writeFileAtomically(target, input.readAll(), error);
 }
 
 } // namespace
@@ -84,24 +101,26 @@ int WallpaperHandoff::nextNumber()
     return ++m_lastNumber;
 }
 
-QString WallpaperHandoff::prepare(const QString& finalPath, Bitmaps bitmaps)
+QString WallpaperHandoff::prepare(const QString& finalPath, Bitmaps bitmaps, QString* reason)
 {
-    if (!QDir().mkpath(m_folder) || !QFileInfo(finalPath).isFile())
+    QString unasked;
+    QString* error = reason ? reason : &unasked;
+    if (!QDir().mkpath(m_folder)) {
+        *error = QStringLiteral("Cannot create the folder ") + m_folder;
         return QString();
+    }
+    if (!QFileInfo(finalPath).isFile()) {
+        *error = finalPath + QStringLiteral(" does not exist");
+        return QString();
+    }
     const char* rewriteAs = !isBmp(finalPath) ? nullptr : bitmaps == Bitmaps::AsPng ? "PNG" : "BMP";
     QString suffix = rewriteAs ? QString::fromLatin1(rewriteAs).toLower() : QFileInfo(finalPath).suffix().toLower();
     if (suffix.isEmpty() || !copyNamePattern().match(kPrefix + QStringLiteral("0.") + suffix).hasMatch())
         suffix = QStringLiteral("img");
     const QString target = QDir(m_folder).filePath(kPrefix + QString::number(nextNumber()) + QLatin1Char('.') + suffix);
-    const QString temporary
-        = QDir(m_folder).filePath(QLatin1Char('.') + QFileInfo(target).fileName() + QStringLiteral(".part"));
-    QFile::remove(temporary);
-    const bool written = rewriteAs ? writeOpaque(finalPath, temporary, rewriteAs) : linkOrCopy(finalPath, temporary);
-    if (!written || !QFile::rename(temporary, target)) {
-        QFile::remove(temporary);
-        return QString();
-    }
-    return target;
+    const bool written
+        = rewriteAs ? writeOpaque(finalPath, target, rewriteAs, error) : linkOrCopy(finalPath, target, error);
+    return written ? target : QString();
 }
 
 void WallpaperHandoff::accepted(const QString& freshPath)
@@ -129,8 +148,8 @@ void WallpaperHandoff::removeStaleCopies(const QString& keep1, const QString& ke
         const QString path = folder.filePath(name);
         if (path == keep1 || path == keep2)
             continue;
-        if (copyNamePattern().match(name).hasMatch()
-            || (name.startsWith(QLatin1Char('.')) && name.endsWith(QStringLiteral(".part"))))
+        // Temporary files of a copy that a crash cut short start with ".wallpaper-".
+        if (copyNamePattern().match(name).hasMatch() || name.startsWith(QLatin1Char('.') + kPrefix))
             QFile::remove(path);
     }
 }

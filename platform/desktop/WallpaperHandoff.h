@@ -7,8 +7,8 @@
 
 // Desktops cache a wallpaper by its name and ignore the same path set again, so each change
 // is handed over under a fresh name: a copy (a hard link where it can be) named with a
-// counter, in a cache folder of ours, written under a temporary name and renamed into
-// place. The copy the desktop showed before is removed a few seconds after the next one
+// counter, in a cache folder of ours, written atomically (AtomicFile), so the desktop never
+// reads half a copy from a full disk. The copy the desktop showed before is removed a few seconds after the next one
 // was accepted, once the desktop has read the new file.
 //
 // A BMP is rewritten without its alpha channel: the composed BMP leaves untouched pixels
@@ -28,8 +28,9 @@ public:
 
     QString cacheFolder() const { return m_folder; }
 
-    // A fresh file with the picture of `finalPath`; empty when none could be written.
-    QString prepare(const QString& finalPath, Bitmaps bitmaps);
+    // A fresh file with the picture of `finalPath`; empty, with the reason in `error` when
+    // given, when none could be written.
+    QString prepare(const QString& finalPath, Bitmaps bitmaps, QString* error = nullptr);
     // The desktop took `freshPath`: the one it showed before goes after the delay.
     void accepted(const QString& freshPath);
     // The desktop refused `freshPath`: it goes now, the one shown stays.

@@ -1,5 +1,7 @@
 #include "platform/filemanager/FileManagerEntries.h"
 
+#include "platform/base/AtomicFile.h"
+
 #include "platform/DesktopEntry.h"
 #include "platform/SpecialFolders.h"
 #include "platform/filemanager/ThunarActions.h"
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -38,8 +39,7 @@ bool writeFile(const QString& path, const QString& content, QFile::Permissions p
     existing.close();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!writeFileAtomically(path, bytes))
         return false;
     return QFile::setPermissions(path, permissions);
 }

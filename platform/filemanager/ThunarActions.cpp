@@ -1,10 +1,11 @@
 #include "platform/filemanager/ThunarActions.h"
 
+#include "platform/base/AtomicFile.h"
+
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace thunaractions {
 
@@ -90,11 +91,7 @@ bool registerAction(
         return true;
 
     QDir().mkpath(QFileInfo(userFile).absolutePath());
-    QSaveFile output(userFile);
-    if (!output.open(QIODevice::WriteOnly))
-        return false;
-    output.write(document.toByteArray(2));
-    return output.commit();
+    return writeFileAtomically(userFile, document.toByteArray(2));
 }
 
 } // namespace thunaractions

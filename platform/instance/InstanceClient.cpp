@@ -1,16 +1,15 @@
 #include "platform/instance/InstanceClient.h"
 
 #include "platform/instance/InstanceProtocol.h"
+#include "platform/instance/SocketAddress.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
 
-#include <cstring>
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace instanceprotocol;
@@ -20,17 +19,15 @@ namespace {
 // A connected socket with blocking-free reads and writes bounded by one deadline.
 class ClientSocket {
 public:
-    explicit ClientSocket(const QByteArray& path)
+    explicit ClientSocket(const QString& path)
         : m_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
     {
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        if (m_fd < 0 || path.isEmpty() || path.size() >= qsizetype(sizeof address.sun_path))
+        const SocketAddress address(path);
+        if (m_fd < 0 || !address.isValid())
             return;
-        std::memcpy(address.sun_path, path.constData(), path.size());
         int rc;
         do
-            rc = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+            rc = ::connect(m_fd, address.address(), address.size());
         while (rc != 0 && errno == EINTR);
         m_connected = rc == 0;
     }
@@ -143,7 +140,7 @@ bool InstanceClient::deliver(int number, const QByteArray& payload, bool recogni
 InstanceClient::Attempt InstanceClient::attempt(
     int number, const QByteArray& payload, bool recogniseName, const QDeadlineTimer& deadline) const
 {
-    ClientSocket socket(QFile::encodeName(m_socketFile));
+    ClientSocket socket(m_socketFile);
     if (!socket.isConnected())
         return Attempt::TryAgain;
     const auto serverUser = peerUserId(socket.descriptor());

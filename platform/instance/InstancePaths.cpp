@@ -1,5 +1,6 @@
 #include "platform/instance/InstancePaths.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/SpecialFolders.h"
 
 #include <QDir>
@@ -8,12 +9,36 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+QString fallbackFolder(const QString& dataFolder)
+{
+    return QDir(dataFolder).filePath(QStringLiteral("instance"));
+}
+
+} // namespace
+
 InstancePaths InstancePaths::forUser(const QString& productName, const QString& fallbackDataFolder)
 {
     const QString runtimeDir = platform::runtimeDirPath();
-    const QString folder = runtimeDir.isEmpty() ? QDir(fallbackDataFolder).filePath(QStringLiteral("instance"))
-                                                : runtimeDir + QStringLiteral("/mirevo");
+    const QString folder
+        = runtimeDir.isEmpty() ? fallbackFolder(fallbackDataFolder) : runtimeDir + QStringLiteral("/mirevo");
     return inFolder(productName, folder);
+}
+
+std::optional<InstancePaths> InstancePaths::prepareForUser(
+    const QString& productName, const QString& fallbackDataFolder)
+{
+    const InstancePaths preferred = forUser(productName, fallbackDataFolder);
+    if (preferred.prepareFolder())
+        return preferred;
+    const InstancePaths fallback = inFolder(productName, fallbackFolder(fallbackDataFolder));
+    if (fallback.folder == preferred.folder)
+        return std::nullopt;
+    qCWarning(lcPlatform) << "The instance folder" << preferred.folder << "is not ours; using" << fallback.folder;
+    if (fallback.prepareFolder())
+        return fallback;
+    return std::nullopt;
 }
 
 InstancePaths InstancePaths::inFolder(const QString& productName, const QString& folder)

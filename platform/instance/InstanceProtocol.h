@@ -32,7 +32,8 @@ constexpr std::uint32_t kUpdateConfig = 1027; // WM_USER + 3, reserved
 constexpr std::uint32_t kUpdateLanguage = 1028; // WM_USER + 4
 
 constexpr std::uint32_t kHeaderSize = 8;
-constexpr std::uint32_t kMaxPayload = 64 * 1024;
+// PATH_MAX: a longer path names no file, and the executable name in kHello is far shorter.
+constexpr std::uint32_t kMaxPayload = 4096;
 
 // True for the numbers a client may send.
 bool isClientMessage(std::uint32_t number);

@@ -1,14 +1,14 @@
 #include "platform/instance/InstanceServer.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/instance/InstanceChannelListener.h"
 #include "platform/instance/InstanceProtocol.h"
+#include "platform/instance/SocketAddress.h"
 
 #include <QFile>
 
-#include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 InstanceServer::InstanceServer(QObject* parent)
@@ -27,11 +27,9 @@ bool InstanceServer::listen(const QString& socketFile, const QString& announcedN
     if (isListening())
         return false;
     const QByteArray path = QFile::encodeName(socketFile);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (path.isEmpty() || path.size() >= qsizetype(sizeof address.sun_path))
+    const SocketAddress address(socketFile);
+    if (!address.isValid())
         return false;
-    std::memcpy(address.sun_path, path.constData(), path.size());
 
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
@@ -40,9 +38,8 @@ bool InstanceServer::listen(const QString& socketFile, const QString& announcedN
     // makes it ours to replace.
     ::unlink(path.constData());
     struct stat info { };
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
-        || ::chmod(path.constData(), 0600) != 0 || ::lstat(path.constData(), &info) != 0
-        || ::listen(fd, SOMAXCONN) != 0) {
+    if (::bind(fd, address.address(), address.size()) != 0 || ::chmod(path.constData(), 0600) != 0
+        || ::lstat(path.constData(), &info) != 0 || ::listen(fd, SOMAXCONN) != 0) {
         ::close(fd);
         return false;
     }
@@ -77,10 +74,14 @@ void InstanceServer::deliverLocally(const QString& path)
 
 void InstanceServer::receive(int number, const QString& path)
 {
-    if (m_delivering)
+    if (m_delivering) {
         emitMessage(number, path);
-    else
+    } else if (m_pending.size() < size_t(kMaxPending)) {
         m_pending.emplace_back(number, path);
+    } else if (!std::exchange(m_warnedFull, true)) {
+        qCWarning(lcPlatform) << "More than" << kMaxPending
+                              << "messages wait for the main window; later ones are dropped";
+    }
 }
 
 void InstanceServer::emitMessage(int number, const QString& path)

@@ -26,6 +26,8 @@ class InstanceServer : public QObject {
 public:
     static constexpr int kConnectionDeadlineMs = 2000;
     static constexpr int kMaxConnections = 32;
+    // Messages kept before startDelivery(); past that they are dropped with a warning.
+    static constexpr int kMaxPending = 10000;
 
     explicit InstanceServer(QObject* parent = nullptr);
     // Stops serving and removes the socket file if it is still the one this server made.
@@ -61,5 +63,6 @@ private:
     dev_t m_socketDevice = 0;
     ino_t m_socketInode = 0;
     bool m_delivering = false;
+    bool m_warnedFull = false;
     std::vector<std::pair<int, QString>> m_pending;
 };

@@ -1,7 +1,7 @@
 #include "engine/PictureEdit.h"
 #include "engine/WallpaperComposer.h"
 #include "engine/uImageFileObject.h"
-#include "tests/engine/TestPictures.h"
+#include "tests/support/TestPictures.h"
 #include "tests/support/TempHome.h"
 
 #include <QElapsedTimer>

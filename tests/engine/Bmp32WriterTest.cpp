@@ -1,5 +1,5 @@
 #include "engine/Bmp32Writer.h"
-#include "tests/engine/TestPictures.h"
+#include "tests/support/TestPictures.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "engine/uWallPaper.h"
 #include "platform/desktop/FileBackend.h"
-#include "tests/engine/TestPictures.h"
+#include "tests/support/TestPictures.h"
 #include "tests/library/LibraryFixture.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "engine/PictureEdit.h"
 #include "engine/EncoderLookup.h"
 #include "engine/JpegMetadata.h"
-#include "tests/engine/TestPictures.h"
+#include "tests/support/TestPictures.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "engine/PictureHeader.h"
 #include "engine/JpegMetadata.h"
 #include "engine/PictureReader.h"
-#include "tests/engine/TestPictures.h"
+#include "tests/support/TestPictures.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,4 +1,5 @@
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/TinyTmpfs.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -235,6 +236,48 @@ TEST_F(WallPaperTest, ABitmapThatCannotBeWrittenNeverLeavesTheDesktopOnAStaleFil
     engine("C", 0).ChangeWallpaper();
     EXPECT_EQ(applied(), pictures[0]);
     EXPECT_EQ(changes, 1);
+}
+
+// The program folder on a full disk: the composed bitmap, a converted one and an edited
+// picture all keep their old bytes, and the hints say why.
+TEST_F(WallPaperTest, AFullDiskKeepsEveryOldFileAndTheHintsSayWhy)
+{
+    TinyTmpfs disk(256, home.appPath());
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    addCatalog("C", "C", kCentre, 1, -1, -1);
+    const QString picture = write(home.appPath() + "p.png", pattern({ 6, 4 }), "png");
+    write(home.appPath() + "images/fill_in_blank_space.jpg", solid({ 16, 16 }, Qt::green), "jpeg");
+    addPictures("C", { picture });
+    TWallPaper& wallpaper = engine("C", 0);
+    wallpaper.ChangeWallpaper();
+    ASSERT_EQ(applied(), composedPath());
+    const QByteArray bitmap = TempHome::readFile(composedPath());
+    const QByteArray pictureBytes = TempHome::readFile(picture);
+    disk.fill();
+
+    wallpaper.ChangeWallpaper();
+    EXPECT_EQ(TempHome::readFile(composedPath()), bitmap);
+    EXPECT_EQ(applied(), picture) << "the picture itself, never a stale bitmap";
+    ASSERT_EQ(hints.size(), 1);
+    EXPECT_TRUE(hints[0].contains(composedPath())) << hints[0].toStdString();
+    EXPECT_TRUE(hints[0].contains("No space left on device")) << hints[0].toStdString();
+
+    hints.clear();
+    wallpaper.RotateCW();
+    EXPECT_EQ(TempHome::readFile(picture), pictureBytes);
+    ASSERT_FALSE(hints.isEmpty());
+    EXPECT_TRUE(hints[0].contains(picture)) << hints[0].toStdString();
+    EXPECT_TRUE(hints[0].contains("No space left on device")) << hints[0].toStdString();
+
+    QString error;
+    const QString photo = write(pictureFolder() + "photo.jpg", solid({ 16, 12 }, Qt::red), "jpeg");
+    EXPECT_FALSE(wallpaper.ConvertJpgtoBmp(photo, composedPath(), &error));
+    EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
+    EXPECT_EQ(TempHome::readFile(composedPath()), bitmap);
+    disk.release();
+    EXPECT_EQ(QDir(home.appPath()).entryList(QDir::Files | QDir::Hidden), QStringList({ "p.png", "Wallpaper.bmp" }))
+        << "no temporary file stays";
 }
 
 TEST_F(WallPaperTest, TiledPicturesSetTheTileStyle)

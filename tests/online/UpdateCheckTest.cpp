@@ -1,8 +1,8 @@
-#include "online/UpdatePrompt.h"
 #include "online/uUpdateCheckThread.h"
 #include "tests/updater/BuildFolders.h"
 #include "tests/updater/ReleaseFixture.h"
 #include "updater/ManifestSignature.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,30 +21,13 @@ using File = ReleaseFixture::File;
 
 namespace {
 
-// Answers the check's message boxes for the person and records them.
-class RecordingPrompt : public TUpdatePrompt {
-public:
-    struct Shown {
-        QString text;
-        Buttons buttons;
-    };
-
-    Answer ShowHint(const QString& text, Buttons buttons) override
-    {
-        shown.push_back({ text, buttons });
-        return buttons == Buttons::Ok ? Answer::Ok : nextAnswer;
-    }
-
-    Answer nextAnswer = Answer::No;
-    std::vector<Shown> shown;
-};
-
 // Records the start of the updater and the end of the process, which a test cannot afford.
 class RecordingProcessControl : public TProcessControl {
 public:
-    void StartUpdater(const QString& program, const QString& folder) override
+    void StartUpdater(const QString& program, const QStringList& arguments, const QString& folder) override
     {
-        events.append("start " + program + " in " + folder);
+        events.append(QStringList { "start", program }.join(' ') + (arguments.isEmpty() ? "" : " ")
+            + arguments.join(' ') + " in " + folder);
     }
     void EndProcess(int exitCode) override { events.append("exit " + QString::number(exitCode)); }
 
@@ -58,11 +41,15 @@ protected:
         QFile::copy(builtProgramsFolder() + "/libupdate.so", appPath() + "libupdate.so");
         install(3, { { "Mirevo", "1.0.0.3", "old" }, { "update", "1.0.0.3", "updater" } });
         writeSettings();
+        // The person's answers come from the test, except where a test clicks a real box.
+        MessageBoxes::setShowing(false);
+        MessageBoxes::clearHistory();
     }
+    ~UpdateCheckTest() override { MessageBoxes::clearHistory(); }
 
-    void runCheck(bool showAlert = false)
+    void runCheck(bool showAlert = false, std::optional<int> failedNecessaryVersion = std::nullopt)
     {
-        TUpdateCheckThread thread(showAlert, appPath(), prompt, process);
+        TUpdateCheckThread thread(showAlert, appPath(), failedNecessaryVersion, process);
         thread.start();
         ASSERT_TRUE(thread.wait(30000));
     }
@@ -83,9 +70,11 @@ protected:
         return check ? check() : -1;
     }
 
-    QString startedUpdater() const { return "start " + appPath() + "update in " + appPath(); }
+    QString startedUpdater(const QString& arguments = QString()) const
+    {
+        return "start " + appPath() + "update" + (arguments.isEmpty() ? "" : " " + arguments) + " in " + appPath();
+    }
 
-    std::shared_ptr<RecordingPrompt> prompt = std::make_shared<RecordingPrompt>();
     std::shared_ptr<RecordingProcessControl> process = std::make_shared<RecordingProcessControl>();
 };
 
@@ -107,7 +96,7 @@ TEST_F(UpdateCheckTest, ResultZeroShowsNothingAndTheProgramGoesOn)
 {
     publishSame();
     runCheck();
-    EXPECT_TRUE(prompt->shown.empty());
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
     EXPECT_TRUE(process->events.isEmpty());
 }
 
@@ -115,50 +104,73 @@ TEST_F(UpdateCheckTest, ResultZeroWithShowAlertSaysNoNewVersion)
 {
     publishSame();
     runCheck(true);
-    ASSERT_EQ(prompt->shown.size(), 1u);
-    EXPECT_EQ(prompt->shown[0].text, "No new version.");
-    EXPECT_EQ(prompt->shown[0].buttons, TUpdatePrompt::Buttons::Ok);
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(MessageBoxes::history().first().text, "No new version.");
+    EXPECT_EQ(MessageBoxes::history().first().buttons, QMessageBox::Ok);
     EXPECT_TRUE(process->events.isEmpty());
 }
 
 TEST_F(UpdateCheckTest, ResultOneAnsweredYesStartsTheUpdaterAndEnds)
 {
     publishNewer();
-    prompt->nextAnswer = TUpdatePrompt::Answer::Yes;
+    MessageBoxes::setNextAnswer(QMessageBox::Yes);
     runCheck();
-    ASSERT_EQ(prompt->shown.size(), 1u);
-    EXPECT_EQ(
-        prompt->shown[0].text, "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
-    EXPECT_EQ(prompt->shown[0].buttons, TUpdatePrompt::Buttons::YesNo);
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(MessageBoxes::history().first().text,
+        "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
+    EXPECT_EQ(MessageBoxes::history().first().buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(process->events, (QStringList { startedUpdater(), "exit 0" }));
 }
 
 TEST_F(UpdateCheckTest, ResultOneAnsweredNoLeavesTheProgramRunning)
 {
     publishNewer();
-    prompt->nextAnswer = TUpdatePrompt::Answer::No;
+    MessageBoxes::setNextAnswer(QMessageBox::No);
     runCheck();
-    ASSERT_EQ(prompt->shown.size(), 1u);
-    EXPECT_EQ(prompt->shown[0].buttons, TUpdatePrompt::Buttons::YesNo);
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(MessageBoxes::history().first().buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_TRUE(process->events.isEmpty());
 }
 
-TEST_F(UpdateCheckTest, ResultThreeTellsThenUpdatesWithoutAsking)
+TEST_F(UpdateCheckTest, ResultThreeTellsThenUpdatesWithoutAskingNamingTheRelease)
 {
     publishNewer("Y");
     runCheck();
-    ASSERT_EQ(prompt->shown.size(), 1u);
-    EXPECT_EQ(prompt->shown[0].buttons, TUpdatePrompt::Buttons::Ok);
-    EXPECT_EQ(
-        prompt->shown[0].text, "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
-    EXPECT_EQ(process->events, (QStringList { startedUpdater(), "exit 0" }));
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(MessageBoxes::history().first().buttons, QMessageBox::Ok);
+    EXPECT_EQ(MessageBoxes::history().first().text,
+        "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
+    EXPECT_EQ(process->events, (QStringList { startedUpdater("-necessary 4"), "exit 0" }));
+}
+
+// Once the updater has failed to install a necessary release, Mirevo asks for it like for
+// any other and goes on when the person says No; a later necessary release is installed
+// without asking again.
+TEST_F(UpdateCheckTest, ANecessaryReleaseThatFailedIsOfferedThroughTheQuestion)
+{
+    publishNewer("Y");
+    MessageBoxes::setNextAnswer(QMessageBox::No);
+    runCheck(false, 4);
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(MessageBoxes::history().first().buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(process->events.isEmpty()) << "Mirevo goes on";
+
+    MessageBoxes::setNextAnswer(QMessageBox::Yes);
+    runCheck(false, 4);
+    EXPECT_EQ(process->events, (QStringList { startedUpdater(), "exit 0" })) << "the person chose it: no hand-back";
+
+    process->events.clear();
+    publish(5, { { "Mirevo", "1.0.0.5", "newer" } }, "Y");
+    runCheck(false, 4);
+    EXPECT_EQ(MessageBoxes::history().last().buttons, QMessageBox::Ok);
+    EXPECT_EQ(process->events, (QStringList { startedUpdater("-necessary 5"), "exit 0" }));
 }
 
 TEST_F(UpdateCheckTest, ResultTwoAloneDoesNothing)
 {
     publishSame("Y");
     runCheck();
-    EXPECT_TRUE(prompt->shown.empty());
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
     EXPECT_TRUE(process->events.isEmpty());
 }
 
@@ -176,7 +188,7 @@ TEST_F(UpdateCheckTest, WithoutTheLibraryTheProgramRunsOnAndShowsNothing)
     QFile::remove(appPath() + "libupdate.so");
     publishNewer("Y");
     runCheck(true);
-    EXPECT_TRUE(prompt->shown.empty());
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
     EXPECT_TRUE(process->events.isEmpty());
 }
 
@@ -186,7 +198,7 @@ TEST_F(UpdateCheckTest, LibraryWithoutTheExportIsPassedOverSilently)
     ASSERT_TRUE(
         QFile::copy(QCoreApplication::applicationDirPath() + "/libno_export_library.so", appPath() + "libupdate.so"));
     runCheck(true);
-    EXPECT_TRUE(prompt->shown.empty());
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
     EXPECT_TRUE(process->events.isEmpty());
 }
 
@@ -197,13 +209,13 @@ TEST_F(UpdateCheckTest, BitsAboveBitOneChangeNothing)
         QCoreApplication::applicationDirPath() + "/libcheck_result_library.so", appPath() + "libupdate.so"));
     qputenv("MIREVO_TEST_CHECK_RESULT", "4");
     runCheck();
-    EXPECT_TRUE(prompt->shown.empty());
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
     qputenv("MIREVO_TEST_CHECK_RESULT", "13"); // 8 + 4 + 1: bit 0 only
-    prompt->nextAnswer = TUpdatePrompt::Answer::Yes;
+    MessageBoxes::setNextAnswer(QMessageBox::Yes);
     runCheck();
     qunsetenv("MIREVO_TEST_CHECK_RESULT");
-    ASSERT_EQ(prompt->shown.size(), 1u);
-    EXPECT_EQ(prompt->shown[0].buttons, TUpdatePrompt::Buttons::YesNo);
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(MessageBoxes::history().first().buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(process->events, (QStringList { startedUpdater(), "exit 0" }));
 }
 
@@ -277,7 +289,8 @@ TEST_F(UpdateCheckTest, MessageBoxesAppearOnTheApplicationThreadAndTakeTheClick)
         QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
     });
     clicker.start(20);
-    TUpdateCheckThread thread(false, appPath(), std::make_shared<TMessageBoxUpdatePrompt>(), process);
+    MessageBoxes::setShowing(true);
+    TUpdateCheckThread thread(false, appPath(), std::nullopt, process);
     thread.start();
     QElapsedTimer clock;
     clock.start();
@@ -292,13 +305,13 @@ TEST_F(UpdateCheckTest, MessageBoxesAppearOnTheApplicationThreadAndTakeTheClick)
 TEST_F(UpdateCheckTest, LaunchedCheckFreesItselfWhenDone)
 {
     publishSame();
-    QPointer<TUpdateCheckThread> thread = TUpdateCheckThread::Launch(false, appPath(), prompt, process);
+    QPointer<TUpdateCheckThread> thread = TUpdateCheckThread::Launch(false, appPath(), std::nullopt, process);
     QElapsedTimer clock;
     clock.start();
     while (thread && clock.elapsed() < 30000)
         QTest::qWait(20);
     EXPECT_TRUE(thread.isNull());
-    EXPECT_TRUE(prompt->shown.empty());
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
 }
 
 } // namespace

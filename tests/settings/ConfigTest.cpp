@@ -39,6 +39,16 @@ TEST_F(ConfigTest, EmptyProfileCreatesTheDataFolderAndGivesEveryDefault)
     EXPECT_FALSE(QFile::exists(iniPath())) << "reading alone writes nothing";
 }
 
+TEST_F(ConfigTest, FailedUpdateVersionIsAbsentUntilRecordedAndSurvivesARestart)
+{
+    EXPECT_EQ(TConfig(locations()).FailedUpdateVersion(), std::nullopt);
+    TConfig(locations()).setFailedUpdateVersion(4);
+    EXPECT_TRUE(TempHome::readFile(iniPath()).contains("FailedUpdateVersion=4\n"));
+    EXPECT_EQ(TConfig(locations()).FailedUpdateVersion(), 4);
+    TempHome::writeFile(iniPath(), "[System]\nFailedUpdateVersion=four\n");
+    EXPECT_EQ(TConfig(locations()).FailedUpdateVersion(), std::nullopt);
+}
+
 TEST_F(ConfigTest, HeldValuesIgnoreHandEditsWhileEachReadValuesFollowThem)
 {
     TConfig config(locations());

@@ -1,26 +1,28 @@
 #include "engine/uWallPaper.h"
 #include "library/LibraryDatabase.h"
-#include "shell/LongIntervalTimer.h"
-#include "widgets/MessageBoxes.h"
 #include "manager/uFmAddWPFromExplorer.h"
+#include "platform/uFunctions.h"
 #include "shell/ImageEditConfirmation.h"
+#include "shell/LongIntervalTimer.h"
 #include "shell/TrayMenu.h"
 #include "shell/uFmAbout.h"
 #include "shell/uFmAlert.h"
 #include "shell/uFmPlayer.h"
-#include "platform/uFunctions.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "ui_uFmAbout.h"
 #include "ui_uFmAddWPFromExplorer.h"
 #include "ui_uFmAlert.h"
 #include "ui_uFmPlayer.h"
+#include "widgets/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -330,6 +332,23 @@ TEST_F(MainWindowTest, ForwardedPathsGatherInOneDialogEachPathOnce)
     EXPECT_EQ(main.addFromExplorerDialog()->listedPaths(), QStringList { "/pics/c.jpg" });
 }
 
+TEST_F(MainWindowTest, AtMostTenThousandForwardedPathsWait)
+{
+    TFmMain& main = fixture.start();
+    for (int i = 0; i <= TFmAddWPFromExplorer::kMaxPaths; ++i)
+        main.MyCopyDataMsg(QStringLiteral("/pics/%1.jpg").arg(i));
+    TFmAddWPFromExplorer* dialog = main.addFromExplorerDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->listedPaths().size(), TFmAddWPFromExplorer::kMaxPaths);
+    EXPECT_FALSE(dialog->listedPaths().contains("/pics/10000.jpg"));
+    // A fresh dialog takes new ones again.
+    dialog->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main.MyCopyDataMsg(QStringLiteral("/pics/10000.jpg"));
+    ASSERT_NE(main.addFromExplorerDialog(), nullptr);
+    EXPECT_EQ(main.addFromExplorerDialog()->listedPaths(), QStringList { "/pics/10000.jpg" });
+}
+
 TEST_F(MainWindowTest, Message1025ReloadsTheListAndTheReservedOnesDoNothing)
 {
     TFmMain& main = fixture.start();
@@ -439,7 +458,7 @@ TEST_F(MainWindowTest, UpdateCheckStartsOnceAboutASecondAfterStart)
     QStringList checks;
     QElapsedTimer clock;
     qint64 firstAfter = -1;
-    fixture.services.startUpdateCheck = [&](const QString& folder) {
+    fixture.services.startUpdateCheck = [&](const QString& folder, std::optional<int>) {
         checks << folder;
         if (firstAfter < 0)
             firstAfter = clock.elapsed();
@@ -460,6 +479,46 @@ TEST_F(MainWindowTest, EngineHintsReachTheTrayTooltip)
     main.trayMenu().mnuNextPic->trigger();
     EXPECT_TRUE(main.TrayIcon1().toolTip().contains(missing)) << main.TrayIcon1().toolTip().toStdString();
 }
+
+// A settings file with a folder in its place: the start goes on with the defaults, and the
+// user hears of it once, by the tray or, without one, by the controller.
+class SettingsProblemTest : public ::testing::TestWithParam<bool> {
+protected:
+    MainWindowFixture fixture;
+};
+
+TEST_P(SettingsProblemTest, IsToldOnceByTheTrayOrTheController)
+{
+    const bool tray = GetParam();
+    const QString registry = fixture.home.appDataPath() + "registry.ini";
+    ASSERT_TRUE(QDir().mkpath(registry));
+    TFmMain& main = fixture.start(tray);
+    QTest::qWait(0);
+    ASSERT_NE(main.controller(), nullptr);
+    TFmPlayer& controller = *main.controller();
+    const QString told = tray ? main.TrayIcon1().toolTip() : controller.ui().lblad->text();
+    EXPECT_TRUE(told.contains(registry)) << told.toStdString();
+    EXPECT_TRUE(told.contains("folder")) << told.toStdString();
+    EXPECT_EQ(controller.isShowingNotice(), !tray);
+    if (!tray) {
+        EXPECT_TRUE(controller.isVisible());
+        // A click puts the ad back, without opening it.
+        QTest::mouseClick(controller.ui().lblad, Qt::LeftButton);
+        EXPECT_EQ(controller.ui().lblad->text(), controller.adText());
+        EXPECT_TRUE(fixture.openedUrls.isEmpty());
+    }
+
+    main.TrayIcon1().setToolTip("seen");
+    fixture.config().setRunTimes(9);
+    main.trayMenu().mnuNextPic->trigger();
+    QTest::qWait(0);
+    EXPECT_EQ(main.TrayIcon1().toolTip(), "seen") << "told once per run";
+    EXPECT_FALSE(controller.isShowingNotice());
+    EXPECT_TRUE(QFileInfo(registry).isDir());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tray, SettingsProblemTest, ::testing::Bool(),
+    [](const auto& info) { return std::string(info.param ? "WithTray" : "WithoutTray"); });
 
 TEST_F(MainWindowTest, ExitClosesTheLibraryAndTheEngine)
 {

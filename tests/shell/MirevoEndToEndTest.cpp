@@ -5,6 +5,7 @@
 #include "platform/instance/InstancePaths.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <optional>
@@ -38,7 +40,8 @@ protected:
         // The ad feed is asked here, never outside this machine; one change a minute.
         TempHome::writeFile(home.appDataPath() + QStringLiteral("Wallpaper.ini"),
             "[System]\nAdServer=" + ads.baseUrl().toUtf8() + "\nPicChangeInterval=1\n");
-        ads.setBody(QStringLiteral("/getad.php"), "<ads><aditem><adtext>Local ad</adtext><adurl>https://ads.example/</adurl></aditem></ads>");
+        ads.setBody(QStringLiteral("/getad.php"),
+            "<ads><aditem><adtext>Local ad</adtext><adurl>https://ads.example/</adurl></aditem></ads>");
 
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("MIREVO_DESKTOP"), QStringLiteral("file"));
@@ -96,6 +99,24 @@ protected:
         EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(second.exitCode(), 0);
         return clock.elapsed();
+    }
+
+    // The picture paths of every catalog, in the library's order.
+    QStringList libraryPictures() const
+    {
+        QStringList paths;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-read"));
+            db.setDatabaseName(home.appDataPath() + QStringLiteral("tessaly.sdb"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (db.open()) {
+                QSqlQuery query(QStringLiteral("SELECT wpfile FROM wallpapers ORDER BY rowid"), db);
+                while (query.next())
+                    paths.append(query.value(0).toString());
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("e2e-read"));
+        return paths;
     }
 
     UserStore store() const { return UserStore(home.appDataPath()); }
@@ -195,6 +216,63 @@ TEST_F(MirevoEndToEnd, EveryStartIsCounted)
         instance.terminate();
         ASSERT_TRUE(instance.waitForFinished(5000));
     }
+}
+
+// xdotool's answer, one line per window; empty when it found none.
+QStringList xdotool(const QString& display, const QStringList& arguments)
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    tool.waitForFinished(10000);
+    return QString::fromLocal8Bit(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The same program on a real X server, where a person sees its windows and types into them.
+TEST_F(MirevoEndToEnd, PicturesFromTheFileManagerGatherInOneDialogAndEnterAddsTheNewOnes)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "Xvfb and xdotool are needed to type into the program's windows";
+    XvfbServer server(QSize(1024, 768));
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    ASSERT_TRUE(startInstance());
+    QStringList before;
+    ASSERT_TRUE(waitFor([&] { return (before = libraryPictures()).size() == 5; }, 10000));
+
+    const QString inCatalog = home.appPath() + QStringLiteral("wallpaper/3.jpg");
+    QStringList fresh;
+    for (const QString& name : { QStringLiteral("beach.jpg"), QStringLiteral("Beach.jpg") }) {
+        fresh.append(home.root() + QLatin1Char('/') + name);
+        ASSERT_TRUE(QFile::copy(home.appPath() + QStringLiteral("wallpaper/1.jpg"), fresh.last()));
+    }
+    for (const QString& path : QStringList { inCatalog, fresh[0], fresh[1] })
+        ASSERT_TRUE(runSecond({ QStringLiteral("-addfile"), path }).has_value());
+
+    const QStringList findDialog = { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+        QStringLiteral("--name"), QStringLiteral("^Add File") };
+    QStringList dialogs;
+    ASSERT_TRUE(waitFor([&] { return !(dialogs = xdotool(server.display(), findDialog)).isEmpty(); }, 10000));
+    QTest::qWait(500); // all three paths have arrived by now
+    EXPECT_EQ(xdotool(server.display(), findDialog), dialogs) << "one dialog for all three paths";
+    const QStringList findWindows = { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+        QStringLiteral("--class"), QStringLiteral("Mirevo") };
+    const qsizetype windowsBefore = xdotool(server.display(), findWindows).size();
+
+    xdotool(server.display(), { QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialogs.first() });
+    xdotool(server.display(), { QStringLiteral("key"), QStringLiteral("Return") });
+
+    // The two new pictures join the catalog in use, the one it held is not added again, and
+    // the confirmation box comes up.
+    ASSERT_TRUE(waitFor([&] { return libraryPictures().size() == 7; }, 10000))
+        << libraryPictures().join('\n').toStdString();
+    EXPECT_EQ(libraryPictures(), before + fresh);
+    EXPECT_TRUE(waitFor([&] { return xdotool(server.display(), findWindows).size() > windowsBefore; }, 10000))
+        << "no confirmation was shown";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -15,6 +16,7 @@
 
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -35,6 +37,23 @@ TEST(ProgramArgumentsTest, AddFileIsExactAndFirst)
     EXPECT_FALSE(parse({ "-AddFile", "/a.jpg" }).addFile);
     EXPECT_FALSE(parse({ "-ADDFILE", "/a.jpg" }).addFile);
     EXPECT_FALSE(parse({ "/a.jpg", "-addfile", "/b.jpg" }).addFile);
+}
+
+// The updater starts Mirevo again with "-updatefailed <version>" after a necessary release
+// it could not install.
+TEST(ProgramArgumentsTest, UpdateFailedNamesTheReleaseAndIsANormalStart)
+{
+    const auto parse = [](QStringList arguments) {
+        arguments.prepend(QStringLiteral("/opt/mirevo/Mirevo"));
+        return ProgramArguments::parse(arguments);
+    };
+    EXPECT_EQ(parse({ "-updatefailed", "4" }).failedUpdateVersion, 4);
+    EXPECT_FALSE(parse({ "-updatefailed", "4" }).addFile);
+    EXPECT_EQ(parse({ "-updatefailed" }).failedUpdateVersion, std::nullopt);
+    EXPECT_EQ(parse({ "-updatefailed", "four" }).failedUpdateVersion, std::nullopt);
+    EXPECT_EQ(parse({ "-UpdateFailed", "4" }).failedUpdateVersion, std::nullopt);
+    EXPECT_EQ(parse({ "-addfile", "-updatefailed", "4" }).failedUpdateVersion, std::nullopt);
+    EXPECT_EQ(parse({}).failedUpdateVersion, std::nullopt);
 }
 
 // Runs copies of instance-probe (the real program entry with a recording main window)
@@ -226,6 +245,57 @@ TEST_F(ProgramEntryTest, SocketAndFolderAreTheUsersAlone)
     EXPECT_EQ(socket.st_mode, mode_t(S_IFSOCK | 0600));
     EXPECT_EQ(socket.st_uid, ::geteuid());
     quitInstance(instance);
+}
+
+// A normal end, by the program itself or by the session's SIGTERM, takes the socket along.
+TEST_F(ProgramEntryTest, SocketIsRemovedAtANormalExit)
+{
+    for (const bool bySignal : { false, true }) {
+        QProcess* instance = start({});
+        ASSERT_TRUE(waitForInstances(bySignal ? 2 : 1));
+        ASSERT_TRUE(QFile::exists(paths.socketFile));
+        if (bySignal) {
+            instance->terminate();
+            ASSERT_TRUE(instance->waitForFinished(5000));
+            EXPECT_EQ(instance->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(instance->exitCode(), 0);
+        } else {
+            quitInstance(instance);
+        }
+        EXPECT_FALSE(QFile::exists(paths.socketFile)) << (bySignal ? "SIGTERM" : "quit");
+    }
+}
+
+// A runtime folder that is refused (a link, another user's) sends the lock and the socket to
+// the data folder, as without a runtime folder: still one instance, still forwarding.
+TEST_F(ProgramEntryTest, ARefusedRuntimeFolderStillGivesOneInstance)
+{
+    const QString runtimeFolder = home.runtimeDir() + "/mirevo";
+    for (const bool link : { true, false }) {
+        QDir(runtimeFolder).removeRecursively();
+        QFile::remove(runtimeFolder);
+        if (link) {
+            QDir().mkpath(home.root() + "/elsewhere");
+            ASSERT_TRUE(QFile::link(home.root() + "/elsewhere", runtimeFolder));
+        } else {
+            if (::geteuid() != 0)
+                continue; // only root can give a folder to another user
+            ASSERT_TRUE(QDir().mkpath(runtimeFolder));
+            ASSERT_EQ(::chown(QFile::encodeName(runtimeFolder).constData(), 65534, 65534), 0);
+        }
+        QFile::remove(logFile);
+        const InstancePaths fallback = InstancePaths::inFolder(kProduct, home.appDataPath() + "instance");
+        QProcess* first = start({});
+        ASSERT_TRUE(waitForInstances(1));
+        QProcess* second = start({ "-addfile", "/second.jpg" });
+        EXPECT_TRUE(second->waitForFinished(5000));
+        EXPECT_TRUE(waitForLog([](const QStringList& lines) { return lines.contains("path /second.jpg"); }));
+        EXPECT_EQ(linesStartingWith("instance ").size(), 1) << (link ? "link" : "other owner");
+        EXPECT_TRUE(QFile::exists(fallback.lockFile));
+        EXPECT_TRUE(QDir(home.root() + "/elsewhere").isEmpty()) << "nothing written through the link";
+        EXPECT_TRUE(InstanceClient(fallback.socketFile, QStringLiteral("test")).sendMessage(1027));
+        EXPECT_TRUE(first->waitForFinished(5000));
+    }
 }
 
 TEST_F(ProgramEntryTest, MessagesArriveFromAnotherProcessOfTheUser)

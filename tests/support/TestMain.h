@@ -5,8 +5,7 @@
 #include <QByteArray>
 
 // Runs every test inside a headless Qt application of the given kind.
-template <class Application>
-int runTestsInApplication(int argc, char** argv)
+template <class Application> int runTestsInApplication(int argc, char** argv)
 {
     // Tests never need a real screen; desktop tests set their own platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -17,7 +16,8 @@ int runTestsInApplication(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("MIREVO_BIN_DIR"))
         qputenv("MIREVO_BIN_DIR", MIREVO_DEFAULT_BIN_DIR);
     Application app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
+    if constexpr (requires { app.setQuitOnLastWindowClosed(false); })
+        app.setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

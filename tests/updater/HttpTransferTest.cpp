@@ -1,6 +1,6 @@
 #include "updater/HttpTransfer.h"
-#include "tests/support/TempHome.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/TempHome.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/support/TempHome.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/TempHome.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -38,7 +38,9 @@ public:
         QDir().mkpath(serverRoot() + "/release");
     }
 
-    QString appPath() const { return home.appPath(); }
+    QString appPath() const { return m_appPath.isEmpty() ? home.appPath() : m_appPath; }
+    // Moves the program folder, onto a tiny file system of the test's own for example.
+    void setAppPath(const QString& folder) { m_appPath = folder + QLatin1Char('/'); }
     QString serverRoot() const { return home.root() + QStringLiteral("/server"); }
 
     static QString md5(const QByteArray& content)
@@ -107,4 +109,7 @@ public:
 
     TempHome home;
     HttpTestServer server;
+
+private:
+    QString m_appPath;
 };

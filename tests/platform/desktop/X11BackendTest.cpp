@@ -2,6 +2,7 @@
 
 #include "tests/platform/desktop/TestPictures.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,48 +20,11 @@
 #include <memory>
 #include <optional>
 
-// A real X server (Xvfb, kept from resetting when its last client leaves so the root
-// pixmap stays), the backend setting its root window, and the root's pixels read back.
+// A real X server, the backend setting its root window, and the root's pixels read back.
 namespace {
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
-
-class XvfbServer {
-public:
-    explicit XvfbServer(const QSize& screen = QSize(kScreenWidth, kScreenHeight))
-    {
-        // Xvfb picks a free display itself and writes its number to the descriptor we name.
-        m_process.setProgram(QStringLiteral("Xvfb"));
-        m_process.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-            QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-            QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset") });
-        m_process.start();
-        if (!m_process.waitForStarted(5000))
-            return;
-        QByteArray number;
-        QElapsedTimer clock;
-        clock.start();
-        while (!number.endsWith('\n') && clock.elapsed() < 15000 && m_process.state() == QProcess::Running) {
-            m_process.waitForReadyRead(200);
-            number += m_process.readAllStandardOutput();
-        }
-        if (number.endsWith('\n'))
-            m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-    }
-    ~XvfbServer()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-    QString display() const { return m_display; }
-
-private:
-    QProcess m_process;
-    QString m_display;
-};
 
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
@@ -134,7 +98,7 @@ protected:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             return;
-        server = new XvfbServer;
+        server = new XvfbServer(QSize(kScreenWidth, kScreenHeight));
     }
     static void TearDownTestSuite()
     {

@@ -154,6 +154,16 @@ TEST_F(InstanceChannelTest, OversizedPathIsDroppedAndNotAnswered)
     EXPECT_TRUE(paths.isEmpty());
 }
 
+TEST_F(InstanceChannelTest, PathsUpToPathMaxAreForwardedAndLongerOnesRefused)
+{
+    const QString longest(4096, QLatin1Char('a'));
+    EXPECT_TRUE(client().forwardPath(longest));
+    EXPECT_FALSE(client().forwardPath(longest + QLatin1Char('a')));
+    ASSERT_TRUE(processUntil([&] { return !paths.isEmpty(); }));
+    settle();
+    EXPECT_EQ(paths, QStringList { longest });
+}
+
 TEST_F(InstanceChannelTest, UnknownNumbersBadTextAndStrayPayloadsAreDropped)
 {
     const QList<QByteArray> frames { encodeFrame(1024), encodeFrame(kHello, "mirevo"), encodeFrame(kAck),
@@ -270,6 +280,19 @@ TEST(InstanceChannelDeliveryTest, MessagesWaitForTheReceiverAndKeepTheirOrder)
     EXPECT_EQ(events, (QStringList { "/own.jpg", "/first.jpg", "1025" }));
     server.deliverLocally(QStringLiteral("/later.jpg"));
     EXPECT_EQ(events.last(), QStringLiteral("/later.jpg"));
+}
+
+TEST(InstanceChannelDeliveryTest, AtMostTenThousandMessagesWaitForTheReceiver)
+{
+    TempHome home;
+    InstanceServer server;
+    ASSERT_TRUE(server.listen(home.runtimeDir() + "/full.socket", kServerName));
+    int delivered = 0;
+    QObject::connect(&server, &InstanceServer::copyDataReceived, [&](const QString&) { ++delivered; });
+    for (int i = 0; i < InstanceServer::kMaxPending + 5; ++i)
+        server.deliverLocally(QStringLiteral("/p%1.jpg").arg(i));
+    server.startDelivery();
+    EXPECT_EQ(delivered, InstanceServer::kMaxPending);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tests/engine/TestPictures.h"
+#include "tests/support/TestPictures.h"
 
 #include "engine/JpegMetadata.h"
 #include "tests/support/TempHome.h"

@@ -1,0 +1,3 @@
+#include "manager/ManagerLog.h"
+
+Q_LOGGING_CATEGORY(lcManager, "mirevo.manager")

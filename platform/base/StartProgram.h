@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Starts a program directly, with its arguments as a list (no shell reads them), detached
+// from this process so that it outlives it. False when it could not be started.
+bool startProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory);
+
+} // namespace platform

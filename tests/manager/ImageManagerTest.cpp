@@ -1,0 +1,247 @@
+#include "manager/ManagerResources.h"
+#include "manager/PictureListModel.h"
+#include "manager/uFmImageManager.h"
+#include "tests/manager/ManagerFixture.h"
+#include "ui_uFmImageManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+class ImageManagerTest : public ManagerTest {
+protected:
+    ImageManagerTest()
+        : manager(&main(), config(), fixture.language, engine(), main().connection(), fixture.services.openUrl)
+    {
+        manager.show();
+        QApplication::processEvents();
+    }
+
+    QTreeWidget& catalogList() { return *manager.ui().lvCatalog; }
+    QStringList catalogNames()
+    {
+        QStringList names;
+        for (int i = 0; i < catalogList().topLevelItemCount(); ++i)
+            names.append(catalogList().topLevelItem(i)->text(0));
+        return names;
+    }
+    void selectCatalog(const QString& name)
+    {
+        const auto rows = catalogList().findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1) << name.toStdString();
+        catalogList().setCurrentItem(rows.first());
+    }
+    // The one row carrying the in-use mark, by name; empty when none does.
+    QString markedCatalog()
+    {
+        QString marked;
+        const QImage inUse = ManagerIconImage(QStringLiteral("catalog-in-use.svg"));
+        for (int i = 0; i < catalogList().topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = catalogList().topLevelItem(i);
+            if (row->icon(0).pixmap(16).toImage() == inUse) {
+                EXPECT_TRUE(marked.isEmpty()) << "two rows are marked";
+                marked = row->text(0);
+            }
+        }
+        return marked;
+    }
+    void clickPicture(int row) { manager.ui().lbPicFile->setCurrentIndex(manager.pictures().index(row)); }
+    static QImage ManagerIconImage(const QString& name) { return ManagerIcon(name).pixmap(16).toImage(); }
+
+    TFmImagesManger manager;
+};
+
+TEST_F(ImageManagerTest, OpensOnTheCatalogInUseWithItsPicturesAndTheMark)
+{
+    EXPECT_EQ(catalogNames(), (QStringList { "Default Catalog", "My Photos" }));
+    EXPECT_EQ(manager.selectedCatalog().name, "Default Catalog");
+    EXPECT_EQ(markedCatalog(), "Default Catalog");
+    QStringList samples;
+    for (int i = 1; i <= 5; ++i)
+        samples.append(fixture.samplePicture(i));
+    EXPECT_EQ(manager.pictures().paths(), samples);
+    for (QAction* action : { manager.actRenameCatalog, manager.actDelCatalog, manager.actSetDftCatalog,
+             manager.actAddWallpaper, manager.actDelWallpaper, manager.actSetWallpaper })
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    // The catalog options arrive with their own dialog.
+    EXPECT_FALSE(manager.actCatalogOptions->isEnabled());
+}
+
+TEST_F(ImageManagerTest, NewAndRenameRefuseANameInUseButTakeItsOwnInOtherCase)
+{
+    MessageBoxes::setNextText(QStringLiteral("Holiday"));
+    manager.actNewCatalog->trigger();
+    EXPECT_EQ(catalogNames(), (QStringList { "Default Catalog", "My Photos", "Holiday" }));
+    EXPECT_EQ(manager.selectedCatalog().name, "Holiday");
+    EXPECT_FALSE(catalogNamed("Holiday").isEmpty());
+    EXPECT_TRUE(manager.pictures().paths().isEmpty());
+
+    MessageBoxes::setNextText(QStringLiteral("My Photos"));
+    manager.actNewCatalog->trigger();
+    EXPECT_EQ(catalogList().topLevelItemCount(), 3);
+    EXPECT_EQ(shownTexts(), QStringList { fixture.language.FmImgMgrAlertCatalogIsExisted() });
+
+    // Cancel and the very same name change nothing and say nothing.
+    MessageBoxes::clearHistory();
+    for (const std::optional<QString>& answer : { std::optional<QString>(), std::optional<QString>("Holiday") }) {
+        MessageBoxes::setNextText(answer);
+        manager.actRenameCatalog->trigger();
+    }
+    EXPECT_TRUE(shownTexts().isEmpty());
+
+    MessageBoxes::setNextText(QStringLiteral("HOLIDAY"));
+    manager.actRenameCatalog->trigger();
+    EXPECT_EQ(catalogNames().last(), "HOLIDAY");
+    EXPECT_EQ(store().catalogs().last().name, "HOLIDAY");
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+TEST_F(ImageManagerTest, DeletingTheCatalogInUseMovesTheEngineToTheFirstLeft)
+{
+    const QString photos = catalogNamed("My Photos");
+    const QString before = fixture.appliedWallpaper();
+    MessageBoxes::setNextAnswer(QMessageBox::No);
+    manager.actDelCatalog->trigger();
+    EXPECT_EQ(catalogList().topLevelItemCount(), 2);
+
+    // An empty catalog is left, so the engine has nothing to show and the wallpaper stays.
+    MessageBoxes::setNextAnswer(QMessageBox::Yes);
+    manager.actDelCatalog->trigger();
+    EXPECT_EQ(catalogNames(), QStringList { "My Photos" });
+    EXPECT_EQ(config().DftCatalogID(), photos);
+    EXPECT_EQ(engine().picFile().CurCatalogID(), photos);
+    EXPECT_TRUE(engine().picFile().PicList().isEmpty());
+    EXPECT_EQ(markedCatalog(), "My Photos");
+    EXPECT_EQ(manager.selectedCatalog().id, photos);
+    EXPECT_EQ(fixture.appliedWallpaper(), before);
+    QSqlQuery rows(QStringLiteral("SELECT count(*) FROM wallpapers"), main().connection());
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(0).toInt(), 0) << "the deleted catalog's pictures stay in the library";
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(QFile::exists(fixture.samplePicture(i))) << "picture files are never deleted";
+}
+
+TEST_F(ImageManagerTest, DeletingTheLastCatalogLetsTheEngineGoOfItsPictures)
+{
+    // A catalog not in use goes without a word to the engine.
+    selectCatalog(QStringLiteral("My Photos"));
+    MessageBoxes::setNextAnswer(QMessageBox::Yes);
+    manager.actDelCatalog->trigger();
+    EXPECT_EQ(engine().picFile().PicList().size(), 5);
+    EXPECT_FALSE(manager.actDelCatalog->isEnabled()) << "no row is selected afterwards";
+
+    const QString inUse = config().DftCatalogID();
+    selectCatalog(QStringLiteral("Default Catalog"));
+    MessageBoxes::setNextAnswer(QMessageBox::Yes);
+    manager.actDelCatalog->trigger();
+    EXPECT_TRUE(catalogNames().isEmpty());
+    EXPECT_EQ(config().DftCatalogID(), inUse);
+    EXPECT_TRUE(engine().picFile().PicList().isEmpty()) << "the engine would rotate deleted pictures";
+    for (QAction* action : { manager.actDelCatalog, manager.actAddWallpaper, manager.actSetWallpaper })
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+}
+
+TEST_F(ImageManagerTest, SetAsWallpaperTakesTheCaretRowOrTheFirst)
+{
+    const QString photos = catalogNamed("My Photos");
+    // Right after opening, before any click: the first picture.
+    engine().picFile().setItemIndex(3);
+    manager.actSetWallpaper->trigger();
+    EXPECT_EQ(fixture.appliedWallpaper(), fixture.samplePicture(1));
+
+    clickPicture(2);
+    manager.actSetWallpaper->trigger();
+    EXPECT_EQ(fixture.appliedWallpaper(), fixture.samplePicture(3));
+    EXPECT_EQ(engine().CurrentPicFileName(), fixture.samplePicture(3));
+
+    // An empty catalog becomes the one in use and the desktop keeps its picture.
+    selectCatalog(QStringLiteral("My Photos"));
+    manager.actSetWallpaper->trigger();
+    EXPECT_EQ(config().DftCatalogID(), photos);
+    EXPECT_EQ(engine().picFile().CurCatalogID(), photos);
+    EXPECT_EQ(markedCatalog(), "My Photos");
+    EXPECT_EQ(fixture.appliedWallpaper(), fixture.samplePicture(3));
+}
+
+TEST_F(ImageManagerTest, UseCatalogMarksItAndTellsTheEngineWithoutAChange)
+{
+    const QString photos = catalogNamed("My Photos");
+    const QString before = fixture.appliedWallpaper();
+    selectCatalog(QStringLiteral("My Photos"));
+    manager.actSetDftCatalog->trigger();
+    EXPECT_EQ(config().DftCatalogID(), photos);
+    EXPECT_EQ(engine().picFile().CurCatalogID(), photos);
+    EXPECT_EQ(markedCatalog(), "My Photos");
+    EXPECT_EQ(fixture.appliedWallpaper(), before);
+}
+
+TEST_F(ImageManagerTest, AddingSkipsAPathListedExactlyAndKeepsOneInOtherCase)
+{
+    const QString upper = picture(QStringLiteral("IMG_1.JPG"));
+    const QString lower = picture(QStringLiteral("img_1.jpg"));
+    FileDialogs::setNextAnswer({ upper, fixture.samplePicture(2), upper });
+    manager.actAddWallpaper->trigger();
+    FileDialogs::setNextAnswer({ lower, upper });
+    manager.actAddWallpaper->trigger();
+    // Cancelled: nothing.
+    manager.actAddWallpaper->trigger();
+
+    const QStringList expected = QStringList { fixture.samplePicture(1), fixture.samplePicture(2),
+        fixture.samplePicture(3), fixture.samplePicture(4), fixture.samplePicture(5), upper, lower };
+    EXPECT_EQ(manager.pictures().paths(), expected);
+    EXPECT_EQ(store().pictures(config().DftCatalogID()), expected);
+    EXPECT_EQ(engine().picFile().PicList(), expected) << "the engine's list is reloaded";
+
+    // The same picture may go into another catalog.
+    selectCatalog(QStringLiteral("My Photos"));
+    FileDialogs::setNextAnswer({ upper });
+    manager.actAddWallpaper->trigger();
+    EXPECT_EQ(store().pictures(catalogNamed("My Photos")), QStringList { upper });
+}
+
+TEST_F(ImageManagerTest, DeleteKeyRemovesEveryRowOfTheSelectedPathsAndKeepsTheFiles)
+{
+    const QString twice = picture(QStringLiteral("twice.jpg"));
+    const QString id = config().DftCatalogID();
+    store().addPictures(id, { twice, twice });
+    // Shown again, the list holds both rows of the same path.
+    selectCatalog(QStringLiteral("My Photos"));
+    selectCatalog(QStringLiteral("Default Catalog"));
+    ASSERT_EQ(manager.pictures().rowCount(), 7);
+
+    QItemSelectionModel& selection = *manager.ui().lbPicFile->selectionModel();
+    selection.select(manager.pictures().index(0), QItemSelectionModel::ClearAndSelect);
+    selection.select(manager.pictures().index(5), QItemSelectionModel::Select);
+    manager.ui().lbPicFile->setFocus();
+    QTest::keyClick(manager.ui().lbPicFile, Qt::Key_Delete);
+
+    // Both rows of the path go from the library; the window keeps the unselected one until
+    // the catalog is shown again.
+    EXPECT_EQ(store().pictures(id),
+        (QStringList {
+            fixture.samplePicture(2), fixture.samplePicture(3), fixture.samplePicture(4), fixture.samplePicture(5) }));
+    EXPECT_EQ(manager.pictures().paths(),
+        (QStringList { fixture.samplePicture(2), fixture.samplePicture(3), fixture.samplePicture(4),
+            fixture.samplePicture(5), twice }));
+    EXPECT_EQ(engine().picFile().PicList(), store().pictures(id));
+    EXPECT_TRUE(QFile::exists(fixture.samplePicture(1)));
+    EXPECT_TRUE(QFile::exists(twice));
+}
+
+TEST_F(ImageManagerTest, ALibraryErrorIsShownAndTheWindowGoesOn)
+{
+    QSqlQuery(QStringLiteral("DROP TABLE wallpapers"), main().connection());
+    FileDialogs::setNextAnswer({ picture(QStringLiteral("new.jpg")) });
+    manager.actAddWallpaper->trigger();
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(MessageBoxes::history().first().icon, QMessageBox::Critical);
+    EXPECT_TRUE(MessageBoxes::history().first().text.contains(QStringLiteral("wallpapers")))
+        << MessageBoxes::history().first().text.toStdString();
+    EXPECT_EQ(manager.pictures().rowCount(), 5) << "nothing is listed that the library did not take";
+    EXPECT_TRUE(manager.isVisible());
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// The install either puts the whole release in place or leaves the old one byte for byte:
+// on a real full file system, after a crash, and with links planted in the program folder.
+#include "tests/support/TinyTmpfs.h"
+#include "tests/updater/UpdateRunFixture.h"
+#include "updater/ReleaseInstall.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QStorageInfo>
+
+using File = ReleaseFixture::File;
+
+namespace {
+
+constexpr qint64 kPage = 4096;
+
+class AllOrNothingTest : public UpdateRunFixture {
+protected:
+    const QList<File> oldRelease { { "a.txt", "1", "old a" }, { "b.txt", "1", "old b" }, { "c.txt", "1", "old c" } };
+
+    QByteArray oldManifest() const { return manifest(1, oldRelease); }
+
+    void expectOldReleaseByteForByte()
+    {
+        for (const File& file : oldRelease)
+            EXPECT_EQ(installed(file.name), file.content) << file.name.toStdString();
+        EXPECT_EQ(installed("filever.xml"), oldManifest());
+        EXPECT_FALSE(QFile::exists(InstallJournalPath(appPath())));
+        EXPECT_TRUE(QDir(appPath()).entryList({ "*.update-old" }, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // Takes all but `pages` free pages of the program folder's file system.
+    void leaveFree(qint64 pages)
+    {
+        QStorageInfo storage(appPath());
+        storage.refresh();
+        const qint64 filler = storage.bytesAvailable() - pages * kPage;
+        ASSERT_GE(filler, 0);
+        ASSERT_EQ(TempHome::writeFile(appPath() + "filler", QByteArray(filler, 'f')).isEmpty(), false);
+        storage.refresh();
+        ASSERT_LE(storage.bytesAvailable(), pages * kPage);
+    }
+};
+
+TEST_F(AllOrNothingTest, FullDiskAtTheSecondOfThreeFilesPutsTheFirstBack)
+{
+    TinyTmpfs disk(256);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    setAppPath(disk.path());
+    install(1, oldRelease);
+    publish(2, { { "a.txt", "2", "new a" }, { "b.txt", "2", QByteArray(16 * kPage, 'b') }, { "c.txt", "2", "new c" } });
+    writeSettings();
+    ASSERT_TRUE(newRun().start());
+    // The downloads (18 pages), the journal and a.txt fit; b.txt's 16 pages do not.
+    leaveFree(28);
+    run->run();
+
+    EXPECT_EQ(record->outcome, UpdateRun::Outcome::Failed);
+    EXPECT_TRUE(record->status.startsWith("[b.txt] Failed to update! ")) << record->status.toStdString();
+    EXPECT_TRUE(record->status.endsWith("No space left on device")) << record->status.toStdString();
+    EXPECT_TRUE(record->notices.isEmpty()) << "no \"Update finished!\"";
+    expectOldReleaseByteForByte();
+}
+
+TEST_F(AllOrNothingTest, FullDiskAtEveryStepLeavesTheOldReleaseAndNamesTheFailure)
+{
+    QSet<QString> failedAt;
+    bool installedOnce = false;
+    for (qint64 pages = 0; pages <= 16 && !installedOnce; ++pages) {
+        SCOPED_TRACE(pages);
+        TinyTmpfs disk(128);
+        if (!disk.isMounted())
+            GTEST_SKIP() << disk.skipReason().toStdString();
+        setAppPath(disk.path());
+        install(1, oldRelease);
+        publish(2,
+            { { "a.txt", "2", QByteArray(kPage, 'a') }, { "b.txt", "2", QByteArray(kPage, 'b') },
+                { "c.txt", "2", QByteArray(kPage, 'c') } });
+        writeSettings();
+        leaveFree(pages);
+        startAndRun();
+        if (record->outcome == UpdateRun::Outcome::Installed) {
+            installedOnce = true;
+            EXPECT_EQ(installed("b.txt"), QByteArray(kPage, 'b'));
+            EXPECT_EQ(installed("filever.xml"), TempHome::readFile(serverRoot() + "/filever.xml"));
+            continue;
+        }
+        expectOldReleaseByteForByte();
+        EXPECT_TRUE(record->status.contains("] Failed to update! ")) << record->status.toStdString();
+        EXPECT_TRUE(record->status.endsWith("No space left on device")) << record->status.toStdString();
+        const QString where = record->status.section(']', 0, 0).mid(1);
+        failedAt.insert(where + (record->status.contains("download") ? " (download)" : ""));
+    }
+    EXPECT_TRUE(installedOnce);
+    // Every step met the full disk once: the server's manifest, each download, the journal,
+    // each replacement and the record of the release.
+    for (const char* step : { "serverfilever.xml", "a.txt (download)", "b.txt (download)", "c.txt (download)",
+             ".install-journal", "a.txt", "b.txt", "c.txt", "filever.xml" })
+        EXPECT_TRUE(failedAt.contains(step)) << step << " in " << failedAt.values().join(", ").toStdString();
+}
+
+TEST_F(AllOrNothingTest, ACrashBetweenTwoReplacementsIsUndoneAtTheNextStart)
+{
+    install(1, oldRelease);
+    const QString fresh = home.root() + "/fresh/";
+    const QList<ReleaseInstall::File> files { { "a.txt", TempHome::writeFile(fresh + "a", "new a") },
+        { "b.txt", TempHome::writeFile(fresh + "b", "new b") }, { "d/new.txt", TempHome::writeFile(fresh + "d", "d") },
+        { "filever.xml", TempHome::writeFile(fresh + "m", "new manifest") } };
+    QDir().mkpath(appPath() + "Update");
+    {
+        // The updater dies after the first and the third replacement: no rollback runs.
+        ReleaseInstall cutOff(appPath(), InstallJournalPath(appPath()));
+        ASSERT_TRUE(cutOff.begin(files));
+        ASSERT_TRUE(cutOff.replaceNext());
+        ASSERT_TRUE(cutOff.replaceNext());
+        ASSERT_TRUE(cutOff.replaceNext());
+    }
+    ASSERT_EQ(installed("a.txt"), "new a");
+    ASSERT_EQ(installed("d/new.txt"), "d");
+    ASSERT_TRUE(QFile::exists(InstallJournalPath(appPath())));
+
+    publish(1, oldRelease);
+    writeSettings();
+    EXPECT_FALSE(newRun().start()) << "with the old release back nothing differs from the server's";
+    expectOldReleaseByteForByte();
+    EXPECT_FALSE(QFile::exists(appPath() + "d/new.txt")) << "a file the release added goes again";
+}
+
+TEST_F(AllOrNothingTest, LinksInTheProgramFolderAreReplacedNeverWrittenThrough)
+{
+    const QString outside = home.root() + "/outside/";
+    TempHome::writeFile(outside + "kept.txt", "kept");
+    install(1, oldRelease);
+    QFile::remove(appPath() + "filever.xml");
+    ASSERT_TRUE(QFile::link(outside + "filever.xml", appPath() + "filever.xml"));
+    ASSERT_TRUE(QFile::link(outside, appPath() + "Update"));
+    const QList<File> release { { "a.txt", "2", "new a" }, { "b.txt", "1", "old b" }, { "c.txt", "1", "old c" } };
+    // The installed manifest read through the link names the old release.
+    TempHome::writeFile(outside + "filever.xml", oldManifest());
+    const QByteArray serverManifest = publish(2, release);
+    writeSettings();
+    startAndRun();
+
+    EXPECT_EQ(record->outcome, UpdateRun::Outcome::Installed) << record->status.toStdString();
+    EXPECT_EQ(installed("a.txt"), "new a");
+    EXPECT_FALSE(QFileInfo(appPath() + "filever.xml").isSymLink());
+    EXPECT_EQ(installed("filever.xml"), serverManifest);
+    EXPECT_EQ(TempHome::readFile(outside + "filever.xml"), oldManifest()) << "the link's target is untouched";
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::Hidden), (QStringList { "filever.xml", "kept.txt" }));
+    EXPECT_EQ(TempHome::readFile(outside + "kept.txt"), "kept");
+}
+
+} // namespace
