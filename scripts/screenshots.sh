@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots under Xvfb: the controller window, the tray menu opened from
 # it (an X server without a tray shows the controller with the whole tray menu), the image
-# manager with three catalogs and twenty pictures, and the add-from-file-manager dialog.
+# manager with three catalogs and twenty pictures, the add-folder dialog and the
+# add-from-file-manager dialog.
 #   bash scripts/screenshots.sh [build dir, default build]
-# Writes controller.png, tray-menu.png, image-manager.png and add-from-file-manager.png in
-# docs/screenshots.
+# Writes controller.png, tray-menu.png, image-manager.png, add-folder.png and
+# add-from-file-manager.png in docs/screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -109,6 +110,16 @@ eval "$(xdotool getwindowgeometry --shell "$manager" | sed 's/^/MGR_/')"
 xdotool mousemove "$((MGR_X + 420))" "$((MGR_Y + 145))" click 1
 sleep 1
 shoot_window "$manager" "$out/image-manager.png"
+
+# The add-folder dialog, once the folder chooser it opens by itself is closed again.
+xdotool mousemove "$((MGR_X + 490))" "$((MGR_Y + 73))" click 1
+addfolder=$(wait_window "Add Folder")
+chooser=$(wait_window "Please Select a folder")
+xdotool windowfocus --sync "$chooser" key Escape
+sleep 0.5
+shoot_window "$addfolder" "$out/add-folder.png"
+xdotool windowfocus --sync "$addfolder" key Escape
+sleep 0.3
 xdotool windowfocus --sync "$manager" key Escape
 sleep 0.5
 
@@ -122,4 +133,4 @@ dialog=$(wait_window "Add File")
 sleep 1
 shoot_window "$dialog" "$out/add-from-file-manager.png"
 
-echo "wrote controller.png, tray-menu.png, image-manager.png and add-from-file-manager.png in $out"
+echo "wrote controller.png, tray-menu.png, image-manager.png, add-folder.png and add-from-file-manager.png in $out"
