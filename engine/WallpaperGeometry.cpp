@@ -9,7 +9,8 @@ QSize fittedSize(QSize image, QSize screen, WallpaperPosition position, int size
     const int screenW = screen.width();
     const int screenH = screen.height();
     // Stretch, and any code past it, is never fitted.
-    if (positionCode(position) > positionCode(WallpaperPosition::Tile) || sizeCode != int(SizeMode::Fit) || imgW <= screenW || imgH <= screenH)
+    if (positionCode(position) > positionCode(WallpaperPosition::Tile) || sizeCode != int(SizeMode::Fit)
+        || imgW <= screenW || imgH <= screenH)
         return image;
     // The ratios are compared in extended precision; a tie fits the width.
     const long double ratioW = static_cast<long double>(imgW) / screenW;

@@ -10,7 +10,7 @@ std::optional<QStringList> readLegacyPictureList(const QString& fileName)
         return std::nullopt;
     QXmlStreamReader xml(&file);
     QStringList paths;
-    int depth = 0;        // 1 inside the list element, 2 inside an entry
+    int depth = 0; // 1 inside the list element, 2 inside an entry
     QString entryPath;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {

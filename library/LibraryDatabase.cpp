@@ -119,7 +119,8 @@ ScopedTransaction::ScopedTransaction(QSqlDatabase db)
     , m_open(m_db.transaction())
 {
     if (!m_open)
-        throw TLibraryError(QStringLiteral("The picture library could not start a change: %1").arg(m_db.lastError().text()));
+        throw TLibraryError(
+            QStringLiteral("The picture library could not start a change: %1").arg(m_db.lastError().text()));
 }
 
 ScopedTransaction::~ScopedTransaction()
@@ -131,6 +132,7 @@ ScopedTransaction::~ScopedTransaction()
 void ScopedTransaction::commit()
 {
     if (!m_db.commit())
-        throw TLibraryError(QStringLiteral("The picture library could not save a change: %1").arg(m_db.lastError().text()));
+        throw TLibraryError(
+            QStringLiteral("The picture library could not save a change: %1").arg(m_db.lastError().text()));
     m_open = false;
 }

@@ -9,8 +9,7 @@
 class QSqlQuery;
 
 // A failure of the library database, with a message for the user.
-class TLibraryError : public std::runtime_error
-{
+class TLibraryError : public std::runtime_error {
 public:
     explicit TLibraryError(const QString& message);
     QString message() const { return QString::fromUtf8(what()); }
@@ -37,8 +36,7 @@ void prepareStatement(QSqlQuery& query, const QString& sql);
 void runPrepared(QSqlQuery& query, const QVariantList& values);
 
 // Rolls back unless committed: a seeding or import that fails half-way leaves no half rows.
-class ScopedTransaction
-{
+class ScopedTransaction {
 public:
     explicit ScopedTransaction(QSqlDatabase db);
     ~ScopedTransaction();

@@ -27,7 +27,8 @@ namespace {
     {
         QSqlQuery query(db);
         if (!hasColumn(db, QStringLiteral("wpcatalog"), QStringLiteral("usebkgimg")))
-            runStatement(query, QStringLiteral("ALTER TABLE wpcatalog ADD COLUMN usebkgimg INTEGER NOT NULL DEFAULT 0"));
+            runStatement(
+                query, QStringLiteral("ALTER TABLE wpcatalog ADD COLUMN usebkgimg INTEGER NOT NULL DEFAULT 0"));
         if (hasColumn(db, QStringLiteral("wpcatalog"), QStringLiteral("useownopt")))
             return;
         runStatement(query, QStringLiteral("ALTER TABLE wpcatalog ADD COLUMN useownopt INTEGER NOT NULL DEFAULT 0"));
@@ -42,7 +43,8 @@ namespace {
     void addIndexes(const QSqlDatabase& db)
     {
         QSqlQuery query(db);
-        runStatement(query, QStringLiteral("CREATE INDEX IF NOT EXISTS wallpapers_catalogid ON wallpapers (catalogid)"));
+        runStatement(
+            query, QStringLiteral("CREATE INDEX IF NOT EXISTS wallpapers_catalogid ON wallpapers (catalogid)"));
         runStatement(query, QStringLiteral("CREATE INDEX IF NOT EXISTS wallpapers_wpfile ON wallpapers (wpfile)"));
         runStatement(query, QStringLiteral("CREATE INDEX IF NOT EXISTS wpcatalog_id ON wpcatalog (id)"));
     }

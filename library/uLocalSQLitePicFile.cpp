@@ -16,7 +16,7 @@ const QString kUnreadableListName = QStringLiteral("PictureList.xml.unreadable")
 } // namespace
 
 TSQLitePicFile::TSQLitePicFile(const QString& dftCatalogName, const QString& photoCatalogName, const QString& curCatID,
-                               const QSqlDatabase& conn, TConfig& config)
+    const QSqlDatabase& conn, TConfig& config)
     : TPicFile(config)
     , FADOConn(conn)
     , FQuery(conn)
@@ -49,14 +49,14 @@ std::optional<QVariant> TSQLitePicFile::firstValue(const QString& sql, const QVa
 const QStringList& TSQLitePicFile::LoadPicList()
 {
     // An id that names no catalog (one deleted meanwhile) shows the first catalog instead.
-    auto id = firstValue(QStringLiteral("SELECT id FROM wpcatalog WHERE id = ? LIMIT 1"), {FCurCatalogID});
+    auto id = firstValue(QStringLiteral("SELECT id FROM wpcatalog WHERE id = ? LIMIT 1"), { FCurCatalogID });
     if (!id)
         id = firstValue(QStringLiteral("SELECT id FROM wpcatalog ORDER BY rowid LIMIT 1"));
     m_loadedCatalogID = id ? id->toString() : QString();
 
     FPicList.clear();
     runStatement(FQuery, QStringLiteral("SELECT wpfile FROM wallpapers WHERE catalogid = ? ORDER BY rowid"),
-                 {m_loadedCatalogID});
+        { m_loadedCatalogID });
     while (FQuery.next())
         FPicList.append(FQuery.value(0).toString());
     FQuery.finish();
@@ -85,7 +85,7 @@ void TSQLitePicFile::DeleteWallpaper(int index)
     // The rows go from the catalog whose list is shown, which is the current catalog unless
     // the current id names no catalog any more.
     runStatement(FQuery, QStringLiteral("DELETE FROM wallpapers WHERE catalogid = ? AND wpfile = ?"),
-                 {m_loadedCatalogID, FPicList.at(index)});
+        { m_loadedCatalogID, FPicList.at(index) });
     FQuery.finish();
     TPicFile::DeleteWallpaper(index);
 }
@@ -129,12 +129,13 @@ void TSQLitePicFile::CreateDefaultCatalogs()
     // All or nothing: a start that stops half-way must not leave a catalog without its pictures,
     // since the next start seeds only an empty library.
     ScopedTransaction transaction(FADOConn);
-    runStatement(FQuery, insertCatalog, {defaultId, FdftCatalogName});
+    runStatement(FQuery, insertCatalog, { defaultId, FdftCatalogName });
     for (int i = 1; i <= 5; ++i) {
-        runStatement(FQuery, QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?, ?, -1, -1)"),
-                     {defaultId, config().AppPath() + QStringLiteral("wallpaper/%1.jpg").arg(i)});
+        runStatement(FQuery,
+            QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?, ?, -1, -1)"),
+            { defaultId, config().AppPath() + QStringLiteral("wallpaper/%1.jpg").arg(i) });
     }
-    runStatement(FQuery, insertCatalog, {photoId, m_photoCatalogName});
+    runStatement(FQuery, insertCatalog, { photoId, m_photoCatalogName });
     FQuery.finish();
     transaction.commit();
     config().setDftCatalogID(defaultId);
@@ -146,8 +147,8 @@ void TSQLitePicFile::ImportPictureList()
     const QString listFile = config().AppPath() + kLegacyListName;
     if (!QFile::exists(listFile))
         return;
-    const auto target = firstValue(QStringLiteral("SELECT id FROM wpcatalog WHERE catalogname = ? ORDER BY rowid LIMIT 1"),
-                                   {FdftCatalogName});
+    const auto target = firstValue(
+        QStringLiteral("SELECT id FROM wpcatalog WHERE catalogname = ? ORDER BY rowid LIMIT 1"), { FdftCatalogName });
     // Without a catalog of that name the list stays for a later start (the catalog may come back).
     if (!target)
         return;
@@ -161,10 +162,11 @@ void TSQLitePicFile::ImportPictureList()
     }
     ScopedTransaction transaction(FADOConn);
     for (const QString& path : *paths) {
-        if (firstValue(QStringLiteral("SELECT 1 FROM wallpapers WHERE wpfile = ? LIMIT 1"), {path}))
+        if (firstValue(QStringLiteral("SELECT 1 FROM wallpapers WHERE wpfile = ? LIMIT 1"), { path }))
             continue;
-        runStatement(FQuery, QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?, ?, -1, -1)"),
-                     {*target, path});
+        runStatement(FQuery,
+            QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?, ?, -1, -1)"),
+            { *target, path });
         FQuery.finish();
     }
     transaction.commit();

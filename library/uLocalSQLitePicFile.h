@@ -12,12 +12,11 @@
 // The picture-list source backed by the library database (tables wpcatalog and
 // wallpapers). Creating it seeds an empty library, imports an old picture list once and
 // loads the current catalog. Database errors are thrown as TLibraryError.
-class TSQLitePicFile : public TPicFile
-{
+class TSQLitePicFile : public TPicFile {
 public:
     // dftCatalogName and photoCatalogName: the names the two catalogs of an empty library get.
     TSQLitePicFile(const QString& dftCatalogName, const QString& photoCatalogName, const QString& curCatID,
-                   const QSqlDatabase& conn, TConfig& config);
+        const QSqlDatabase& conn, TConfig& config);
     ~TSQLitePicFile() override;
 
     const QStringList& LoadPicList() override;

@@ -8,18 +8,16 @@
 class TConfig;
 
 // The current catalog's effective wallpaper options.
-struct TWpOptions
-{
+struct TWpOptions {
     WallpaperPosition WPPosition = wallpaperPositionFromCode(-1); // -1: not computed yet
-    int WPSize = -1;      // 0 original size, 1 fit to the screen
+    int WPSize = -1; // 0 original size, 1 fit to the screen
     bool UseBkgImg = true;
-    QString bkgImg;       // catalog id + "_bkg.jpg" when the catalog's own options ask for it
+    QString bkgImg; // catalog id + "_bkg.jpg" when the catalog's own options ask for it
 };
 
 // A source of the current catalog's pictures: the list, the current position (kept in the
 // setting CurrentIndex, never in memory) and the rotation steps.
-class TPicFile
-{
+class TPicFile {
 public:
     explicit TPicFile(TConfig& config);
     virtual ~TPicFile();

@@ -4,8 +4,7 @@
 
 // The start-at-logon entry: an XDG autostart file in the user's config folder whose Exec
 // line names the executable. Present only while starting at logon is on.
-class AutostartEntry
-{
+class AutostartEntry {
 public:
     static inline const QString kFileName = QStringLiteral("mirevo.desktop");
 

@@ -4,7 +4,6 @@
 
 namespace desktopentry {
 
-
 QString escapeValue(const QString& value)
 {
     QString escaped;
@@ -68,7 +67,6 @@ QString readValue(const QString& content, const QString& group, const QString& k
     }
     return QString();
 }
-
 
 QString quoteExecArgument(const QString& argument)
 {

@@ -10,28 +10,28 @@ namespace platform {
 
 namespace {
 
-QString executableLinkName(const QString& procFolder)
-{
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(QFile::encodeName(procFolder + QStringLiteral("/exe")).constData(), target,
-                                      sizeof target);
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof target)
-        return QString();
-    QString path = QFile::decodeName(QByteArray(target, length));
-    // The kernel marks a replaced or removed executable; the name is still the one it ran as.
-    const QLatin1String deletedMark(" (deleted)");
-    if (path.endsWith(deletedMark))
-        path.chop(deletedMark.size());
-    return QFileInfo(path).fileName();
-}
+    QString executableLinkName(const QString& procFolder)
+    {
+        char target[PATH_MAX];
+        const ssize_t length
+            = ::readlink(QFile::encodeName(procFolder + QStringLiteral("/exe")).constData(), target, sizeof target);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof target)
+            return QString();
+        QString path = QFile::decodeName(QByteArray(target, length));
+        // The kernel marks a replaced or removed executable; the name is still the one it ran as.
+        const QLatin1String deletedMark(" (deleted)");
+        if (path.endsWith(deletedMark))
+            path.chop(deletedMark.size());
+        return QFileInfo(path).fileName();
+    }
 
-QString commandName(const QString& procFolder)
-{
-    QFile comm(procFolder + QStringLiteral("/comm"));
-    if (!comm.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(comm.readAll()).trimmed();
-}
+    QString commandName(const QString& procFolder)
+    {
+        QFile comm(procFolder + QStringLiteral("/comm"));
+        if (!comm.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromUtf8(comm.readAll()).trimmed();
+    }
 
 } // namespace
 

@@ -7,14 +7,14 @@
 namespace platform {
 
 namespace {
-QString xdgFolder(const char* variable, const QString& fallbackBelowHome)
-{
-    const QString value = qEnvironmentVariable(variable);
-    // The XDG rules ignore relative values.
-    if (!value.isEmpty() && QDir::isAbsolutePath(value))
-        return QDir::cleanPath(value);
-    return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + fallbackBelowHome);
-}
+    QString xdgFolder(const char* variable, const QString& fallbackBelowHome)
+    {
+        const QString value = qEnvironmentVariable(variable);
+        // The XDG rules ignore relative values.
+        if (!value.isEmpty() && QDir::isAbsolutePath(value))
+            return QDir::cleanPath(value);
+        return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + fallbackBelowHome);
+    }
 } // namespace
 
 QString dataHomePath()

@@ -34,7 +34,7 @@ bool UserStore::writeStrings(const QString& keyPath, const QList<std::pair<QStri
 {
     QList<std::tuple<QString, QString, QString>> entries;
     for (const auto& [name, value] : values)
-        entries.append({sectionFor(keyPath), name, value});
+        entries.append({ sectionFor(keyPath), name, value });
     return m_ini.writeAll(entries);
 }
 

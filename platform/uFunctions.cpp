@@ -41,9 +41,8 @@ QString FormatFileSize(qint32 bytes)
 
 QString GetSpecialFolderPath(int csidl)
 {
-    const auto standard = [](QStandardPaths::StandardLocation location) {
-        return QStandardPaths::writableLocation(location);
-    };
+    const auto standard
+        = [](QStandardPaths::StandardLocation location) { return QStandardPaths::writableLocation(location); };
     switch (csidl) {
     case CSIDL_APPDATA:
     case CSIDL_LOCAL_APPDATA:

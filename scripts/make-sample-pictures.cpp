@@ -5,8 +5,8 @@
 // pictures.
 //
 // Build and run (from the source folder):
-//   g++ -std=c++20 -O2 -fPIC scripts/make-sample-pictures.cpp -o /tmp/make-sample-pictures $(pkg-config --cflags --libs Qt6Gui)
-//   /tmp/make-sample-pictures assets
+//   g++ -std=c++20 -O2 -fPIC scripts/make-sample-pictures.cpp -o /tmp/make-sample-pictures $(pkg-config --cflags --libs
+//   Qt6Gui) /tmp/make-sample-pictures assets
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,19 +78,19 @@ QImage mountainSunset()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     fillVertical(p, image.rect(),
-                 {{0.0, QColor(44, 38, 92)}, {0.35, QColor(122, 72, 136)}, {0.62, QColor(238, 132, 112)},
-                  {0.78, QColor(252, 196, 128)}, {1.0, QColor(252, 222, 160)}});
-    softGlow(p, {1290, 640}, 420, QColor(255, 236, 180, 170));
+        { { 0.0, QColor(44, 38, 92) }, { 0.35, QColor(122, 72, 136) }, { 0.62, QColor(238, 132, 112) },
+            { 0.78, QColor(252, 196, 128) }, { 1.0, QColor(252, 222, 160) } });
+    softGlow(p, { 1290, 640 }, 420, QColor(255, 236, 180, 170));
     p.setBrush(QColor(255, 244, 214));
     p.drawEllipse(QPointF(1290, 640), 78, 78);
 
-    const QList<QColor> layers = {QColor(178, 104, 132), QColor(128, 70, 118), QColor(82, 46, 96),
-                                  QColor(42, 26, 62)};
+    const QList<QColor> layers
+        = { QColor(178, 104, 132), QColor(128, 70, 118), QColor(82, 46, 96), QColor(42, 26, 62) };
     for (int i = 0; i < layers.size(); ++i) {
         p.setBrush(layers[i]);
         p.drawPath(ridge(640 + i * 95,
-                         {{{60.0 - i * 6, 900.0 - i * 120, 0.0}}, {{28.0, 410.0 + i * 30, 1.3}}, {{9.0, 130.0, 0.4}}},
-                         i * 1.7));
+            { { { 60.0 - i * 6, 900.0 - i * 120, 0.0 } }, { { 28.0, 410.0 + i * 30, 1.3 } }, { { 9.0, 130.0, 0.4 } } },
+            i * 1.7));
     }
     return image;
 }
@@ -102,8 +102,8 @@ QImage auroraNight()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     fillVertical(p, image.rect(),
-                 {{0.0, QColor(6, 12, 34)}, {0.55, QColor(14, 42, 72)}, {0.72, QColor(22, 70, 88)},
-                  {1.0, QColor(6, 16, 30)}});
+        { { 0.0, QColor(6, 12, 34) }, { 0.55, QColor(14, 42, 72) }, { 0.72, QColor(22, 70, 88) },
+            { 1.0, QColor(6, 16, 30) } });
     QRandomGenerator random(2);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 420; ++i) {
@@ -117,8 +117,8 @@ QImage auroraNight()
     for (int band = 0; band < 3; ++band) {
         const QColor colour = band == 1 ? QColor(120, 255, 190) : QColor(80, 220, 170);
         for (int x = 0; x < kWidth; x += 3) {
-            const double centre = 300 + band * 70 + 90 * std::sin(x / 260.0 + band * 2.1)
-                + 35 * std::sin(x / 97.0 + band);
+            const double centre
+                = 300 + band * 70 + 90 * std::sin(x / 260.0 + band * 2.1) + 35 * std::sin(x / 97.0 + band);
             const double height = 170 + 80 * std::sin(x / 150.0 + band * 0.7);
             QLinearGradient ray(x, centre - height, x, centre + 40);
             QColor top = colour;
@@ -133,9 +133,9 @@ QImage auroraNight()
     }
     // Far shore, then the lake mirroring the sky's glow.
     p.setBrush(QColor(4, 10, 18));
-    p.drawPath(ridge(770, {{{22.0, 700.0, 0.3}}, {{10.0, 190.0, 1.1}}}, 0));
+    p.drawPath(ridge(770, { { { 22.0, 700.0, 0.3 } }, { { 10.0, 190.0, 1.1 } } }, 0));
     fillVertical(p, QRectF(0, 800, kWidth, 280),
-                 {{0.0, QColor(20, 64, 78)}, {0.3, QColor(12, 38, 56)}, {1.0, QColor(4, 10, 20)}});
+        { { 0.0, QColor(20, 64, 78) }, { 0.3, QColor(12, 38, 56) }, { 1.0, QColor(4, 10, 20) } });
     p.setPen(QPen(QColor(140, 255, 210, 40), 2));
     for (int i = 0; i < 40; ++i) {
         const double y = 812 + i * 6.5;
@@ -158,8 +158,8 @@ QImage pastelBokeh()
     base.setColorAt(1.0, QColor(168, 214, 246));
     p.fillRect(image.rect(), base);
     QRandomGenerator random(3);
-    const QList<QColor> tints = {QColor(255, 255, 255), QColor(255, 232, 196), QColor(255, 190, 220),
-                                 QColor(190, 236, 255)};
+    const QList<QColor> tints
+        = { QColor(255, 255, 255), QColor(255, 232, 196), QColor(255, 190, 220), QColor(190, 236, 255) };
     for (int i = 0; i < 70; ++i) {
         const QPointF centre(random.bounded(kWidth), random.bounded(kHeight));
         const double radius = 30 + random.bounded(170);
@@ -184,8 +184,9 @@ QImage greenHills()
     QImage image = newCanvas();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    fillVertical(p, image.rect(), {{0.0, QColor(72, 142, 220)}, {0.55, QColor(170, 212, 240)}, {1.0, QColor(226, 240, 246)}});
-    softGlow(p, {380, 180}, 260, QColor(255, 252, 228, 150));
+    fillVertical(p, image.rect(),
+        { { 0.0, QColor(72, 142, 220) }, { 0.55, QColor(170, 212, 240) }, { 1.0, QColor(226, 240, 246) } });
+    softGlow(p, { 380, 180 }, 260, QColor(255, 252, 228, 150));
     QRandomGenerator random(4);
     p.setPen(Qt::NoPen);
     for (int cloud = 0; cloud < 6; ++cloud) {
@@ -195,14 +196,14 @@ QImage greenHills()
             softGlow(p, centre, 60 + random.bounded(50), QColor(255, 255, 255, 120));
         }
     }
-    const QList<QColor> layers = {QColor(140, 190, 110), QColor(104, 168, 84), QColor(72, 140, 64),
-                                  QColor(46, 108, 50)};
+    const QList<QColor> layers
+        = { QColor(140, 190, 110), QColor(104, 168, 84), QColor(72, 140, 64), QColor(46, 108, 50) };
     for (int i = 0; i < layers.size(); ++i) {
         QLinearGradient shade(0, 620 + i * 90, 0, kHeight);
         shade.setColorAt(0.0, layers[i].lighter(112));
         shade.setColorAt(1.0, layers[i].darker(125));
         p.setBrush(shade);
-        p.drawPath(ridge(660 + i * 100, {{{46.0, 1500.0 - i * 200, i * 1.9}}, {{18.0, 520.0, 0.8 + i}}}, 0));
+        p.drawPath(ridge(660 + i * 100, { { { 46.0, 1500.0 - i * 200, i * 1.9 } }, { { 18.0, 520.0, 0.8 + i } } }, 0));
     }
     return image;
 }
@@ -213,7 +214,7 @@ QImage abstractWaves()
     QImage image = newCanvas();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    fillVertical(p, image.rect(), {{0.0, QColor(10, 30, 64)}, {1.0, QColor(4, 70, 96)}});
+    fillVertical(p, image.rect(), { { 0.0, QColor(10, 30, 64) }, { 1.0, QColor(4, 70, 96) } });
     for (int i = 0; i < 14; ++i) {
         const double t = i / 13.0;
         QPainterPath wave;
@@ -247,12 +248,12 @@ QImage fillTile()
     p.setPen(Qt::NoPen);
     const auto diamond = [&](QPointF centre, double half, QColor colour) {
         // Drawn at every wrapped position so a shape that crosses an edge continues on the other side.
-        for (int dx : {-kSize, 0, kSize}) {
-            for (int dy : {-kSize, 0, kSize}) {
+        for (int dx : { -kSize, 0, kSize }) {
+            for (int dy : { -kSize, 0, kSize }) {
                 const QPointF c = centre + QPointF(dx, dy);
                 p.setBrush(colour);
-                p.drawPolygon(QPolygonF({c + QPointF(0, -half), c + QPointF(half, 0), c + QPointF(0, half),
-                                         c + QPointF(-half, 0)}));
+                p.drawPolygon(QPolygonF(
+                    { c + QPointF(0, -half), c + QPointF(half, 0), c + QPointF(0, half), c + QPointF(-half, 0) }));
             }
         }
     };
@@ -293,8 +294,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString assets = QString::fromLocal8Bit(argv[1]);
-    const QList<std::function<QImage()>> wallpapers = {mountainSunset, auroraNight, pastelBokeh, greenHills,
-                                                      abstractWaves};
+    const QList<std::function<QImage()>> wallpapers
+        = { mountainSunset, auroraNight, pastelBokeh, greenHills, abstractWaves };
     bool ok = true;
     for (int i = 0; i < wallpapers.size(); ++i)
         ok = save(wallpapers[i](), QStringLiteral("%1/wallpaper/%2.jpg").arg(assets).arg(i + 1)) && ok;

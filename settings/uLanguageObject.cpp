@@ -38,7 +38,7 @@ void TLanguageObject::LoadSettings(const IniFile* ini)
     QList<std::tuple<QString, QString, QString>> entries;
     entries.reserve(kTextCount);
     for (const TLanguageText& row : kTexts)
-        entries.append({sectionOf(row), keyOf(row), defaultOf(row)});
+        entries.append({ sectionOf(row), keyOf(row), defaultOf(row) });
     // One reading of the file for all texts: the file is read again for every single read.
     const QStringList values = ini->readAll(entries);
     for (std::size_t i = 0; i < kTextCount; ++i)
@@ -52,7 +52,7 @@ bool TLanguageObject::SaveSettings(IniFile* ini) const
     QList<std::tuple<QString, QString, QString>> entries;
     entries.reserve(kTextCount);
     for (std::size_t i = 0; i < kTextCount; ++i)
-        entries.append({sectionOf(kTexts[i]), keyOf(kTexts[i]), m_texts[i]});
+        entries.append({ sectionOf(kTexts[i]), keyOf(kTexts[i]), m_texts[i] });
     return ini->writeAll(entries);
 }
 

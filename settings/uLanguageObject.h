@@ -11,7 +11,7 @@ class TConfig;
 // Every text the program shows, as one table: section, key, English default. The table is
 // the single source for the properties, the file loading and saving, and the defaults, so
 // the three can never disagree. The order is the order in which a language file is written.
-#define MIREVO_LANGUAGE_TEXTS(X)                                                                                      \
+#define MIREVO_LANGUAGE_TEXTS(X)                                                                                       \
     X(FmMain, actExit_Caption, "Exit")                                                                                 \
     X(FmMain, actAbout_Caption, "About Us")                                                                            \
     X(FmMain, actHelp_Caption, "Help")                                                                                 \
@@ -87,7 +87,7 @@ class TConfig;
     X(FmAlert, chkDoNotShowAgain_Caption, "Do not show this message again.")                                           \
     X(FmAddWPFromExplorer, Caption, "Add File")                                                                        \
     X(FmAddWPFromExplorer, grpSelectedPics_Caption, "Selected Pictures(%d)")                                           \
-    X(FmAddWPFromExplorer, lblSelectCatalog_Caption, "Please select a category which you want to add above pictures") \
+    X(FmAddWPFromExplorer, lblSelectCatalog_Caption, "Please select a category which you want to add above pictures")  \
     X(FmAddWPFromExplorer, btnCreateNewCat_Caption, "New Catalog")                                                     \
     X(FmAddWPFromExplorer, AlertSelACat, "Please select a catalog first.")                                             \
     X(FmAddWPFromExplorer, AlertAddSucc, "Added wallpapers successfully.")                                             \
@@ -104,8 +104,7 @@ class TConfig;
     X(Others, DefaultPhotoCatalog, "My Photos")
 
 // One row of the text table.
-struct TLanguageText
-{
+struct TLanguageText {
     const char* section;
     const char* key;
     const char* englishDefault;
@@ -114,8 +113,7 @@ struct TLanguageText
 // The program's texts: one read/write property per table row, named section + key
 // (FmMainactExit_Caption, OthersDefaultCatalogName, ...). A new object holds the English
 // defaults, so a missing language file leaves the program in English.
-class TLanguageObject
-{
+class TLanguageObject {
 public:
     enum class TextId : int {
 #define MIREVO_LANGUAGE_ID(section, key, englishDefault) section##key,
@@ -128,20 +126,32 @@ public:
 #undef MIREVO_LANGUAGE_COUNT
     static_assert(kTextCount == 88, "the program has 88 texts in ten sections");
 
-    static constexpr std::array<TLanguageText, kTextCount> kTexts = {{
-#define MIREVO_LANGUAGE_ROW(section, key, englishDefault) {#section, #key, englishDefault},
+    static constexpr std::array<TLanguageText, kTextCount> kTexts = { {
+#define MIREVO_LANGUAGE_ROW(section, key, englishDefault) { #section, #key, englishDefault },
         MIREVO_LANGUAGE_TEXTS(MIREVO_LANGUAGE_ROW)
 #undef MIREVO_LANGUAGE_ROW
-    }};
+    } };
 
     TLanguageObject();
 
-    const QString& text(TextId id) const { return m_texts[static_cast<std::size_t>(id)]; }
-    void setText(TextId id, const QString& value) { m_texts[static_cast<std::size_t>(id)] = value; }
+    const QString& text(TextId id) const
+    {
+        return m_texts[static_cast<std::size_t>(id)];
+    }
+    void setText(TextId id, const QString& value)
+    {
+        m_texts[static_cast<std::size_t>(id)] = value;
+    }
 
 #define MIREVO_LANGUAGE_PROPERTY(section, key, englishDefault)                                                         \
-    const QString& section##key() const { return text(TextId::section##key); }                                         \
-    void set##section##key(const QString& value) { setText(TextId::section##key, value); }
+    const QString& section##key() const                                                                                \
+    {                                                                                                                  \
+        return text(TextId::section##key);                                                                             \
+    }                                                                                                                  \
+    void set##section##key(const QString& value)                                                                       \
+    {                                                                                                                  \
+        setText(TextId::section##key, value);                                                                          \
+    }
     MIREVO_LANGUAGE_TEXTS(MIREVO_LANGUAGE_PROPERTY)
 #undef MIREVO_LANGUAGE_PROPERTY
 

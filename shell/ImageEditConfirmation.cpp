@@ -8,7 +8,8 @@ TAlertAnswer AskWithAlertDialog(QWidget* owner, const QString& message, TLanguag
 {
     TFmAlert FmAlert(owner, language);
     FmAlert.setMessage(message);
-    if (const auto answer = MessageBoxes::answerInsteadOfShowing({ QMessageBox::Warning, FmAlert.windowTitle(), message }))
+    if (const auto answer
+        = MessageBoxes::answerInsteadOfShowing({ QMessageBox::Warning, FmAlert.windowTitle(), message }))
         return { answer->button == QMessageBox::Yes ? TFmAlert::kResultYes : TFmAlert::kResultNo, answer->checked };
     const int result = FmAlert.exec();
     return { result, FmAlert.doNotShowAgain() };

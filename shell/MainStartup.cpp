@@ -4,15 +4,15 @@
 #include "engine/uWallPaper.h"
 #include "library/LibraryDatabase.h"
 #include "platform/desktop/DesktopBackend.h"
+#include "platform/uFunctions.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
 #include "shell/LongIntervalTimer.h"
 #include "shell/MenuIcons.h"
 #include "shell/ShellLog.h"
-#include "widgets/MessageBoxes.h"
 #include "shell/TrayMenu.h"
 #include "shell/uFmPlayer.h"
-#include "platform/uFunctions.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QDir>

@@ -25,8 +25,8 @@ TFmMainServices TFmMainServices::fromSystem()
     services.openFolder = [](const QString& folder) { platform::openFolder(folder); };
     services.showFileInFolder = [](const QString& file) { platform::showFileInFolder(file); };
     services.startUpdateCheck = [](const QString& programFolder, std::optional<int> failedUpdateVersion) {
-        TUpdateCheckThread::Launch(false, programFolder, failedUpdateVersion,
-            std::make_shared<TSystemProcessControl>());
+        TUpdateCheckThread::Launch(
+            false, programFolder, failedUpdateVersion, std::make_shared<TSystemProcessControl>());
     };
     services.registerFileManagerEntry = [](const QString& executablePath, const QString& menuText) {
         FileManagerEntries(FileManagerLocations::fromSystem()).registerEntries(executablePath, menuText);

@@ -1,8 +1,8 @@
 #include "shell/uFmAbout.h"
 
+#include "platform/uFunctions.h"
 #include "settings/uConfig.h"
 #include "shell/MenuIcons.h"
-#include "platform/uFunctions.h"
 #include "ui_uFmAbout.h"
 
 #include <QMouseEvent>

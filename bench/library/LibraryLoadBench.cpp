@@ -31,15 +31,19 @@ void fillLibrary(const QString& path, int pictures)
     {
         QSqlQuery query(db);
         ScopedTransaction transaction(db);
-        runStatement(query, "INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize, usebkgimg, useownopt) "
-                            "VALUES ('BIG', 'Big catalog', 2, 1, -1, 0)");
-        runStatement(query, "INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize, usebkgimg, useownopt) "
-                            "VALUES ('OTHER', 'Other catalog', 2, 1, -1, 0)");
+        runStatement(query,
+            "INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize, usebkgimg, useownopt) "
+            "VALUES ('BIG', 'Big catalog', 2, 1, -1, 0)");
+        runStatement(query,
+            "INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize, usebkgimg, useownopt) "
+            "VALUES ('OTHER', 'Other catalog', 2, 1, -1, 0)");
         query.prepare("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?, ?, -1, -1)");
         for (int i = 0; i < pictures; ++i) {
             // Another catalog's rows interleave, as they do in a library that grew over years.
             query.addBindValue(i % 10 == 9 ? QStringLiteral("OTHER") : QStringLiteral("BIG"));
-            query.addBindValue(QStringLiteral("/home/someone/Pictures/Holidays %1/IMG_%2.jpg").arg(i / 500).arg(i, 6, 10, QLatin1Char('0')));
+            query.addBindValue(QStringLiteral("/home/someone/Pictures/Holidays %1/IMG_%2.jpg")
+                                   .arg(i / 500)
+                                   .arg(i, 6, 10, QLatin1Char('0')));
             query.exec();
         }
         transaction.commit();
@@ -68,7 +72,8 @@ int main(int argc, char** argv)
     fillLibrary(dbPath, pictures + pictures / 9);
 
     QSqlDatabase db = openLibraryDatabase(dbPath);
-    TSQLitePicFile source(QStringLiteral("Default Catalog"), QStringLiteral("My Photos"), QStringLiteral("BIG"), db, config);
+    TSQLitePicFile source(
+        QStringLiteral("Default Catalog"), QStringLiteral("My Photos"), QStringLiteral("BIG"), db, config);
     std::vector<double> ours;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
@@ -86,8 +91,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         sqlite.start(QStringLiteral("sqlite3"),
-                     {dbPath,
-                      QStringLiteral("SELECT wpfile FROM wallpapers WHERE catalogid = 'BIG' ORDER BY rowid")});
+            { dbPath, QStringLiteral("SELECT wpfile FROM wallpapers WHERE catalogid = 'BIG' ORDER BY rowid") });
         if (!sqlite.waitForFinished(60000) || sqlite.exitCode() != 0) {
             std::fprintf(stderr, "sqlite3 failed: %s\n", qPrintable(sqlite.errorString()));
             return 1;

@@ -32,8 +32,7 @@ const GSettingsWallpaperKeys GSettingsBackend::kMate { QStringLiteral("mate"), Q
     QStringLiteral("picture-filename"), QString(), false };
 
 // The GSettings desktops read pictures through gdk-pixbuf, which takes BMP.
-GSettingsBackend::GSettingsBackend(
-    GSettingsWallpaperKeys keys, CommandRunner runner, WallpaperHandoff handoff)
+GSettingsBackend::GSettingsBackend(GSettingsWallpaperKeys keys, CommandRunner runner, WallpaperHandoff handoff)
     : HandoffBackend(std::move(handoff), WallpaperHandoff::Bitmaps::AsOpaqueBmp)
     , m_keys(std::move(keys))
     , m_runner(std::move(runner))

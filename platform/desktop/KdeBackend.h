@@ -11,8 +11,8 @@
 // engine to compose before it calls apply.
 class KdeBackend final : public HandoffBackend {
 public:
-    explicit KdeBackend(QDBusConnection bus = QDBusConnection::sessionBus(),
-        WallpaperHandoff handoff = WallpaperHandoff());
+    explicit KdeBackend(
+        QDBusConnection bus = QDBusConnection::sessionBus(), WallpaperHandoff handoff = WallpaperHandoff());
     QString name() const override { return QStringLiteral("kde"); }
 
     // The script for one change; the URI goes in as a quoted, escaped script string.

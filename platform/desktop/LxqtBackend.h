@@ -6,8 +6,7 @@
 // LXQt's desktop is pcmanfm-qt, which takes the picture and its mode as options.
 class LxqtBackend final : public HandoffBackend {
 public:
-    explicit LxqtBackend(
-        CommandRunner runner = CommandRunner(), WallpaperHandoff handoff = WallpaperHandoff());
+    explicit LxqtBackend(CommandRunner runner = CommandRunner(), WallpaperHandoff handoff = WallpaperHandoff());
     QString name() const override { return QStringLiteral("lxqt"); }
 
 protected:

@@ -10,8 +10,8 @@
 // The portal may ask the user to confirm; its answer comes later and is not waited for.
 class PortalBackend final : public HandoffBackend {
 public:
-    explicit PortalBackend(QDBusConnection bus = QDBusConnection::sessionBus(),
-        WallpaperHandoff handoff = WallpaperHandoff());
+    explicit PortalBackend(
+        QDBusConnection bus = QDBusConnection::sessionBus(), WallpaperHandoff handoff = WallpaperHandoff());
     QString name() const override { return QStringLiteral("portal"); }
 
 protected:

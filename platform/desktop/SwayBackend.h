@@ -6,8 +6,7 @@
 // sway sets the background of every output through its IPC command `output * bg`.
 class SwayBackend final : public HandoffBackend {
 public:
-    explicit SwayBackend(
-        CommandRunner runner = CommandRunner(), WallpaperHandoff handoff = WallpaperHandoff());
+    explicit SwayBackend(CommandRunner runner = CommandRunner(), WallpaperHandoff handoff = WallpaperHandoff());
     QString name() const override { return QStringLiteral("sway"); }
 
     // sway joins the words of the command and runs the path through word expansion, so the

@@ -11,8 +11,14 @@
 enum class WallpaperPosition : int { Centre = 0, Tile = 1, Stretch = 2 };
 
 // The one conversion from a stored code.
-constexpr WallpaperPosition wallpaperPositionFromCode(int code) { return static_cast<WallpaperPosition>(code); }
-constexpr int positionCode(WallpaperPosition position) { return static_cast<int>(position); }
+constexpr WallpaperPosition wallpaperPositionFromCode(int code)
+{
+    return static_cast<WallpaperPosition>(code);
+}
+constexpr int positionCode(WallpaperPosition position)
+{
+    return static_cast<int>(position);
+}
 
 // The desktop style values recorded in the per-user store for a position: centre "0" and
 // "0", tile "0" and "1", stretch "2" and "0"; nothing for a code the desktop does not know.

@@ -8,8 +8,7 @@
 // its sibling `image-style` the mode. A channel without any gets monitor0/workspace0.
 class XfceBackend final : public HandoffBackend {
 public:
-    explicit XfceBackend(
-        CommandRunner runner = CommandRunner(), WallpaperHandoff handoff = WallpaperHandoff());
+    explicit XfceBackend(CommandRunner runner = CommandRunner(), WallpaperHandoff handoff = WallpaperHandoff());
     QString name() const override { return QStringLiteral("xfce"); }
 
 protected:

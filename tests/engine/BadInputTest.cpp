@@ -1,8 +1,8 @@
 #include "engine/PictureEdit.h"
 #include "engine/WallpaperComposer.h"
 #include "engine/uImageFileObject.h"
-#include "tests/support/TestPictures.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestPictures.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "engine/Bmp32Writer.h"
-#include "tests/support/TestPictures.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestPictures.h"
 
 #include <QDir>
 

@@ -2,8 +2,8 @@
 
 #include "engine/uWallPaper.h"
 #include "platform/desktop/FileBackend.h"
-#include "tests/support/TestPictures.h"
 #include "tests/library/LibraryFixture.h"
+#include "tests/support/TestPictures.h"
 
 #include <QFileInfo>
 

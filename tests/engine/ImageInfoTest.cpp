@@ -1,6 +1,6 @@
 #include "engine/uImageFileObject.h"
-#include "tests/support/TestPictures.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestPictures.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #include "engine/PictureEdit.h"
 #include "engine/EncoderLookup.h"
 #include "engine/JpegMetadata.h"
-#include "tests/support/TestPictures.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestPictures.h"
 
 #include <QDir>
 #include <QImageReader>

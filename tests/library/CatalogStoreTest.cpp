@@ -18,7 +18,8 @@ TEST_F(CatalogStoreTest, NewCatalogsGetFreshIdsAndTheOptionsOfAPersonsNewCatalog
     EXPECT_TRUE(guid.match(first).hasMatch()) << first.toStdString();
     EXPECT_NE(first, second);
     EXPECT_EQ(store().catalogs(),
-        (QList<CatalogEntry> { { first, QStringLiteral("Bob's \"best\" & more") }, { second, QStringLiteral("Second") } }));
+        (QList<CatalogEntry> {
+            { first, QStringLiteral("Bob's \"best\" & more") }, { second, QStringLiteral("Second") } }));
     EXPECT_EQ(rows("SELECT wpposition, wpsize, usebkgimg, useownopt FROM wpcatalog ORDER BY rowid"),
         (QList<QVariantList> { { 2, 1, -1, 0 }, { 0, 0, 0, -1 } }));
 }

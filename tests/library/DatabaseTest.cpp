@@ -55,8 +55,8 @@ TEST_F(DatabaseTest, ALibraryOfTheLastReleaseTakesOnlyTheStepsItLacks)
 
 TEST_F(DatabaseTest, AStepThatFailsLeavesTheLibraryAtItsVersion)
 {
-    writeOldLibrary(libraryPath(),
-        { "CREATE TABLE wallpapers (catalogid TEXT, wpfile TEXT, wpposition INTEGER, wpsize INTEGER)" });
+    writeOldLibrary(
+        libraryPath(), { "CREATE TABLE wallpapers (catalogid TEXT, wpfile TEXT, wpposition INTEGER, wpsize INTEGER)" });
     EXPECT_THROW(upgradeLibrarySchema(db()), TLibraryError) << "no wpcatalog table to add columns to";
     EXPECT_EQ(libraryschema::version(db()), 0);
     EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE type = 'index'")[0][0].toInt(), 0);
@@ -102,8 +102,7 @@ TEST_F(DatabaseTest, AFileThatIsNotADatabaseIsReportedWithItsPathAndLeftAlone)
     EXPECT_EQ(TempHome::readFile(libraryPath()), garbage);
 }
 
-struct UpgradeCase
-{
+struct UpgradeCase {
     const char* name;
     QVariant firstPosition;
     bool firstGetsOwnOptions;
@@ -114,9 +113,7 @@ std::ostream& operator<<(std::ostream& out, const UpgradeCase& c)
     return out << c.name;
 }
 
-class SchemaUpgradeTest : public LibraryFixture, public ::testing::WithParamInterface<UpgradeCase>
-{
-};
+class SchemaUpgradeTest : public LibraryFixture, public ::testing::WithParamInterface<UpgradeCase> { };
 
 TEST_P(SchemaUpgradeTest, AddsBothColumnsAndGivesTheFirstCatalogItsOwnOptions)
 {
@@ -126,8 +123,10 @@ TEST_P(SchemaUpgradeTest, AddsBothColumnsAndGivesTheFirstCatalogItsOwnOptions)
         old.setDatabaseName(libraryPath());
         ASSERT_TRUE(old.open());
         QSqlQuery query(old);
-        ASSERT_TRUE(query.exec("CREATE TABLE wpcatalog (id TEXT, catalogname TEXT, wpposition INTEGER, wpsize INTEGER)"));
-        ASSERT_TRUE(query.exec("CREATE TABLE wallpapers (catalogid TEXT, wpfile TEXT, wpposition INTEGER, wpsize INTEGER)"));
+        ASSERT_TRUE(
+            query.exec("CREATE TABLE wpcatalog (id TEXT, catalogname TEXT, wpposition INTEGER, wpsize INTEGER)"));
+        ASSERT_TRUE(
+            query.exec("CREATE TABLE wallpapers (catalogid TEXT, wpfile TEXT, wpposition INTEGER, wpsize INTEGER)"));
         query.prepare("INSERT INTO wpcatalog VALUES ('A', 'First', ?, 1)");
         query.addBindValue(GetParam().firstPosition);
         ASSERT_TRUE(query.exec());
@@ -147,21 +146,21 @@ TEST_P(SchemaUpgradeTest, AddsBothColumnsAndGivesTheFirstCatalogItsOwnOptions)
     EXPECT_EQ(catalogs[1][2].toInt(), 0) << "only the first row is touched";
 
     upgradeLibrarySchema(db());
-    EXPECT_EQ(rows("SELECT useownopt FROM wpcatalog ORDER BY rowid")[0][0].toInt(),
-              GetParam().firstGetsOwnOptions ? -1 : 0)
+    EXPECT_EQ(
+        rows("SELECT useownopt FROM wpcatalog ORDER BY rowid")[0][0].toInt(), GetParam().firstGetsOwnOptions ? -1 : 0)
         << "a second run changes nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, SchemaUpgradeTest,
-                         ::testing::Values(UpgradeCase{"centre", 0, true}, UpgradeCase{"stretch", 2, true},
-                                           UpgradeCase{"notSet", -1, false}, UpgradeCase{"null", QVariant(), false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(UpgradeCase { "centre", 0, true }, UpgradeCase { "stretch", 2, true },
+        UpgradeCase { "notSet", -1, false }, UpgradeCase { "null", QVariant(), false }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DatabaseTest, ValuesWithQuotesAreStoredAsTheyAre)
 {
     addCatalog("ID-1", "Bob's \"best\" -- pictures; DROP TABLE wpcatalog");
     const auto names = rows("SELECT catalogname FROM wpcatalog WHERE catalogname = ?",
-                            {"Bob's \"best\" -- pictures; DROP TABLE wpcatalog"});
+        { "Bob's \"best\" -- pictures; DROP TABLE wpcatalog" });
     ASSERT_EQ(names.size(), 1);
 }
 

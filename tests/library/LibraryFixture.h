@@ -15,8 +15,7 @@
 #include <memory>
 
 // A temporary user with settings and a real library file.
-class LibraryFixture : public ::testing::Test
-{
+class LibraryFixture : public ::testing::Test {
 protected:
     LibraryFixture()
         : config(testConfigLocations(home))
@@ -52,21 +51,22 @@ protected:
         return result;
     }
 
-    void addCatalog(const QString& id, const QString& name, int position = 2, int size = 0, int useBkg = -1,
-                    int useOwn = 0)
+    void addCatalog(
+        const QString& id, const QString& name, int position = 2, int size = 0, int useBkg = -1, int useOwn = 0)
     {
         exec("INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize, usebkgimg, useownopt) VALUES (?,?,?,?,?,?)",
-             {id, name, position, size, useBkg, useOwn});
+            { id, name, position, size, useBkg, useOwn });
     }
 
     void addPictures(const QString& catalogId, const QStringList& paths)
     {
         for (const QString& path : paths)
-            exec("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?,?,-1,-1)", {catalogId, path});
+            exec("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?,?,-1,-1)",
+                { catalogId, path });
     }
 
     std::unique_ptr<TSQLitePicFile> openSource(const QString& currentId, const QString& defaultName = "Default Catalog",
-                                               const QString& photoName = "My Photos")
+        const QString& photoName = "My Photos")
     {
         return std::make_unique<TSQLitePicFile>(defaultName, photoName, currentId, db(), config);
     }

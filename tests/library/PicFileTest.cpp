@@ -6,8 +6,7 @@
 
 namespace {
 
-class PicFileTest : public LibraryFixture
-{
+class PicFileTest : public LibraryFixture {
 protected:
     // A catalog "C" with `count` pictures, current, at position `index`.
     std::unique_ptr<TSQLitePicFile> catalogOf(int count, int index)
@@ -19,8 +18,7 @@ protected:
     }
 };
 
-struct StepCase
-{
+struct StepCase {
     const char* name;
     int count;
     int start;
@@ -33,9 +31,7 @@ std::ostream& operator<<(std::ostream& out, const StepCase& step)
     return out << step.name;
 }
 
-class OrderedStepTest : public PicFileTest, public ::testing::WithParamInterface<StepCase>
-{
-};
+class OrderedStepTest : public PicFileTest, public ::testing::WithParamInterface<StepCase> { };
 
 TEST_P(OrderedStepTest, MovesInOrderAndWrapsAround)
 {
@@ -47,16 +43,12 @@ TEST_P(OrderedStepTest, MovesInOrderAndWrapsAround)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, OrderedStepTest,
-                         ::testing::Values(StepCase{"nextFromMiddle", 3, 1, true, 2},
-                                           StepCase{"nextAfterLastIsFirst", 3, 2, true, 0},
-                                           StepCase{"previousBeforeFirstIsLast", 3, 0, false, 2},
-                                           StepCase{"previousFromMiddle", 3, 2, false, 1},
-                                           StepCase{"singleNext", 1, 0, true, 0},
-                                           StepCase{"singlePrevious", 1, 0, false, 0},
-                                           StepCase{"nextFromNone", 4, -1, true, 0},
-                                           StepCase{"previousFromNone", 4, -1, false, 3},
-                                           StepCase{"nextFromBeyondEnd", 4, 10, true, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(StepCase { "nextFromMiddle", 3, 1, true, 2 }, StepCase { "nextAfterLastIsFirst", 3, 2, true, 0 },
+        StepCase { "previousBeforeFirstIsLast", 3, 0, false, 2 }, StepCase { "previousFromMiddle", 3, 2, false, 1 },
+        StepCase { "singleNext", 1, 0, true, 0 }, StepCase { "singlePrevious", 1, 0, false, 0 },
+        StepCase { "nextFromNone", 4, -1, true, 0 }, StepCase { "previousFromNone", 4, -1, false, 3 },
+        StepCase { "nextFromBeyondEnd", 4, 10, true, 0 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PicFileTest, AStoredPositionBeyondTheListReadsAsTheLastWithoutBeingRewritten)
 {
@@ -106,17 +98,17 @@ TEST_F(PicFileTest, DeletingADuplicatedPathRemovesEveryRowButOneListEntry)
 {
     addCatalog("C", "Current");
     addCatalog("O", "Other");
-    addPictures("C", {"/p/a.jpg", "/p/dup.jpg", "/p/b.jpg", "/p/dup.jpg"});
-    addPictures("O", {"/p/dup.jpg"});
+    addPictures("C", { "/p/a.jpg", "/p/dup.jpg", "/p/b.jpg", "/p/dup.jpg" });
+    addPictures("O", { "/p/dup.jpg" });
     config.setCurrentIndex(1);
     auto source = openSource("C");
     source->DeleteCurrWallpaper();
-    EXPECT_EQ(source->CurrentPicList(), (QStringList{"/p/a.jpg", "/p/b.jpg", "/p/dup.jpg"}));
+    EXPECT_EQ(source->CurrentPicList(), (QStringList { "/p/a.jpg", "/p/b.jpg", "/p/dup.jpg" }));
     EXPECT_EQ(rows("SELECT wpfile FROM wallpapers WHERE catalogid = 'C' ORDER BY rowid").size(), 2);
     EXPECT_EQ(rows("SELECT wpfile FROM wallpapers WHERE catalogid = 'O'").size(), 1) << "other catalogs keep theirs";
     EXPECT_EQ(config.CurrentIndex(), 1) << "the position is not moved";
     source->UpdatePicList();
-    EXPECT_EQ(source->CurrentPicList(), (QStringList{"/p/a.jpg", "/p/b.jpg"}));
+    EXPECT_EQ(source->CurrentPicList(), (QStringList { "/p/a.jpg", "/p/b.jpg" }));
 }
 
 TEST_F(PicFileTest, DeletingOutsideTheListDoesNothing)
@@ -131,7 +123,7 @@ TEST_F(PicFileTest, DeletingOutsideTheListDoesNothing)
 TEST_F(PicFileTest, SameCatalogIdReloadsNothingWhileUpdatePicListDoes)
 {
     auto source = catalogOf(2, 0);
-    addPictures("C", {"/p/new.jpg"});
+    addPictures("C", { "/p/new.jpg" });
     source->setCurCatalogID("C");
     EXPECT_EQ(source->CurrentPicList().size(), 2);
     source->UpdatePicList();
@@ -142,9 +134,9 @@ TEST_F(PicFileTest, ChangingTheCatalogLoadsItsPictures)
 {
     auto source = catalogOf(2, 0);
     addCatalog("D", "Second");
-    addPictures("D", {"/d/1.jpg"});
+    addPictures("D", { "/d/1.jpg" });
     source->setCurCatalogID("D");
-    EXPECT_EQ(source->CurrentPicList(), QStringList{"/d/1.jpg"});
+    EXPECT_EQ(source->CurrentPicList(), QStringList { "/d/1.jpg" });
     source->setCurCatalogID("c");
     EXPECT_TRUE(source->CurrentPicList().size() == 2) << "an unknown id shows the first catalog";
 }
@@ -152,19 +144,18 @@ TEST_F(PicFileTest, ChangingTheCatalogLoadsItsPictures)
 TEST_F(PicFileTest, AnIdThatNamesNoCatalogShowsTheFirstWithGlobalOptionsAndDeletesFromIt)
 {
     addCatalog("FIRST", "First", 0, 0, 0, -1);
-    addPictures("FIRST", {"/f/1.jpg", "/f/2.jpg"});
+    addPictures("FIRST", { "/f/1.jpg", "/f/2.jpg" });
     config.setAppWpPosition(1);
     config.setCurrentIndex(0);
     auto source = openSource("GONE");
-    EXPECT_EQ(source->CurrentPicList(), (QStringList{"/f/1.jpg", "/f/2.jpg"}));
+    EXPECT_EQ(source->CurrentPicList(), (QStringList { "/f/1.jpg", "/f/2.jpg" }));
     EXPECT_EQ(source->WpOptions().WPPosition, WallpaperPosition::Tile);
     source->DeleteCurrWallpaper();
     source->UpdatePicList();
-    EXPECT_EQ(source->CurrentPicList(), QStringList{"/f/2.jpg"}) << "a removed picture stays removed";
+    EXPECT_EQ(source->CurrentPicList(), QStringList { "/f/2.jpg" }) << "a removed picture stays removed";
 }
 
-struct OptionsCase
-{
+struct OptionsCase {
     const char* name;
     int position, size, useBkg, useOwn;
     int expectedPosition, expectedSize;
@@ -177,9 +168,7 @@ std::ostream& operator<<(std::ostream& out, const OptionsCase& c)
     return out << c.name;
 }
 
-class WpOptionsTest : public PicFileTest, public ::testing::WithParamInterface<OptionsCase>
-{
-};
+class WpOptionsTest : public PicFileTest, public ::testing::WithParamInterface<OptionsCase> { };
 
 TEST_P(WpOptionsTest, EffectiveOptionsMixTheCatalogsOwnWithTheGlobalOnes)
 {
@@ -197,12 +186,11 @@ TEST_P(WpOptionsTest, EffectiveOptionsMixTheCatalogsOwnWithTheGlobalOnes)
         << "computing the options records nothing: the wallpaper change does";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, WpOptionsTest,
-    ::testing::Values(OptionsCase{"globalIgnoresRow", 0, 1, 0, 0, 1, 0, true, ""},
-                      OptionsCase{"ownOptions", 0, 1, -1, -1, 0, 1, true, "CAT_bkg.jpg"},
-                      OptionsCase{"ownWithUnsetPosition", -1, 1, -1, -1, 1, 1, true, "CAT_bkg.jpg"},
-                      OptionsCase{"ownWithoutFillTakesGlobalFill", 2, -1, 0, -1, 2, 0, false, ""}),
+INSTANTIATE_TEST_SUITE_P(Options, WpOptionsTest,
+    ::testing::Values(OptionsCase { "globalIgnoresRow", 0, 1, 0, 0, 1, 0, true, "" },
+        OptionsCase { "ownOptions", 0, 1, -1, -1, 0, 1, true, "CAT_bkg.jpg" },
+        OptionsCase { "ownWithUnsetPosition", -1, 1, -1, -1, 1, 1, true, "CAT_bkg.jpg" },
+        OptionsCase { "ownWithoutFillTakesGlobalFill", 2, -1, 0, -1, 2, 0, false, "" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -69,8 +69,7 @@ TEST_F(SeedingTest, CatalogNamesComeFromTheLanguageTexts)
     EXPECT_EQ(names[1][0].toString(), QString::fromUtf8("我的照片"));
 }
 
-class ImportTest : public LibraryFixture
-{
+class ImportTest : public LibraryFixture {
 protected:
     QString listPath() const { return home.appPath() + "PictureList.xml"; }
 
@@ -86,7 +85,7 @@ protected:
     QStringList filesOf(const QString& catalogId)
     {
         QStringList files;
-        for (const auto& row : rows("SELECT wpfile FROM wallpapers WHERE catalogid = ? ORDER BY rowid", {catalogId}))
+        for (const auto& row : rows("SELECT wpfile FROM wallpapers WHERE catalogid = ? ORDER BY rowid", { catalogId }))
             files.append(row[0].toString());
         return files;
     }
@@ -96,18 +95,18 @@ TEST_F(ImportTest, AddsUnknownPathsToTheDefaultCatalogOnceAndRemovesTheList)
 {
     addCatalog("DEF", "Default Catalog");
     addCatalog("OTHER", "Holidays");
-    addPictures("OTHER", {"/p/known.jpg"});
-    writeList({"/p/a.jpg", "/p/known.jpg", "/p/b & c.jpg", "/p/a.jpg"});
+    addPictures("OTHER", { "/p/known.jpg" });
+    writeList({ "/p/a.jpg", "/p/known.jpg", "/p/b & c.jpg", "/p/a.jpg" });
     auto source = openSource("DEF");
-    EXPECT_EQ(filesOf("DEF"), (QStringList{"/p/a.jpg", "/p/b & c.jpg"}));
-    EXPECT_EQ(filesOf("OTHER"), QStringList{"/p/known.jpg"});
+    EXPECT_EQ(filesOf("DEF"), (QStringList { "/p/a.jpg", "/p/b & c.jpg" }));
+    EXPECT_EQ(filesOf("OTHER"), QStringList { "/p/known.jpg" });
     EXPECT_FALSE(QFile::exists(listPath()));
-    EXPECT_EQ(source->CurrentPicList(), (QStringList{"/p/a.jpg", "/p/b & c.jpg"}));
+    EXPECT_EQ(source->CurrentPicList(), (QStringList { "/p/a.jpg", "/p/b & c.jpg" }));
 }
 
 TEST_F(ImportTest, FollowsTheSeedingOnAFirstStartAfterAnUpgrade)
 {
-    writeList({"/old/one.jpg"});
+    writeList({ "/old/one.jpg" });
     auto source = openSource(QString());
     EXPECT_EQ(source->CurrentPicList().size(), 6);
     EXPECT_EQ(source->CurrentPicList().last(), "/old/one.jpg");
@@ -116,15 +115,15 @@ TEST_F(ImportTest, FollowsTheSeedingOnAFirstStartAfterAnUpgrade)
 TEST_F(ImportTest, LooksForTheCatalogByItsExactNameEvenWithAnApostrophe)
 {
     addCatalog("DEF", "Bob's Catalog");
-    writeList({"/p/x.jpg"});
+    writeList({ "/p/x.jpg" });
     auto source = openSource("DEF", "Bob's Catalog");
-    EXPECT_EQ(filesOf("DEF"), QStringList{"/p/x.jpg"});
+    EXPECT_EQ(filesOf("DEF"), QStringList { "/p/x.jpg" });
 }
 
 TEST_F(ImportTest, KeepsTheListWhenNoCatalogHasTheDefaultName)
 {
     addCatalog("X", "Holidays");
-    writeList({"/p/x.jpg"});
+    writeList({ "/p/x.jpg" });
     auto source = openSource("X");
     EXPECT_TRUE(rows("SELECT * FROM wallpapers").isEmpty());
     EXPECT_TRUE(QFile::exists(listPath()));
@@ -133,20 +132,21 @@ TEST_F(ImportTest, KeepsTheListWhenNoCatalogHasTheDefaultName)
 TEST_F(ImportTest, SkipsEntriesWithoutAPathAndUnreadableFilesWithoutStoppingTheStart)
 {
     addCatalog("DEF", "Default Catalog");
-    TempHome::writeFile(listPath(), "<?xml version=\"1.0\"?>\n<!-- old list -->\n<List>"
-                                    "<Item><FileName>/p/good.jpg</FileName></Item>"
-                                    "<Item><Name>no path here</Name></Item>"
-                                    "<Item><FileName>  </FileName></Item>"
-                                    "<Item><FileName><b>nested</b></FileName></Item>"
-                                    "</List>");
+    TempHome::writeFile(listPath(),
+        "<?xml version=\"1.0\"?>\n<!-- old list -->\n<List>"
+        "<Item><FileName>/p/good.jpg</FileName></Item>"
+        "<Item><Name>no path here</Name></Item>"
+        "<Item><FileName>  </FileName></Item>"
+        "<Item><FileName><b>nested</b></FileName></Item>"
+        "</List>");
     openSource("DEF");
-    EXPECT_EQ(filesOf("DEF"), QStringList{"/p/good.jpg"});
+    EXPECT_EQ(filesOf("DEF"), QStringList { "/p/good.jpg" });
     EXPECT_FALSE(QFile::exists(listPath()));
 
     const QByteArray broken = "<?xml version=\"1.0\"?><List><Item><FileName>/p/half.jpg</FileName></Item>";
     TempHome::writeFile(listPath(), broken);
     EXPECT_NO_THROW(openSource("DEF"));
-    EXPECT_EQ(filesOf("DEF"), QStringList{"/p/good.jpg"});
+    EXPECT_EQ(filesOf("DEF"), QStringList { "/p/good.jpg" });
     EXPECT_FALSE(QFile::exists(listPath())) << "not tried again at every start";
     EXPECT_EQ(TempHome::readFile(home.appPath() + "PictureList.xml.unreadable"), broken) << "kept for the user";
 }
@@ -154,10 +154,10 @@ TEST_F(ImportTest, SkipsEntriesWithoutAPathAndUnreadableFilesWithoutStoppingTheS
 TEST_F(ImportTest, ASecondStartImportsNothing)
 {
     addCatalog("DEF", "Default Catalog");
-    writeList({"/p/a.jpg"});
+    writeList({ "/p/a.jpg" });
     openSource("DEF");
     openSource("DEF");
-    EXPECT_EQ(filesOf("DEF"), QStringList{"/p/a.jpg"});
+    EXPECT_EQ(filesOf("DEF"), QStringList { "/p/a.jpg" });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/manager/FolderImportFixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -23,6 +24,9 @@ protected:
         QProcess probe;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // A killed probe cannot remove its temporary home: it goes with ours.
+        QDir().mkpath(home.root() + QStringLiteral("/probe-tmp"));
+        environment.insert(QStringLiteral("TMPDIR"), home.root() + QStringLiteral("/probe-tmp"));
         probe.setProcessEnvironment(environment);
         probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         probe.start(

@@ -87,7 +87,8 @@ TEST_F(AdFeedTest, RequestCarriesTheQueryInOrderAndTheHeaders)
     EXPECT_TRUE(target.endsWith("&app=Quorly%20Wallpaper%20Tessaly&appver=1.0.0.1")) << target.toStdString();
     const auto headers = server.lastHeaders();
     EXPECT_EQ(headers.value("referer"), server.baseUrl().toUtf8() + "getad.php");
-    EXPECT_TRUE(headers.value("user-agent").startsWith("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; Mozilla/4.0"))
+    EXPECT_TRUE(
+        headers.value("user-agent").startsWith("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; Mozilla/4.0"))
         << headers.value("user-agent").constData();
     EXPECT_EQ(headers.value("accept-encoding"), "identity");
 }

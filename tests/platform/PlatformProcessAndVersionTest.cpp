@@ -33,7 +33,7 @@ TEST(ProcessExeName, OfThisProcessIsItsExecutableName)
 TEST(ProcessExeName, OfARunningChildAndOfTheSameChildOnceEnded)
 {
     QProcess child;
-    child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    child.start(QStringLiteral("sleep"), { QStringLiteral("30") });
     ASSERT_TRUE(child.waitForStarted());
     const auto pid = static_cast<quint32>(child.processId());
     EXPECT_EQ(platform::processExeName(pid), "sleep");
@@ -75,15 +75,15 @@ TEST(ProcessExeName, OfNoProcessIsEmpty)
 
 // --- file versions ---------------------------------------------------------------------
 
-class FileVersionTest : public ::testing::Test
-{
+class FileVersionTest : public ::testing::Test {
 protected:
     TempHome home;
 
     QString copyOfOwnExecutable(const QString& name, qint64 keepBytes = -1) const
     {
         const QByteArray bytes = TempHome::readFile(ownExecutable());
-        return TempHome::writeFile(home.root() + QLatin1Char('/') + name, keepBytes < 0 ? bytes : bytes.left(keepBytes));
+        return TempHome::writeFile(
+            home.root() + QLatin1Char('/') + name, keepBytes < 0 ? bytes : bytes.left(keepBytes));
     }
 
     static void runObjcopy(const QStringList& arguments)
@@ -106,21 +106,23 @@ TEST_F(FileVersionTest, OfFilesWithoutAVersionIsEmpty)
     EXPECT_EQ(platform::fileVersionString(home.root() + QStringLiteral("/missing")), "");
     EXPECT_EQ(platform::fileVersionString(home.root()), "");
     EXPECT_EQ(platform::fileVersionString(TempHome::writeFile(home.root() + QStringLiteral("/empty"), {})), "");
-    EXPECT_EQ(platform::fileVersionString(TempHome::writeFile(home.root() + QStringLiteral("/text"), "not a program\n")),
-              "");
+    EXPECT_EQ(
+        platform::fileVersionString(TempHome::writeFile(home.root() + QStringLiteral("/text"), "not a program\n")), "");
     // An ELF program built by someone else carries no stamp.
     EXPECT_EQ(platform::fileVersionString(QStringLiteral("/bin/sh")), "");
     // An ELF file of the other byte order is not one of ours.
-    QByteArray bigEndian("\x7F" "ELF\x02\x02\x01", 7);
+    QByteArray bigEndian("\x7F"
+                         "ELF\x02\x02\x01",
+        7);
     bigEndian.append(64, '\0');
-    EXPECT_EQ(platform::fileVersionString(TempHome::writeFile(home.root() + QStringLiteral("/big-endian"), bigEndian)),
-              "");
+    EXPECT_EQ(
+        platform::fileVersionString(TempHome::writeFile(home.root() + QStringLiteral("/big-endian"), bigEndian)), "");
 }
 
 TEST_F(FileVersionTest, OfOurExecutableWithTheSectionRemovedIsEmpty)
 {
     const QString copy = copyOfOwnExecutable(QStringLiteral("stripped"));
-    runObjcopy({QStringLiteral("--remove-section=.mirevo_version"), copy});
+    runObjcopy({ QStringLiteral("--remove-section=.mirevo_version"), copy });
     EXPECT_EQ(platform::fileVersionString(copy), "");
 }
 
@@ -132,7 +134,7 @@ TEST_F(FileVersionTest, OfAMalformedStampIsMinusOne)
     bad[0] = 'x';
     bad.append('\0');
     const QString content = TempHome::writeFile(home.root() + QStringLiteral("/bad-version"), bad);
-    runObjcopy({QStringLiteral("--update-section"), QStringLiteral(".mirevo_version=") + content, copy});
+    runObjcopy({ QStringLiteral("--update-section"), QStringLiteral(".mirevo_version=") + content, copy });
     EXPECT_EQ(platform::fileVersionString(copy), "-1");
 }
 
@@ -146,8 +148,7 @@ TEST_F(FileVersionTest, OfATruncatedCopyIsMinusOne)
 
 // --- language numbers ------------------------------------------------------------------
 
-struct LocaleRow
-{
+struct LocaleRow {
     const char* locale;
     int languageId;
 };
@@ -157,9 +158,7 @@ void PrintTo(const LocaleRow& row, std::ostream* out)
     *out << row.locale;
 }
 
-class LanguageIdTest : public ::testing::TestWithParam<LocaleRow>
-{
-};
+class LanguageIdTest : public ::testing::TestWithParam<LocaleRow> { };
 
 TEST_P(LanguageIdTest, LocaleGivesItsWindowsLanguageNumber)
 {
@@ -167,10 +166,8 @@ TEST_P(LanguageIdTest, LocaleGivesItsWindowsLanguageNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LanguageIdTest,
-                         ::testing::Values(LocaleRow {"zh_CN.UTF-8", 2052}, LocaleRow {"en_US", 1033},
-                                           LocaleRow {"en_GB", 2057}, LocaleRow {"zh_TW", 1028},
-                                           LocaleRow {"de_DE", 1031}, LocaleRow {"fr_FR", 1036},
-                                           LocaleRow {"zh_HK", 3076}, LocaleRow {"zh_SG", 4100},
-                                           LocaleRow {"C", 1033}));
+    ::testing::Values(LocaleRow { "zh_CN.UTF-8", 2052 }, LocaleRow { "en_US", 1033 }, LocaleRow { "en_GB", 2057 },
+        LocaleRow { "zh_TW", 1028 }, LocaleRow { "de_DE", 1031 }, LocaleRow { "fr_FR", 1036 },
+        LocaleRow { "zh_HK", 3076 }, LocaleRow { "zh_SG", 4100 }, LocaleRow { "C", 1033 }));
 
 } // namespace

@@ -8,8 +8,7 @@
 
 namespace {
 
-class ConfigTest : public ::testing::Test
-{
+class ConfigTest : public ::testing::Test {
 protected:
     TConfigLocations locations(bool legacyOs = false) const { return testConfigLocations(home, legacyOs); }
     QString iniPath() const { return home.appDataPath() + QStringLiteral("Wallpaper.ini"); }
@@ -86,12 +85,12 @@ TEST_F(ConfigTest, IntervalIsWrittenInMinutesAndReadInMillisecondsWithoutWrappin
 {
     TConfig config(locations());
     const std::pair<QString, qint64> cases[] = {
-        {"5", 300000},
-        {"71582", 4294920000LL},
-        {"71583", 4294980000LL},            // past what 32 bits of milliseconds hold
-        {"100000000", 6000000000000LL},     // the largest the options accept
-        {"-3", 3600000},                    // hand-edited garbage reads as the default
-        {"ten", 3600000},
+        { "5", 300000 },
+        { "71582", 4294920000LL },
+        { "71583", 4294980000LL }, // past what 32 bits of milliseconds hold
+        { "100000000", 6000000000000LL }, // the largest the options accept
+        { "-3", 3600000 }, // hand-edited garbage reads as the default
+        { "ten", 3600000 },
     };
     for (const auto& [stored, expected] : cases) {
         IniFile(iniPath()).writeString("System", "PicChangeInterval", stored);
@@ -104,8 +103,9 @@ TEST_F(ConfigTest, IntervalIsWrittenInMinutesAndReadInMillisecondsWithoutWrappin
 
 TEST_F(ConfigTest, UnreadableNumbersGiveTheKeysDefaultsAndNegativeIndexesReadSoundly)
 {
-    TempHome::writeFile(iniPath(), "[System]\nImageSize=big\nShowController=yes\nAppWpPosition=\nCurrentIndex=-5\n"
-                                   "this line is garbage\nChangeOnStart=0\n");
+    TempHome::writeFile(iniPath(),
+        "[System]\nImageSize=big\nShowController=yes\nAppWpPosition=\nCurrentIndex=-5\n"
+        "this line is garbage\nChangeOnStart=0\n");
     TConfig config(locations());
     EXPECT_EQ(config.ImageSize(), 1);
     EXPECT_TRUE(config.ShowController());
@@ -147,8 +147,12 @@ TEST_F(ConfigTest, AppliedWallpaperIsRecordedWithTheStyleValuesOfItsPosition)
 {
     TConfig config(locations());
     UserStore& store = config.userStore();
-    struct Row { int code; const char* style; const char* tile; };
-    for (const Row& row : {Row{0, "0", "0"}, Row{1, "0", "1"}, Row{2, "2", "0"}}) {
+    struct Row {
+        int code;
+        const char* style;
+        const char* tile;
+    };
+    for (const Row& row : { Row { 0, "0", "0" }, Row { 1, "0", "1" }, Row { 2, "2", "0" } }) {
         const QString path = QStringLiteral("/pictures/%1.jpg").arg(row.code);
         config.recordAppliedWallpaper(path, wallpaperPositionFromCode(row.code));
         EXPECT_EQ(store.readString(UserStore::kDesktopKey, "WallpaperStyle"), QString(row.style));

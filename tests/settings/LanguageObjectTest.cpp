@@ -28,12 +28,19 @@ QString shippedLanguageFile(const QString& name)
 }
 
 const QStringList kSectionsInFileOrder = {
-    "FmMain",  "FmAddFolder", "FmImgMgr",            "FmOpt",   "FmDownloadBkgImg", "FmSelFillBlankImg",
-    "FmCatOption", "FmAlert", "FmAddWPFromExplorer", "Others",
+    "FmMain",
+    "FmAddFolder",
+    "FmImgMgr",
+    "FmOpt",
+    "FmDownloadBkgImg",
+    "FmSelFillBlankImg",
+    "FmCatOption",
+    "FmAlert",
+    "FmAddWPFromExplorer",
+    "Others",
 };
 
-class LanguageObjectTest : public ::testing::Test
-{
+class LanguageObjectTest : public ::testing::Test {
 protected:
     TempHome home;
     QString path = home.root() + QStringLiteral("/test.lng");
@@ -49,10 +56,10 @@ TEST_F(LanguageObjectTest, NewObjectSpeaksEnglish)
     EXPECT_EQ(lang.FmAddFolderCaption(), "Add Folder");
     EXPECT_EQ(lang.FmImgMgrCaption(), "Wallpapers Management");
     EXPECT_EQ(lang.FmOptlblWPOptionNote_Caption(),
-              "Note: This maybe does not affect current WP. Because WP catalog has its own options. Please go to "
-              "wallpaper manager window to change catalog options.");
+        "Note: This maybe does not affect current WP. Because WP catalog has its own options. Please go to "
+        "wallpaper manager window to change catalog options.");
     EXPECT_EQ(lang.FmAddWPFromExplorerAlertAddSuccAndChangeCat(),
-              "Added wallpapers successfully. Change catalog to [%s] now?");
+        "Added wallpapers successfully. Change catalog to [%s] now?");
     EXPECT_EQ(lang.OthersDefaultCatalogName(), "Default Catalog");
     EXPECT_EQ(lang.OthersDefaultPhotoCatalog(), "My Photos");
     for (std::size_t i = 0; i < TLanguageObject::kTextCount; ++i)
@@ -144,18 +151,18 @@ TEST_F(LanguageObjectTest, LongValueIsCutTo2047Characters)
 TEST_F(LanguageObjectTest, GarbageLinesAndUnknownNamesAreSkipped)
 {
     TempHome::writeFile(path,
-                        "orphan=before any section\n"
-                        "[FmMain\n"
-                        "this line is garbage\n"
-                        "[fmmain]\n"
-                        "=no key at all\n"
-                        "ACTABOUT_CAPTION = About Mirevo \n"
-                        "NoSuchKey=ignored\n"
-                        "\x01\x02 binary noise\n"
-                        "[NoSuchSection]\n"
-                        "actHelp_Caption=not ours\n"
-                        "[Others]\n"
-                        "btnNo_Caption=\"&Nope\"\n");
+        "orphan=before any section\n"
+        "[FmMain\n"
+        "this line is garbage\n"
+        "[fmmain]\n"
+        "=no key at all\n"
+        "ACTABOUT_CAPTION = About Mirevo \n"
+        "NoSuchKey=ignored\n"
+        "\x01\x02 binary noise\n"
+        "[NoSuchSection]\n"
+        "actHelp_Caption=not ours\n"
+        "[Others]\n"
+        "btnNo_Caption=\"&Nope\"\n");
     TLanguageObject lang;
     lang.LoadFromFile(path);
     EXPECT_EQ(lang.FmMainactAbout_Caption(), "About Mirevo");
@@ -242,8 +249,7 @@ TEST_F(LanguageObjectTest, ShippedEnglishFileIsWhatSaveToFileWrites)
         const QString fresh = QDir::temp().filePath(QStringLiteral("mirevo-English.lng"));
         QFile::remove(fresh);
         QFile::copy(path, fresh);
-        ADD_FAILURE() << "assets/languages/English.lng differs from the defaults; fresh copy: "
-                      << fresh.toStdString();
+        ADD_FAILURE() << "assets/languages/English.lng differs from the defaults; fresh copy: " << fresh.toStdString();
     }
 }
 
@@ -264,8 +270,7 @@ TEST_F(LanguageObjectTest, ShippedChineseFileTranslatesEveryText)
         EXPECT_FALSE(lang.text(idAt(i)).isEmpty()) << row.key;
         // Every text carries Chinese characters, so none was left in English by mistake.
         const QString text = lang.text(idAt(i));
-        EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00; }))
-            << row.key;
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00; })) << row.key;
     }
     EXPECT_TRUE(lang.FmMainContextMenuAddto().contains("%s"));
     EXPECT_TRUE(lang.FmAddWPFromExplorergrpSelectedPics_Caption().contains("%d"));

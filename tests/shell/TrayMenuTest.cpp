@@ -2,9 +2,9 @@
 #include "engine/uWallPaper.h"
 #include "library/LibraryDatabase.h"
 #include "shell/CatalogMenu.h"
-#include "widgets/MessageBoxes.h"
 #include "shell/uFmPlayer.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "widgets/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 

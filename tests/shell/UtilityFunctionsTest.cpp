@@ -14,8 +14,7 @@ namespace {
 
 // --- FormatFileSize --------------------------------------------------------------------
 
-struct SizeRow
-{
+struct SizeRow {
     qint32 bytes;
     const char* text;
 };
@@ -26,8 +25,7 @@ void PrintTo(const SizeRow& row, std::ostream* out)
 }
 
 // Every case runs under a chosen default locale and puts the previous one back.
-class FormatFileSizeTest : public ::testing::TestWithParam<SizeRow>
-{
+class FormatFileSizeTest : public ::testing::TestWithParam<SizeRow> {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale::c()); }
     void TearDown() override { QLocale::setDefault(m_previous); }
@@ -42,12 +40,10 @@ TEST_P(FormatFileSizeTest, InTheCLocale)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FormatFileSizeTest,
-                         ::testing::Values(SizeRow {0, "0 KB"}, SizeRow {1023, "0 KB"}, SizeRow {1024, "1 KB"},
-                                           SizeRow {1536, "1 KB"}, SizeRow {1048575, "1023 KB"},
-                                           SizeRow {1048576, "1.00 MB"}, SizeRow {1572864, "1.50 MB"},
-                                           SizeRow {1053818, "1.00 MB"}, SizeRow {1054343, "1.01 MB"},
-                                           SizeRow {1048576000, "1000.00 MB"},
-                                           SizeRow {2147483647, "2048.00 MB"}));
+    ::testing::Values(SizeRow { 0, "0 KB" }, SizeRow { 1023, "0 KB" }, SizeRow { 1024, "1 KB" },
+        SizeRow { 1536, "1 KB" }, SizeRow { 1048575, "1023 KB" }, SizeRow { 1048576, "1.00 MB" },
+        SizeRow { 1572864, "1.50 MB" }, SizeRow { 1053818, "1.00 MB" }, SizeRow { 1054343, "1.01 MB" },
+        SizeRow { 1048576000, "1000.00 MB" }, SizeRow { 2147483647, "2048.00 MB" }));
 
 TEST(FormatFileSize, UsesTheLocaleDecimalSeparator)
 {
@@ -61,8 +57,7 @@ TEST(FormatFileSize, UsesTheLocaleDecimalSeparator)
 
 // --- URLEncode -------------------------------------------------------------------------
 
-struct EncodeRow
-{
+struct EncodeRow {
     QByteArray utf8;
     const char* encoded;
 };
@@ -72,23 +67,20 @@ void PrintTo(const EncodeRow& row, std::ostream* out)
     *out << "gives " << row.encoded;
 }
 
-class URLEncodeTest : public ::testing::TestWithParam<EncodeRow>
-{
-};
+class URLEncodeTest : public ::testing::TestWithParam<EncodeRow> { };
 
 TEST_P(URLEncodeTest, EncodesByteByByte)
 {
     EXPECT_EQ(URLEncode(GetParam().utf8), QString::fromLatin1(GetParam().encoded));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, URLEncodeTest,
-    ::testing::Values(EncodeRow {"", ""}, EncodeRow {"Quorly Wallpaper Tessaly", "Quorly+Wallpaper+Tessaly"},
-                      EncodeRow {"1.1.4.0", "1%2E1%2E4%2E0"}, EncodeRow {"\xC3\xA9", "%C3%A9"},
-                      EncodeRow {"a b.c-d", "a+b%2Ec%2Dd"}, EncodeRow {"_~*'()", "%5F%7E%2A%27%28%29"},
-                      EncodeRow {"AZaz09", "AZaz09"}, EncodeRow {"&=?/+%", "%26%3D%3F%2F%2B%25"},
-                      EncodeRow {QByteArray("\x00\x7F\xFF", 3), "%00%7F%FF"},
-                      EncodeRow {"\xE4\xB8\xAD\xE6\x96\x87", "%E4%B8%AD%E6%96%87"}));
+INSTANTIATE_TEST_SUITE_P(Texts, URLEncodeTest,
+    ::testing::Values(EncodeRow { "", "" }, EncodeRow { "Quorly Wallpaper Tessaly", "Quorly+Wallpaper+Tessaly" },
+        EncodeRow { "1.1.4.0", "1%2E1%2E4%2E0" }, EncodeRow { "\xC3\xA9", "%C3%A9" },
+        EncodeRow { "a b.c-d", "a+b%2Ec%2Dd" }, EncodeRow { "_~*'()", "%5F%7E%2A%27%28%29" },
+        EncodeRow { "AZaz09", "AZaz09" }, EncodeRow { "&=?/+%", "%26%3D%3F%2F%2B%25" },
+        EncodeRow { QByteArray("\x00\x7F\xFF", 3), "%00%7F%FF" },
+        EncodeRow { "\xE4\xB8\xAD\xE6\x96\x87", "%E4%B8%AD%E6%96%87" }));
 
 // --- processes and versions ------------------------------------------------------------
 
@@ -120,14 +112,13 @@ TEST(GetFileVersionString, OfAFileWithoutVersionIsEmpty)
 // --- language number -------------------------------------------------------------------
 
 // Sets locale variables for one test and restores them.
-class LocaleEnvironment
-{
+class LocaleEnvironment {
 public:
     using Values = std::map<QByteArray, QByteArray>;
     explicit LocaleEnvironment(const Values& values)
     {
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-            m_saved[name] = {qEnvironmentVariableIsSet(name), qgetenv(name)};
+        for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+            m_saved[name] = { qEnvironmentVariableIsSet(name), qgetenv(name) };
             const auto it = values.find(name);
             if (it == values.end())
                 qunsetenv(name);
@@ -152,11 +143,12 @@ private:
 TEST(GetSystemLanguageId, FollowsTheLocaleAsADecimalNumber)
 {
     {
-        const LocaleEnvironment chinese(LocaleEnvironment::Values {{"LC_ALL", "zh_CN.UTF-8"}, {"LANG", "en_US.UTF-8"}});
+        const LocaleEnvironment chinese(
+            LocaleEnvironment::Values { { "LC_ALL", "zh_CN.UTF-8" }, { "LANG", "en_US.UTF-8" } });
         EXPECT_EQ(GetSystemLanguageId(), "2052");
     }
     {
-        const LocaleEnvironment german(LocaleEnvironment::Values {{"LANG", "de_DE.UTF-8"}});
+        const LocaleEnvironment german(LocaleEnvironment::Values { { "LANG", "de_DE.UTF-8" } });
         EXPECT_EQ(GetSystemLanguageId(), "1031");
     }
     {
@@ -187,7 +179,7 @@ TEST(GetSpecialFolderPath, FollowsTheUsersOwnFolderNames)
 {
     TempHome home;
     TempHome::writeFile(home.configHome() + QStringLiteral("/user-dirs.dirs"),
-                        "XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+        "XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
     EXPECT_EQ(GetSpecialFolderPath(CSIDL_MYPICTURES), home.home() + QStringLiteral("/Bilder"));
     EXPECT_EQ(GetSpecialFolderPath(CSIDL_PERSONAL), home.home() + QStringLiteral("/Dokumente"));
 }

@@ -32,7 +32,7 @@ TempHome::~TempHome()
 void TempHome::setVariable(const char* name, const QString& value)
 {
     if (!m_saved.count(name))
-        m_saved[name] = {qEnvironmentVariableIsSet(name), qgetenv(name)};
+        m_saved[name] = { qEnvironmentVariableIsSet(name), qgetenv(name) };
     qputenv(name, value.toUtf8());
 }
 

@@ -11,8 +11,7 @@
 // A throw-away user: HOME and the XDG folders point into a temporary folder for the life
 // of the object, and a program folder ("app/") sits beside them. Nothing a test does
 // reaches the real user's files.
-class TempHome
-{
+class TempHome {
 public:
     TempHome();
     ~TempHome();

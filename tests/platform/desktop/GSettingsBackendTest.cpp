@@ -140,7 +140,8 @@ TEST_F(GSettingsBackends, MateTakesAPlainPath)
     auto backend
         = std::make_unique<GSettingsBackend>(GSettingsBackend::kMate, CommandRunner(), WallpaperHandoff(cache));
     backend->setHintSink([this](const QString& text) { hints << text; });
-    ASSERT_TRUE(backend->apply(quotedPicture, WallpaperPosition::Stretch)) << hints.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(backend->apply(quotedPicture, WallpaperPosition::Stretch))
+        << hints.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(get(schema, QStringLiteral("picture-filename")),
         QLatin1Char('"') + cache + QStringLiteral("/wallpaper-1.jpg\""));
     EXPECT_EQ(get(schema, QStringLiteral("picture-options")), QStringLiteral("'stretched'"));

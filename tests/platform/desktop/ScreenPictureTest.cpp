@@ -120,5 +120,6 @@ TEST(ScreenPicture, NothingForAFileThatIsNoPicture)
     TempHome home;
     const QString path = TempHome::writeFile(home.root() + QStringLiteral("/empty.png"), QByteArray());
     EXPECT_TRUE(composeScreenPicture(path, kScreen, WallpaperPosition::Centre).isNull());
-    EXPECT_TRUE(composeScreenPicture(home.root() + QStringLiteral("/missing.png"), kScreen, WallpaperPosition::Tile).isNull());
+    EXPECT_TRUE(
+        composeScreenPicture(home.root() + QStringLiteral("/missing.png"), kScreen, WallpaperPosition::Tile).isNull());
 }

@@ -38,7 +38,8 @@ TEST(DesktopEntryTest, ExecArgumentsSurviveTheFileRoundTrip)
         QStringLiteral("/opt/quote\"and\\back slash/$HOME`x`/100%/Mirevo"),
     };
     for (const QString& path : paths) {
-        const QString content = QStringLiteral("[Desktop Entry]\nExec=") + quoteExecArgument(path) + QStringLiteral(" -addfile %f\n");
+        const QString content
+            = QStringLiteral("[Desktop Entry]\nExec=") + quoteExecArgument(path) + QStringLiteral(" -addfile %f\n");
         const QString exec = readValue(content, QStringLiteral("Desktop Entry"), QStringLiteral("Exec"));
         EXPECT_EQ(unquoteExec(exec), path) << content.toStdString();
     }
