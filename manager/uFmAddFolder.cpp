@@ -4,9 +4,7 @@
 #include "ui_uFmAddFolder.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MessageBoxes.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "widgets/WindowPlacement.h"
 
 #include <limits>
 
@@ -50,8 +48,7 @@ void TFmAddFolder::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen(this);
     // The person came here to pick a folder: the chooser opens by itself, once.
     Timer1.start();
 }

@@ -8,9 +8,7 @@
 #include "settings/uLanguageObject.h"
 #include "ui_uFmAddWPFromExplorer.h"
 #include "widgets/MessageBoxes.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "widgets/WindowPlacement.h"
 
 TFmAddWPFromExplorer::TFmAddWPFromExplorer(
     QWidget* owner, TConfig& config, TLanguageObject& language, TWallPaper& engine, QSqlDatabase db)
@@ -45,8 +43,7 @@ TFmAddWPFromExplorer::TFmAddWPFromExplorer(
     m_ui->cboCatalogs->setCurrentIndex(inUse >= 0 ? inUse : (m_ui->cboCatalogs->count() > 0 ? 0 : -1));
     cboCatalogsChange();
     connect(m_ui->cboCatalogs, &QComboBox::activated, this, &TFmAddWPFromExplorer::cboCatalogsChange);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen(this);
     WMUpdateLanguage();
 }
 

@@ -11,13 +11,12 @@
 #include "ui_uFmImageManager.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMimeData>
-#include <QScreen>
 #include <QSet>
 #include <QToolBar>
 
@@ -161,8 +160,7 @@ void TFmImagesManger::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen(this);
     guarded([this] { FormShow(); });
 }
 

@@ -3,11 +3,10 @@
 #include "ui_uFmUpdate.h"
 #include "updater/uUpdaterTexts.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QScreen>
 
 TFmUpdate::TFmUpdate(UpdateRun& run, QWidget* parent)
     : QWidget(parent)
@@ -18,8 +17,7 @@ TFmUpdate::TFmUpdate(UpdateRun& run, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(444, 385);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen(this);
 
     // The run has chosen the texts for the system's language.
     m_ui->btnUpdate->setText(TextUpdate);

@@ -1,0 +1,7 @@
+#pragma once
+
+class QWidget;
+
+// Puts a window in the middle of the primary screen's free area, where the program's dialogs
+// open.
+void centerOnScreen(QWidget* window);
