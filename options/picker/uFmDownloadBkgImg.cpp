@@ -105,6 +105,10 @@ void TFmDownloadBkgImg::onFinished()
         fail(m_failure);
         return;
     }
+    if (reply->error() == QNetworkReply::OperationCanceledError) {
+        fail(tr("Nothing arrived for %1 seconds; the download was stopped.").arg(m_stallTimeoutMs / 1000));
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         fail(tr("The picture could not be downloaded: %1").arg(reply->errorString()));
         return;

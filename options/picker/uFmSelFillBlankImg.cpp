@@ -6,7 +6,7 @@
 #include "options/picker/uFmDownloadBkgImg.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
+#include <QWebEngineLoadingInfo>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -14,9 +14,10 @@
 
 namespace {
 
+// The shipped tiles, in the images folder as the site keeps its pictures.
 QString tilesFolder(const FillImagePickerRequest& request)
 {
-    return request.imagesFolder + kPictureFolderOnSite;
+    return request.imagesFolder + QStringLiteral("fill_blank_bkg/");
 }
 
 } // namespace
@@ -44,15 +45,21 @@ TFmSelFillBlankImg::TFmSelFillBlankImg(QWidget* owner, FillImagePickerRequest re
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    connect(page, &QWebEnginePage::loadFinished, this, &TFmSelFillBlankImg::onLoadFinished);
+    connect(page, &QWebEnginePage::loadingChanged, this, &TFmSelFillBlankImg::onLoadingChanged);
     EmbeddedWB1->load(m_request.selectionPage);
 }
 
-void TFmSelFillBlankImg::onLoadFinished(bool ok)
+void TFmSelFillBlankImg::onLoadingChanged(const QWebEngineLoadingInfo& loading)
 {
-    // Offline, a refused connection or a site without the page: our own page instead of the
-    // browser's error page. Only the site's page falls back, once.
-    if (!ok && !m_builtInPage)
+    // Offline, a refused connection or a site without the page (an HTTP error): our own page
+    // instead of the browser's error page. Only the site's selection page falls back; a
+    // navigation the picker stopped for a pick ends as a failed load too.
+    if (m_builtInPage || loading.url() != m_request.selectionPage)
+        return;
+    const bool failed = loading.status() == QWebEngineLoadingInfo::LoadFailedStatus;
+    const bool httpError = loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus
+        && loading.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
+    if (failed || httpError)
         showBuiltInPage();
 }
 

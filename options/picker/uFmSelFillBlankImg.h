@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 
+class QWebEngineLoadingInfo;
 class QWebEngineView;
 
 // The fill-image picker: the web site's selection page in an embedded browser, or our own
@@ -26,7 +27,7 @@ signals:
     void pickHandled();
 
 private:
-    void onLoadFinished(bool ok);
+    void onLoadingChanged(const QWebEngineLoadingInfo& loading);
     void showBuiltInPage();
     void pick(const QString& name);
     void replaceFrom(const QUrl& source);

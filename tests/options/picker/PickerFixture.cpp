@@ -47,8 +47,7 @@ QByteArray PickerFixture::targetBytes() const
 void PickerFixture::serveSelectionPage(const QString& script)
 {
     m_server.setBody(QStringLiteral("/sel_fill_blank_img.php"),
-        QStringLiteral("<!DOCTYPE html><html><body><p>Pictures</p><a id=\"start\" href=\"select_bkg_img:sea.jpg\">sea</a>"
-                       "<script>window.addEventListener('load', () => { %1 });</script></body></html>")
+        QStringLiteral("<!DOCTYPE html><html><body><p>Pictures</p><script>window.addEventListener('load', () => { %1 });</script></body></html>")
             .arg(script)
             .toUtf8());
 }

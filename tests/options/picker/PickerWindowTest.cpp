@@ -1,3 +1,4 @@
+#include "options/picker/SelectionPage.h"
 #include "options/picker/uFmDownloadBkgImg.h"
 #include "options/picker/uFmSelFillBlankImg.h"
 #include "tests/options/picker/PickerFixture.h"
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <functional>
@@ -47,17 +49,33 @@ TEST_F(PickerWindow, APickOnTheSitesPageDownloadsThePictureOnceReplacesTheTarget
     EXPECT_TRUE(picker->isVisible()); // open for another pick
 }
 
+// A page cannot write such an address itself ("select_bkg_img" is no scheme, so the browser
+// resolves it against the page and the marker no longer starts it): the page is asked directly.
+class ExposedSelectionPage : public SelectionPage {
+public:
+    using SelectionPage::acceptNavigationRequest;
+    using SelectionPage::SelectionPage;
+};
+
 TEST_F(PickerWindow, AnAddressThatBeginsWithTheMarkerIsLeftToTheBrowser)
 {
-    serveSelectionPage(QStringLiteral("document.getElementById('start').click(); document.title = 'clicked';"));
-    const auto picker = open(site());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->browser()->title() == QLatin1String("clicked"); }, kWaitMs));
-    QTest::qWait(1500);
+    QWebEngineProfile profile;
+    QStringList picked;
+    ExposedSelectionPage page(&profile, nullptr, [&](const QString& name) { picked << name; });
 
-    EXPECT_EQ(picker->downloader(), nullptr);
-    EXPECT_EQ(requestsFor(kSeaPath), 0);
-    EXPECT_EQ(targetBytes(), m_original);
-    EXPECT_EQ(m_reapplied, 0);
+    EXPECT_TRUE(page.acceptNavigationRequest(
+        QUrl(QStringLiteral("select_bkg_img:sea.jpg")), QWebEnginePage::NavigationTypeLinkClicked, true));
+    EXPECT_FALSE(page.acceptNavigationRequest(
+        QUrl(m_server.baseUrl() + QStringLiteral("select_bkg_img:sea.jpg")), QWebEnginePage::NavigationTypeLinkClicked, true));
+    QTest::qWait(100);
+    EXPECT_EQ(picked, QStringList{QStringLiteral("sea.jpg")});
+}
+
+TEST_F(PickerWindow, ASiteWithoutTheSelectionPageShowsOurPage)
+{
+    const auto picker = open(site()); // nothing is served at the page's path: 404
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->showsBuiltInPage(); }, kWaitMs));
+    EXPECT_EQ(requestsFor(QStringLiteral("/sel_fill_blank_img.php")), 1);
 }
 
 // A failed pick: the downloader stays open with the reason, the target keeps every byte.
