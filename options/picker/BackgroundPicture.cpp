@@ -25,7 +25,8 @@ bool decodesAsPicture(const QByteArray& bytes)
 bool replaceBackgroundPicture(const QString& target, const QByteArray& bytes, QString* error)
 {
     if (!decodesAsPicture(bytes)) {
-        *error = QCoreApplication::translate("BackgroundPicture", "The file received is not a JPEG, PNG or BMP picture.");
+        *error
+            = QCoreApplication::translate("BackgroundPicture", "The file received is not a JPEG, PNG or BMP picture.");
         return false;
     }
     return writeFileAtomically(target, bytes, error);

@@ -16,7 +16,7 @@ QString pickLink(const QString& tilesFolder, const QString& name)
 {
     // The marker may not open the address, so the page's own folder goes before it.
     return (builtInSelectionPageBase(tilesFolder).toString(QUrl::FullyEncoded) + kPickMarker
-               + QString::fromLatin1(QUrl::toPercentEncoding(name)))
+        + QString::fromLatin1(QUrl::toPercentEncoding(name)))
         .toHtmlEscaped();
 }
 
@@ -33,9 +33,10 @@ QUrl builtInSelectionPageBase(const QString& tilesFolder)
 QString builtInSelectionPage(const QString& tilesFolder)
 {
     QString tiles;
-    const QStringList names = QDir(tilesFolder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png"),
-                                                              QStringLiteral("*.bmp")},
-        QDir::Files, QDir::Name);
+    const QStringList names
+        = QDir(tilesFolder)
+              .entryList({ QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp") }, QDir::Files,
+                  QDir::Name);
     for (const QString& name : names) {
         const QString label = QFileInfo(name).completeBaseName().replace(QLatin1Char('-'), QLatin1Char(' '));
         tiles += QStringLiteral("<a class=\"tile\" href=\"%1\" title=\"%2\"><span style=\"background-image:url('%3')\">"

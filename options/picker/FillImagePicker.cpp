@@ -43,8 +43,8 @@ void openFillImagePicker(QWidget* owner, TConfig& config, TLanguageObject& langu
     request.downloaderCaption = language.FmDownloadBkgImgCaption();
     request.reapplyWallpaper = std::move(reapplyWallpaper);
     request.chooseLocalPicture = [](QWidget* parent) {
-        return FileDialogs::openFile(parent, QString(),
-            QCoreApplication::translate("FillImagePicker", "Pictures (*.jpg *.jpeg *.png *.bmp)"));
+        return FileDialogs::openFile(
+            parent, QString(), QCoreApplication::translate("FillImagePicker", "Pictures (*.jpg *.jpeg *.png *.bmp)"));
     };
     open(owner, request);
 }

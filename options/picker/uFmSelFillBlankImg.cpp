@@ -6,8 +6,8 @@
 #include "options/picker/uFmDownloadBkgImg.h"
 
 #include <QCoreApplication>
-#include <QWebEngineLoadingInfo>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -97,8 +97,8 @@ void TFmSelFillBlankImg::pick(const QString& name)
 
 void TFmSelFillBlankImg::replaceFrom(const QUrl& source)
 {
-    m_downloader = new TFmDownloadBkgImg(this, source, m_request.imagesFolder + m_request.localFile,
-        m_request.downloaderCaption);
+    m_downloader = new TFmDownloadBkgImg(
+        this, source, m_request.imagesFolder + m_request.localFile, m_request.downloaderCaption);
     m_downloader->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_downloader, &QDialog::finished, this, &TFmSelFillBlankImg::finishPick);
     m_downloader->show();

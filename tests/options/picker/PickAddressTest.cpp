@@ -10,7 +10,7 @@ struct PickCase {
     std::optional<QString> name;
 };
 
-class PickedName : public ::testing::TestWithParam<PickCase> {};
+class PickedName : public ::testing::TestWithParam<PickCase> { };
 
 TEST_P(PickedName, TakesEverythingAfterTheFirstMarkerUnlessTheAddressStartsWithIt)
 {
@@ -18,13 +18,13 @@ TEST_P(PickedName, TakesEverythingAfterTheFirstMarkerUnlessTheAddressStartsWithI
 }
 
 INSTANTIATE_TEST_SUITE_P(Navigations, PickedName,
-    ::testing::Values(PickCase{"http://site.test/select_bkg_img:sea.jpg", QStringLiteral("sea.jpg")},
-        PickCase{"http://site.test/a/select_bkg_img:two%20words.png", QStringLiteral("two words.png")},
-        PickCase{"http://site.test/select_bkg_img:a.jpg?select_bkg_img:b.jpg",
-            QStringLiteral("a.jpg?select_bkg_img:b.jpg")},
-        PickCase{"http://site.test/select_bkg_img:..%2Fsecret.jpg", QStringLiteral("../secret.jpg")},
-        PickCase{"select_bkg_img:sea.jpg", std::nullopt},
-        PickCase{"http://site.test/sel_fill_blank_img.php?clang=1033", std::nullopt}));
+    ::testing::Values(PickCase { "http://site.test/select_bkg_img:sea.jpg", QStringLiteral("sea.jpg") },
+        PickCase { "http://site.test/a/select_bkg_img:two%20words.png", QStringLiteral("two words.png") },
+        PickCase { "http://site.test/select_bkg_img:a.jpg?select_bkg_img:b.jpg",
+            QStringLiteral("a.jpg?select_bkg_img:b.jpg") },
+        PickCase { "http://site.test/select_bkg_img:..%2Fsecret.jpg", QStringLiteral("../secret.jpg") },
+        PickCase { "select_bkg_img:sea.jpg", std::nullopt },
+        PickCase { "http://site.test/sel_fill_blank_img.php?clang=1033", std::nullopt }));
 
 struct SiteCase {
     const char* site;
@@ -32,7 +32,7 @@ struct SiteCase {
     const char* address; // empty: the name is refused
 };
 
-class PictureOnSite : public ::testing::TestWithParam<SiteCase> {};
+class PictureOnSite : public ::testing::TestWithParam<SiteCase> { };
 
 TEST_P(PictureOnSite, StaysInThePictureFolderOfTheSameHost)
 {
@@ -47,12 +47,13 @@ TEST_P(PictureOnSite, StaysInThePictureFolderOfTheSameHost)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PictureOnSite,
-    ::testing::Values(SiteCase{"http://site.test/", "sea.jpg", "http://site.test/images/fill_blank_bkg/sea.jpg"},
-        SiteCase{"https://site.test/sub", "sea.jpg", "https://site.test/sub/images/fill_blank_bkg/sea.jpg"},
-        SiteCase{"http://site.test/", "a b?c=1#d%.jpg", "http://site.test/images/fill_blank_bkg/a%20b%3Fc=1%23d%25.jpg"},
-        SiteCase{"http://site.test/", "@evil.test:80", "http://site.test/images/fill_blank_bkg/@evil.test:80"},
-        SiteCase{"http://site.test/", "../secret.jpg", ""}, SiteCase{"http://site.test/", "..", ""},
-        SiteCase{"http://site.test/", "a/b.jpg", ""}, SiteCase{"http://site.test/", "a\\b.jpg", ""},
-        SiteCase{"http://site.test/", "a\nb.jpg", ""}, SiteCase{"http://site.test/", "", ""}));
+    ::testing::Values(SiteCase { "http://site.test/", "sea.jpg", "http://site.test/images/fill_blank_bkg/sea.jpg" },
+        SiteCase { "https://site.test/sub", "sea.jpg", "https://site.test/sub/images/fill_blank_bkg/sea.jpg" },
+        SiteCase {
+            "http://site.test/", "a b?c=1#d%.jpg", "http://site.test/images/fill_blank_bkg/a%20b%3Fc=1%23d%25.jpg" },
+        SiteCase { "http://site.test/", "@evil.test:80", "http://site.test/images/fill_blank_bkg/@evil.test:80" },
+        SiteCase { "http://site.test/", "../secret.jpg", "" }, SiteCase { "http://site.test/", "..", "" },
+        SiteCase { "http://site.test/", "a/b.jpg", "" }, SiteCase { "http://site.test/", "a\\b.jpg", "" },
+        SiteCase { "http://site.test/", "a\nb.jpg", "" }, SiteCase { "http://site.test/", "", "" }));
 
 } // namespace

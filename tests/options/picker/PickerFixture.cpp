@@ -29,8 +29,8 @@ PickerFixture::PickerFixture()
         QFile::copy(shipped.filePath(tile), imagesFolder() + QStringLiteral("fill_blank_bkg/") + tile);
     testpictures::write(target(), testpictures::solid(QSize(48, 48), QColor(90, 90, 90)), "jpeg");
     m_original = targetBytes();
-    m_sea = bytesOf(testpictures::write(siteRoot() + QStringLiteral("/images/fill_blank_bkg/sea.jpg"),
-        testpictures::pattern(QSize(64, 64)), "jpeg"));
+    m_sea = bytesOf(testpictures::write(
+        siteRoot() + QStringLiteral("/images/fill_blank_bkg/sea.jpg"), testpictures::pattern(QSize(64, 64)), "jpeg"));
 }
 
 QByteArray PickerFixture::bytesOf(const QString& path)
@@ -47,7 +47,8 @@ QByteArray PickerFixture::targetBytes() const
 void PickerFixture::serveSelectionPage(const QString& script)
 {
     m_server.setBody(QStringLiteral("/sel_fill_blank_img.php"),
-        QStringLiteral("<!DOCTYPE html><html><body><p>Pictures</p><script>window.addEventListener('load', () => { %1 });</script></body></html>")
+        QStringLiteral("<!DOCTYPE html><html><body><p>Pictures</p><script>window.addEventListener('load', () => { %1 "
+                       "});</script></body></html>")
             .arg(script)
             .toUtf8());
 }

@@ -24,7 +24,7 @@ protected:
     void TearDown() override { MessageBoxes::setShowing(true); }
 
     TempHome home;
-    TConfig config{testConfigLocations(home)};
+    TConfig config { testConfigLocations(home) };
     TLanguageObject language;
 };
 
@@ -55,7 +55,8 @@ TEST_F(PickerLoader, AMissingLibraryIsReportedAndTheProgramGoesOn)
     const auto shown = MessageBoxes::history();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.at(0).icon, QMessageBox::Critical);
-    EXPECT_TRUE(shown.at(0).text.contains(QLatin1String("picture picker cannot be started"))) << shown.at(0).text.toStdString();
+    EXPECT_TRUE(shown.at(0).text.contains(QLatin1String("picture picker cannot be started")))
+        << shown.at(0).text.toStdString();
 }
 
 } // namespace

@@ -49,6 +49,21 @@ TEST_F(PickerWindow, APickOnTheSitesPageDownloadsThePictureOnceReplacesTheTarget
     EXPECT_TRUE(picker->isVisible()); // open for another pick
 }
 
+TEST_F(PickerWindow, ARedirectWithinTheWebIsFollowed)
+{
+    const QByteArray moved
+        = bytesOf(testpictures::write(siteRoot() + QStringLiteral("/images/fill_blank_bkg/moved.png"),
+            testpictures::solid(QSize(16, 16), Qt::green), "png"));
+    m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::Redirect);
+    m_server.redirectTo(kSeaPath, (m_server.baseUrl() + QStringLiteral("images/fill_blank_bkg/moved.png")).toUtf8());
+    serveSelectionPage(QStringLiteral("location.href = '%1select_bkg_img:sea.jpg';").arg(m_server.baseUrl()));
+    const auto picker = open(site());
+    QSignalSpy handled(picker.get(), &TFmSelFillBlankImg::pickHandled);
+
+    ASSERT_TRUE(handled.wait(kWaitMs));
+    EXPECT_EQ(targetBytes(), moved);
+}
+
 // A page cannot write such an address itself ("select_bkg_img" is no scheme, so the browser
 // resolves it against the page and the marker no longer starts it): the page is asked directly.
 class ExposedSelectionPage : public SelectionPage {
@@ -65,10 +80,10 @@ TEST_F(PickerWindow, AnAddressThatBeginsWithTheMarkerIsLeftToTheBrowser)
 
     EXPECT_TRUE(page.acceptNavigationRequest(
         QUrl(QStringLiteral("select_bkg_img:sea.jpg")), QWebEnginePage::NavigationTypeLinkClicked, true));
-    EXPECT_FALSE(page.acceptNavigationRequest(
-        QUrl(m_server.baseUrl() + QStringLiteral("select_bkg_img:sea.jpg")), QWebEnginePage::NavigationTypeLinkClicked, true));
+    EXPECT_FALSE(page.acceptNavigationRequest(QUrl(m_server.baseUrl() + QStringLiteral("select_bkg_img:sea.jpg")),
+        QWebEnginePage::NavigationTypeLinkClicked, true));
     QTest::qWait(100);
-    EXPECT_EQ(picked, QStringList{QStringLiteral("sea.jpg")});
+    EXPECT_EQ(picked, QStringList { QStringLiteral("sea.jpg") });
 }
 
 TEST_F(PickerWindow, ASiteWithoutTheSelectionPageShowsOurPage)
@@ -86,7 +101,7 @@ struct FailureCase {
     bool closeWhileRunning = false; // the user closes the downloader during the transfer
 };
 
-class FailedPick : public PickerWindow, public ::testing::WithParamInterface<FailureCase> {};
+class FailedPick : public PickerWindow, public ::testing::WithParamInterface<FailureCase> { };
 
 TEST_P(FailedPick, LeavesTheTargetByteForByte)
 {
@@ -106,42 +121,45 @@ TEST_P(FailedPick, LeavesTheTargetByteForByte)
     } else {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !downloader->errorText().isEmpty(); }, kWaitMs));
         EXPECT_TRUE(downloader->isVisible());
-        std::cout << "  shown: " << downloader->errorText().toStdString() << '\n';
         EXPECT_EQ(targetBytes(), m_original);
         downloader->close();
     }
     ASSERT_TRUE(handled.count() == 1 || handled.wait(kWaitMs));
     EXPECT_EQ(targetBytes(), m_original);
     EXPECT_EQ(m_reapplied, 1);
-    const QStringList leftovers =
-        QDir(imagesFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    EXPECT_EQ(leftovers, QStringList{QStringLiteral("fill_in_blank_space.jpg")});
+    const QStringList leftovers = QDir(imagesFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    EXPECT_EQ(leftovers, QStringList { QStringLiteral("fill_in_blank_space.jpg") });
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, FailedPick,
     ::testing::Values(
-        FailureCase{"NotFound", "sea.jpg",
-            [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::NotFound); }},
-        FailureCase{"NotAPicture", "sea.jpg",
-            [](PickerFixture& f) { f.m_server.setBody(kSeaPath, "<html><body>Sorry, moved.</body></html>"); }},
-        FailureCase{"CutOff", "sea.jpg",
-            [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::ShortBody); }},
-        FailureCase{"Stalled", "sea.jpg",
-            [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::Silent); }},
-        FailureCase{"ClosedWhileDripping", "sea.jpg",
-            [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::Drip); }, true},
-        FailureCase{"RedirectToFile", "sea.jpg",
+        FailureCase { "NotFound", "sea.jpg",
+            [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::NotFound); } },
+        FailureCase { "NotAPicture", "sea.jpg",
+            [](PickerFixture& f) { f.m_server.setBody(kSeaPath, "<html><body>Sorry, moved.</body></html>"); } },
+        FailureCase { "CutOff", "sea.jpg",
+            [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::ShortBody); } },
+        FailureCase { "Stalled", "sea.jpg",
+            [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::Silent); } },
+        FailureCase { "ClosedWhileDripping", "sea.jpg",
+            [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::Drip); }, true },
+        FailureCase { "RedirectToFile", "sea.jpg",
             [](PickerFixture& f) {
-                const QString local = testpictures::write(f.siteRoot() + QStringLiteral("/local.png"),
-                    testpictures::solid(QSize(8, 8), Qt::red), "png");
+                const QString local = testpictures::write(
+                    f.siteRoot() + QStringLiteral("/local.png"), testpictures::solid(QSize(8, 8), Qt::red), "png");
                 f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::Redirect);
                 f.m_server.redirectTo(kSeaPath, QUrl::fromLocalFile(local).toEncoded());
-            }},
-        FailureCase{"NameLeavingTheFolder", "../secret.jpg",
+            } },
+        FailureCase { "Oversized", "sea.jpg",
+            [](PickerFixture& f) {
+                f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::OversizedBody);
+                f.m_server.setPadding(TFmDownloadBkgImg::kMaxBody + 1024 * 1024);
+            } },
+        FailureCase { "NameLeavingTheFolder", "../secret.jpg",
             [](PickerFixture& f) {
                 testpictures::write(f.siteRoot() + QStringLiteral("/images/secret.jpg"),
                     testpictures::solid(QSize(8, 8), Qt::blue), "jpeg");
-            }}),
+            } }),
     [](const auto& info) { return std::string(info.param.what); });
 
 class BuiltInPage : public PickerWindow {
@@ -152,9 +170,9 @@ protected:
         QSignalSpy loads(picker->browser()->page(), &QWebEnginePage::loadFinished);
         const bool shown = QTest::qWaitFor(
             [&] {
-                return picker->showsBuiltInPage() && std::any_of(loads.begin(), loads.end(), [](const QList<QVariant>& load) {
-                    return load.at(0).toBool();
-                });
+                return picker->showsBuiltInPage()
+                    && std::any_of(
+                        loads.begin(), loads.end(), [](const QList<QVariant>& load) { return load.at(0).toBool(); });
             },
             kWaitMs);
         EXPECT_TRUE(shown);
@@ -182,8 +200,8 @@ TEST_F(BuiltInPage, ARefusedSiteShowsOurTilesAndAPickCopiesTheShippedTile)
 TEST_F(BuiltInPage, APictureFromThisComputerReplacesTheTargetAndACancelledChoiceChangesNothing)
 {
     const auto picker = openRefused();
-    const QString chosen = testpictures::write(
-        m_site.path() + QStringLiteral("/mine.png"), testpictures::pattern(QSize(32, 32)), "png");
+    const QString chosen
+        = testpictures::write(m_site.path() + QStringLiteral("/mine.png"), testpictures::pattern(QSize(32, 32)), "png");
 
     QTest::qWait(200);
     picker->browser()->page()->runJavaScript(QStringLiteral("document.querySelector('#choose').click();"));
