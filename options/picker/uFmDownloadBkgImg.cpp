@@ -61,29 +61,19 @@ void TFmDownloadBkgImg::Timer1Timer()
     IdHTTP1 = new QNetworkAccessManager(this);
     IdHTTP1->setProxy(QNetworkProxy::NoProxy);
     QNetworkRequest request(m_source);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    // Qt follows redirects only to http(s) (a redirect to a local file fails) and, with this
+    // policy, never from https down to http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setTransferTimeout(m_stallTimeoutMs);
     request.setRawHeader("Accept", "image/jpeg, image/png, image/bmp, */*");
     m_reply = IdHTTP1->get(request);
-    connect(m_reply, &QNetworkReply::redirected, this, &TFmDownloadBkgImg::onRedirected);
     connect(m_reply, &QNetworkReply::readyRead, this, &TFmDownloadBkgImg::onReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         ProgressBar1->setMaximum(total > 0 ? int(std::min(total, kMaxBody)) : 0);
         ProgressBar1->setValue(int(std::min(received, kMaxBody)));
     });
     connect(m_reply, &QNetworkReply::finished, this, &TFmDownloadBkgImg::onFinished);
-}
-
-void TFmDownloadBkgImg::onRedirected(const QUrl& to)
-{
-    // Only the web may send us elsewhere: a redirect to a local file would copy it.
-    if (to.scheme() == QLatin1String("http") || to.scheme() == QLatin1String("https")) {
-        emit m_reply->redirectAllowed();
-        return;
-    }
-    m_failure = tr("The web site sent the download to %1, which is not a web address.").arg(to.toDisplayString());
-    m_reply->abort();
 }
 
 void TFmDownloadBkgImg::onReadyRead()

@@ -42,7 +42,6 @@ protected:
 
 private:
     void Timer1Timer();
-    void onRedirected(const QUrl& to);
     void onReadyRead();
     void onFinished();
     void fail(const QString& message);

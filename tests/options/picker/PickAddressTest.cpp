@@ -10,6 +10,11 @@ struct PickCase {
     std::optional<QString> name;
 };
 
+void PrintTo(const PickCase& pick, std::ostream* out)
+{
+    *out << pick.navigation;
+}
+
 class PickedName : public ::testing::TestWithParam<PickCase> { };
 
 TEST_P(PickedName, TakesEverythingAfterTheFirstMarkerUnlessTheAddressStartsWithIt)
@@ -31,6 +36,11 @@ struct SiteCase {
     const char* name;
     const char* address; // empty: the name is refused
 };
+
+void PrintTo(const SiteCase& site, std::ostream* out)
+{
+    *out << site.site << " + " << site.name;
+}
 
 class PictureOnSite : public ::testing::TestWithParam<SiteCase> { };
 

@@ -101,6 +101,11 @@ struct FailureCase {
     bool closeWhileRunning = false; // the user closes the downloader during the transfer
 };
 
+void PrintTo(const FailureCase& failure, std::ostream* out)
+{
+    *out << failure.what;
+}
+
 class FailedPick : public PickerWindow, public ::testing::WithParamInterface<FailureCase> { };
 
 TEST_P(FailedPick, LeavesTheTargetByteForByte)
