@@ -192,14 +192,18 @@ protected:
     }
 };
 
-TEST_F(BuiltInPage, ARefusedSiteShowsOurTilesAndAPickCopiesTheShippedTile)
+TEST_F(BuiltInPage, ARefusedSiteShowsOurTilesAndEachPickCopiesTheShippedTile)
 {
     const auto picker = openRefused();
     ASSERT_TRUE(picker->showsBuiltInPage());
     click(*picker, QStringLiteral("a[title=\"sea waves\"]"));
-
     EXPECT_EQ(targetBytes(), bytesOf(imagesFolder() + QStringLiteral("fill_blank_bkg/sea-waves.jpg")));
     EXPECT_EQ(m_reapplied, 1);
+
+    // The picker stays open; a second pick replaces the first.
+    click(*picker, QStringLiteral("a[title=\"plaid\"]"));
+    EXPECT_EQ(targetBytes(), bytesOf(imagesFolder() + QStringLiteral("fill_blank_bkg/plaid.jpg")));
+    EXPECT_EQ(m_reapplied, 2);
 }
 
 TEST_F(BuiltInPage, APictureFromThisComputerReplacesTheTargetAndACancelledChoiceChangesNothing)
