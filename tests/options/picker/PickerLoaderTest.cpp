@@ -1,4 +1,5 @@
 #include "options/picker/FillImagePicker.h"
+#include "platform/uFunctions.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
 #include "tests/options/picker/PickerFixture.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -19,7 +21,6 @@ protected:
     {
         MessageBoxes::setShowing(false);
         MessageBoxes::clearHistory();
-        config.iniFile().writeString(TConfig::kSection, QStringLiteral("WebSite"), refusingSite().toString());
     }
     void TearDown() override { MessageBoxes::setShowing(true); }
 
@@ -28,23 +29,42 @@ protected:
     TLanguageObject language;
 };
 
-TEST_F(PickerLoader, OpensThePickerFromTheLibraryInTheProgramFolder)
+TEST_F(PickerLoader, ThePickerFromTheLibraryAsksTheSiteForItsPageAndReplacesTheProgramsPicture)
 {
     ASSERT_TRUE(QFile::link(qEnvironmentVariable("MIREVO_BIN_DIR") + QLatin1Char('/') + kFillImagePickerLibrary,
         config.AppPath() + kFillImagePickerLibrary));
+    PickerFixture site;
+    site.serveSelectionPage(QStringLiteral("location.href = '%1select_bkg_img:sea.jpg';").arg(site.m_server.baseUrl()));
+    config.iniFile().writeString(TConfig::kSection, QStringLiteral("WebSite"), site.m_server.baseUrl());
+    const QString target = config.AppPath() + QStringLiteral("images/fill_in_blank_space.jpg");
+    QDir().mkpath(config.AppPath() + QStringLiteral("images"));
+    ASSERT_TRUE(QFile::copy(site.target(), target));
+
+    int reapplied = 0;
     QString seen;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && seen.isEmpty())
             seen = modal->objectName() + QLatin1Char('|') + modal->windowTitle();
+        if (modal && reapplied > 0)
             modal->close();
-        }
     });
     poll.start(50);
+    QTimer::singleShot(60000, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
 
-    openFillImagePicker(nullptr, config, language, QStringLiteral("fill_in_blank_space.jpg"), [] {});
+    openFillImagePicker(nullptr, config, language, QStringLiteral("fill_in_blank_space.jpg"), [&] { ++reapplied; });
 
     EXPECT_EQ(seen, QStringLiteral("FmSelFillBlankImg|") + language.FmSelFillBlankImgCaption());
+    EXPECT_EQ(reapplied, 1);
+    EXPECT_EQ(PickerFixture::bytesOf(target), site.m_sea);
+    const QStringList requests = site.m_server.requests();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.first(),
+        QStringLiteral("/sel_fill_blank_img.php?clang=%1&appver=%2").arg(GetSystemLanguageId(), GetAppVersion()));
     EXPECT_TRUE(MessageBoxes::history().isEmpty());
 }
 
