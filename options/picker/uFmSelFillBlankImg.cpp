@@ -5,7 +5,6 @@
 #include "options/picker/SelectionPage.h"
 #include "options/picker/uFmDownloadBkgImg.h"
 
-#include <QCoreApplication>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
@@ -90,9 +89,7 @@ void TFmSelFillBlankImg::pick(const QString& name)
         return;
     }
     replaceFrom(QUrl());
-    m_downloader->failBeforeStart(
-        QCoreApplication::translate("TFmSelFillBlankImg", "The page asked for \"%1\", which is not a picture name.")
-            .arg(name));
+    m_downloader->failBeforeStart(tr("The page asked for \"%1\", which is not a picture name.").arg(name));
 }
 
 void TFmSelFillBlankImg::replaceFrom(const QUrl& source)
