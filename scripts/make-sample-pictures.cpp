@@ -1,6 +1,7 @@
 // Draws the pictures the program ships: the five sample wallpapers seeded into a new
 // library (wallpaper/1.jpg ... 5.jpg) and the tile that fills blank screen space
-// (images/fill_in_blank_space.jpg). Everything is painted here, so the pictures are ours
+// (images/fill_in_blank_space.jpg), and the tiles the picker's built-in page offers
+// (images/fill_blank_bkg/*.jpg). Everything is painted here, so the pictures are ours
 // and can be redrawn at will; the random numbers are seeded, so every run gives the same
 // pictures.
 //
@@ -18,6 +19,7 @@
 #include <QRadialGradient>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -270,6 +272,81 @@ QImage fillTile()
     return image;
 }
 
+// A 256x256 tile whose every pixel comes from `shade`; each pattern below repeats a whole
+// number of times across the tile, so its edges meet when tiled.
+QImage periodicTile(const std::function<QColor(int x, int y)>& shade)
+{
+    constexpr int kSize = 256;
+    QImage image = newCanvas(kSize, kSize);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x)
+            image.setPixelColor(x, y, shade(x, y));
+    }
+    return image;
+}
+
+QColor mix(QColor a, QColor b, double t)
+{
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t);
+}
+
+double wave(int value, int repeats)
+{
+    return 0.5 + 0.5 * std::sin(2 * kPi * repeats * value / 256.0);
+}
+
+QImage seaWaves()
+{
+    return periodicTile([](int x, int y) {
+        const double bend = std::sin(2 * kPi * 2 * x / 256.0);
+        const double t = 0.5 + 0.5 * std::sin(2 * kPi * (4 * y / 256.0 + 0.35 * bend));
+        return mix(QColor(28, 92, 140), QColor(120, 190, 220), t);
+    });
+}
+
+QImage polkaDots()
+{
+    return periodicTile([](int x, int y) {
+        const double dx = (x % 32) - 16, dy = (y % 32) - 16;
+        const double edge = std::clamp(std::sqrt(dx * dx + dy * dy) - 6.0, 0.0, 1.0);
+        return mix(QColor(236, 112, 99), QColor(250, 236, 222), edge);
+    });
+}
+
+QImage softChecks()
+{
+    return periodicTile([](int x, int y) {
+        const bool dark = ((x / 32) + (y / 32)) % 2 == 1;
+        return mix(QColor(214, 226, 206), QColor(160, 186, 150), dark ? 0.6 + 0.2 * wave(x + y, 8) : 0.1);
+    });
+}
+
+QImage diagonalStripes()
+{
+    return periodicTile([](int x, int y) {
+        return mix(QColor(54, 54, 72), QColor(96, 92, 128), wave(x + y, 8));
+    });
+}
+
+QImage plaid()
+{
+    return periodicTile([](int x, int y) {
+        const double across = (x % 64) < 12 ? 0.55 : 0.0;
+        const double down = (y % 64) < 12 ? 0.55 : 0.0;
+        const double thread = ((x % 64) == 30 || (y % 64) == 30) ? 0.35 : 0.0;
+        return mix(QColor(140, 36, 40), QColor(30, 48, 40), std::min(1.0, across + down) * 0.8 + thread);
+    });
+}
+
+QImage sandRipples()
+{
+    return periodicTile([](int x, int y) {
+        const double t = wave(x, 3) * wave(y, 2) * 0.6 + wave(x + 2 * y, 6) * 0.4;
+        return mix(QColor(214, 190, 148), QColor(246, 232, 204), t);
+    });
+}
+
 bool save(const QImage& image, const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -300,5 +377,12 @@ int main(int argc, char** argv)
     for (int i = 0; i < wallpapers.size(); ++i)
         ok = save(wallpapers[i](), QStringLiteral("%1/wallpaper/%2.jpg").arg(assets).arg(i + 1)) && ok;
     ok = save(fillTile(), assets + QStringLiteral("/images/fill_in_blank_space.jpg")) && ok;
+    // The built-in page offers the shipped tile under its own name, so a pick never copies
+    // a fill picture that an earlier pick replaced.
+    const QList<std::pair<const char*, std::function<QImage()>>> tiles = {{"diamonds", fillTile},
+        {"sea-waves", seaWaves}, {"polka-dots", polkaDots}, {"soft-checks", softChecks},
+        {"diagonal-stripes", diagonalStripes}, {"plaid", plaid}, {"sand-ripples", sandRipples}};
+    for (const auto& [name, draw] : tiles)
+        ok = save(draw(), QStringLiteral("%1/images/fill_blank_bkg/%2.jpg").arg(assets, QLatin1String(name))) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Our own selection page, for when the web site cannot be reached: the tiles shipped in
+// `tilesFolder` and a link to choose a picture from the computer. Picks use the site's
+// marker; the chooser link asks for a picture with no name. Links and pictures are relative
+// to baseUrl(tilesFolder).
+QString builtInSelectionPage(const QString& tilesFolder);
+QUrl builtInSelectionPageBase(const QString& tilesFolder);

@@ -1,0 +1,50 @@
+#include "options/picker/FillImagePicker.h"
+
+#include "options/picker/FillImagePickerRequest.h"
+#include "platform/uFunctions.h"
+#include "settings/uConfig.h"
+#include "settings/uLanguageObject.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+
+namespace {
+
+QUrl siteFolder(const QString& webSite)
+{
+    QUrl site(webSite.endsWith(QLatin1Char('/')) ? webSite : webSite + QLatin1Char('/'));
+    return site;
+}
+
+} // namespace
+
+void openFillImagePicker(QWidget* owner, TConfig& config, TLanguageObject& language, const QString& localFile,
+    std::function<void()> reapplyWallpaper)
+{
+    QLibrary library(config.AppPath() + QLatin1String(kFillImagePickerLibrary));
+    // The web engine cannot be unloaded once started.
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    const auto open = reinterpret_cast<OpenFillImagePickerFunction>(library.resolve(kOpenFillImagePickerSymbol));
+    if (!open) {
+        MessageBoxes::error(owner,
+            QCoreApplication::translate("FillImagePicker", "The picture picker cannot be started: %1")
+                .arg(library.errorString()));
+        return;
+    }
+    FillImagePickerRequest request;
+    request.imagesFolder = config.AppPath() + QStringLiteral("images/");
+    request.localFile = localFile;
+    request.siteUrl = siteFolder(config.WebSiteUrl());
+    request.selectionPage = request.siteUrl.resolved(QUrl(QStringLiteral("sel_fill_blank_img.php?clang=")
+        + GetSystemLanguageId() + QStringLiteral("&appver=") + GetAppVersion()));
+    request.pickerCaption = language.FmSelFillBlankImgCaption();
+    request.downloaderCaption = language.FmDownloadBkgImgCaption();
+    request.reapplyWallpaper = std::move(reapplyWallpaper);
+    request.chooseLocalPicture = [](QWidget* parent) {
+        return FileDialogs::openFile(
+            parent, QString(), QCoreApplication::translate("FillImagePicker", "Pictures (*.jpg *.jpeg *.png *.bmp)"));
+    };
+    open(owner, request);
+}
