@@ -14,8 +14,7 @@ namespace {
 
 QUrl siteFolder(const QString& webSite)
 {
-    QUrl site(webSite.endsWith(QLatin1Char('/')) ? webSite : webSite + QLatin1Char('/'));
-    return site;
+    return QUrl(webSite.endsWith(QLatin1Char('/')) ? webSite : webSite + QLatin1Char('/'));
 }
 
 } // namespace
