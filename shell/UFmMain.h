@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/uQuorlyAds.h"
+#include "options/FillPicker.h"
 #include "shell/ImageEditConfirmation.h"
 
 #include <QPointer>
@@ -28,9 +29,9 @@ struct TFmMainServices {
     std::function<void(const QUrl&)> openUrl;
     std::function<void(const QString&)> openFolder;
     std::function<void(const QString&)> showFileInFolder;
-    // The options dialog, shown modally with the given owner; its command stays disabled
-    // while none is set.
-    std::function<void(QWidget* owner)> openOptions;
+    // The fill-image picker of the options windows; their picker buttons stay disabled while
+    // none is set.
+    FillPickerOpener openFillPicker;
     // The once-per-run update check, about a second after start (empty: no check), told
     // which necessary release the updater failed to install, if any.
     std::function<void(const QString& programFolder, std::optional<int> failedUpdateVersion)> startUpdateCheck;
@@ -116,6 +117,7 @@ private:
     void actOpenAppDirExecute();
     void actOpenPicDirExecute();
     void actImgManagerExecute();
+    void actOptionsExecute();
     void actShowControllerExecute();
     void actHomePageExecute();
     void actAboutExecute();
