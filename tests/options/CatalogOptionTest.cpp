@@ -212,6 +212,20 @@ TEST_F(CatalogOptionTest, WithoutAPickerItsButtonStaysDisabled)
     EXPECT_FALSE(dialog->ui().btnSelFIBSPic->isEnabled());
 }
 
+TEST_F(CatalogOptionTest, AFailedSaveIsShownAndTheDialogStaysOpen)
+{
+    auto dialog = open({ 2, 1, true, false });
+    dialog->ui().chkuseownopt->click();
+    QSqlDatabase library = main().connection();
+    library.close();
+    dialog->ui().btnSave->click();
+    EXPECT_TRUE(dialog->isVisible());
+    const QList<MessageBoxes::Shown> shown = MessageBoxes::history();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+    EXPECT_FALSE(shown[0].text.isEmpty());
+}
+
 TEST_F(CatalogOptionTest, AMissingCatalogCannotBeLoaded)
 {
     TFmCatalogOption dialog(&main(), config(), fixture.language, main().connection());

@@ -280,4 +280,39 @@ TEST_F(OptionsDialogTest, ExitEscAndTheCloseBoxWriteNothing)
     }
 }
 
+
+TEST_F(OptionsDialogTest, WithoutAnEngineTheSettingsAreStillSaved)
+{
+    qint64 timerInterval = 0;
+    TFmOptions dialog(&main(), config(), fixture.language, nullptr,
+        [&timerInterval](qint64 milliseconds) { timerInterval = milliseconds; });
+    dialog.show();
+    dialog.ui().seInterval->setValue(9);
+    dialog.ui().btnSave->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(config().PicChangeInterVal(), 540000);
+    EXPECT_EQ(timerInterval, 540000);
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(MessageBoxes::history()[0].text, fixture.language.FmOptAlertSaveSucc());
+}
+
+TEST_F(OptionsDialogTest, AFailureWhileApplyingEndsTheSaveButKeepsWhatWasWritten)
+{
+    auto dialog = open();
+    dialog->ui().seInterval->setValue(11);
+    dialog->ui().cboImgSize->setCurrentIndex(0);
+    // The library is gone: the engine cannot read the catalog's options.
+    QSqlDatabase library = main().connection();
+    library.close();
+    dialog->ui().btnSave->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(config().PicChangeInterVal(), 660000);
+    EXPECT_EQ(main().TimerCwp().interval(), 660000);
+    EXPECT_EQ(TConfig(fixture.locations()).ImageSize(), 0);
+    const QList<MessageBoxes::Shown> shown = MessageBoxes::history();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+    EXPECT_NE(shown[0].text, fixture.language.FmOptAlertSaveSucc());
+}
+
 } // namespace
