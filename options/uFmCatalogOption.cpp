@@ -1,5 +1,6 @@
 #include "options/uFmCatalogOption.h"
 
+#include "engine/BackgroundPictures.h"
 #include "options/BackgroundPicture.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
@@ -68,9 +69,9 @@ void TFmCatalogOption::setCatalogID(const QString& id)
     m_ui->cboImgSize->setCurrentIndex(options.wpsize < m_ui->cboImgSize->count() ? options.wpsize : -1);
     m_ui->chkAutoFillBlankSpace->setChecked(options.usebkgimg);
     // A catalog starts from a copy of the global picture; its own is never overwritten here.
-    const QString own = backgroundpicture::catalogPath(m_config.AppPath(), FCatalogID);
-    if (!QFile::exists(own))
-        QFile::copy(backgroundpicture::globalPath(m_config.AppPath()), own);
+    const QString own = backgroundpictures::catalogPath(m_config.AppPath(), FCatalogID);
+    if (!own.isEmpty() && !QFile::exists(own))
+        QFile::copy(backgroundpictures::globalPath(m_config.AppPath()), own);
     loadBackgroundPicture();
 }
 
@@ -106,15 +107,16 @@ void TFmCatalogOption::OnCboWPPosChange()
 
 void TFmCatalogOption::btnSelFIBSPicClick()
 {
-    if (!m_openFillPicker)
+    const QString own = backgroundpictures::catalogFileName(FCatalogID);
+    if (!m_openFillPicker || own.isEmpty())
         return;
-    m_openFillPicker(this, backgroundpicture::catalogFileName(FCatalogID));
+    m_openFillPicker(this, own);
     loadBackgroundPicture();
 }
 
 void TFmCatalogOption::loadBackgroundPicture()
 {
-    backgroundpicture::showIn(m_ui->imgFillInBlank, backgroundpicture::catalogPath(m_config.AppPath(), FCatalogID));
+    showBackgroundPicture(m_ui->imgFillInBlank, backgroundpictures::catalogPath(m_config.AppPath(), FCatalogID));
 }
 
 void TFmCatalogOption::btnSaveClick()

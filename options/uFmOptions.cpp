@@ -1,5 +1,6 @@
 #include "options/uFmOptions.h"
 
+#include "engine/BackgroundPictures.h"
 #include "engine/uWallPaper.h"
 #include "options/BackgroundPicture.h"
 #include "settings/uConfig.h"
@@ -107,13 +108,13 @@ void TFmOptions::btnSelFIBSPicClick()
 {
     if (!m_openFillPicker)
         return;
-    m_openFillPicker(this, backgroundpicture::kGlobalFileName);
+    m_openFillPicker(this, backgroundpictures::kGlobalFileName);
     loadBackgroundPicture();
 }
 
 void TFmOptions::loadBackgroundPicture()
 {
-    backgroundpicture::showIn(m_ui->imgFillInBlank, backgroundpicture::globalPath(m_config.AppPath()));
+    showBackgroundPicture(m_ui->imgFillInBlank, backgroundpictures::globalPath(m_config.AppPath()));
 }
 
 void TFmOptions::btnSaveClick()

@@ -226,6 +226,18 @@ TEST_F(CatalogOptionTest, AFailedSaveIsShownAndTheDialogStaysOpen)
     EXPECT_FALSE(shown[0].text.isEmpty());
 }
 
+TEST_F(CatalogOptionTest, AnIdThatCouldReachAnotherFolderGetsNoPictureOfItsOwn)
+{
+    QSqlQuery insert(main().connection());
+    ASSERT_TRUE(insert.exec("INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize, usebkgimg, useownopt) "
+                            "VALUES ('../escape', 'Odd', 0, 1, -1, -1)"));
+    auto dialog = openCatalog(QStringLiteral("../escape"));
+    EXPECT_FALSE(QFile::exists(fixture.home.appPath() + "escape_bkg.jpg"));
+    EXPECT_TRUE(dialog->ui().imgFillInBlank->pixmap().isNull());
+    dialog->ui().btnSelFIBSPic->click();
+    EXPECT_TRUE(pickerCalls.isEmpty());
+}
+
 TEST_F(CatalogOptionTest, AMissingCatalogCannotBeLoaded)
 {
     TFmCatalogOption dialog(&main(), config(), fixture.language, main().connection());
