@@ -280,7 +280,6 @@ TEST_F(OptionsDialogTest, ExitEscAndTheCloseBoxWriteNothing)
     }
 }
 
-
 TEST_F(OptionsDialogTest, WithoutAnEngineTheSettingsAreStillSaved)
 {
     qint64 timerInterval = 0;
