@@ -1,5 +1,6 @@
 #include "engine/uWallPaper.h"
 
+#include "engine/BackgroundPictures.h"
 #include "engine/EngineLog.h"
 #include "engine/PictureEdit.h"
 #include "platform/SpecialFolders.h"
@@ -15,20 +16,12 @@
 namespace {
 
 const QString kComposedFileName = QStringLiteral("Wallpaper.bmp");
-const QString kGlobalBackground = QStringLiteral("images/fill_in_blank_space.jpg");
 
 // The old systems' test for a JPEG name: ".JPG" or ".JPEG" anywhere in the upper-cased path.
 bool looksLikeJpegName(const QString& path)
 {
     const QString upper = path.toUpper();
     return upper.contains(QLatin1String(".JPG")) || upper.contains(QLatin1String(".JPEG"));
-}
-
-// A catalog id becomes part of a file name in the program folder; one that could reach
-// another folder is not used.
-bool isPlainFileNamePart(const QString& text)
-{
-    return !text.isEmpty() && !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\\'));
 }
 
 } // namespace
@@ -117,12 +110,10 @@ QString TWallPaper::composedWallpaperPath() const
 
 QString TWallPaper::backgroundPicturePath(const QString& catalogId) const
 {
-    if (isPlainFileNamePart(catalogId)) {
-        const QString own = m_config.AppPath() + QStringLiteral("images/") + catalogId + QStringLiteral("_bkg.jpg");
-        if (QFileInfo(own).isFile())
-            return own;
-    }
-    return m_config.AppPath() + kGlobalBackground;
+    const QString own = backgroundpictures::catalogPath(m_config.AppPath(), catalogId);
+    if (!own.isEmpty() && QFileInfo(own).isFile())
+        return own;
+    return backgroundpictures::globalPath(m_config.AppPath());
 }
 
 void TWallPaper::ChangeWallpaper()

@@ -54,6 +54,26 @@ void CatalogStore::rename(const QString& id, const QString& name)
     runStatement(query, QStringLiteral("UPDATE wpcatalog SET catalogname = ? WHERE id = ?"), { name, id });
 }
 
+CatalogOptions CatalogStore::options(const QString& id) const
+{
+    QSqlQuery query(m_db);
+    runStatement(query,
+        QStringLiteral("SELECT wpposition, wpsize, usebkgimg, useownopt FROM wpcatalog WHERE id = ? LIMIT 1"), { id });
+    if (!query.next())
+        throw TLibraryError(QStringLiteral("The catalog %1 is not in the library.").arg(id));
+    // An empty column counts as "not set", as the engine reads it.
+    const auto code = [&query](int column) { return query.isNull(column) ? -1 : query.value(column).toInt(); };
+    return { code(0), code(1), query.value(2).toInt() != 0, query.value(3).toInt() != 0 };
+}
+
+void CatalogStore::setOptions(const QString& id, const CatalogOptions& options)
+{
+    QSqlQuery query(m_db);
+    runStatement(query,
+        QStringLiteral("UPDATE wpcatalog SET wpposition = ?, wpsize = ?, usebkgimg = ?, useownopt = ? WHERE id = ?"),
+        { options.wpposition, options.wpsize, options.usebkgimg ? -1 : 0, options.useownopt ? -1 : 0, id });
+}
+
 void CatalogStore::remove(const QString& id)
 {
     ScopedTransaction transaction(m_db);

@@ -30,6 +30,8 @@ class CatalogStore {
 public:
     explicit CatalogStore(QSqlDatabase db);
 
+    const QSqlDatabase& database() const { return m_db; }
+
     // A fresh catalog id: a GUID as 36 upper-case characters, without braces.
     static QString newCatalogId();
 
@@ -40,6 +42,11 @@ public:
     // A new catalog with a new id; its options are those a person's new catalog starts with.
     QString create(const QString& name, const CatalogOptions& options = CatalogOptions());
     void rename(const QString& id, const QString& name);
+    // The catalog's own options as stored, a position or size outside the known codes
+    // included; throws when no catalog has that id.
+    CatalogOptions options(const QString& id) const;
+    // All four columns, whatever they hold.
+    void setOptions(const QString& id, const CatalogOptions& options);
     // The catalog and its picture rows, together; the picture files stay.
     void remove(const QString& id);
 

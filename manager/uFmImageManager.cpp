@@ -6,6 +6,7 @@
 #include "manager/PictureListModel.h"
 #include "manager/PictureRowDelegate.h"
 #include "manager/uFmAddFolder.h"
+#include "options/uFmCatalogOption.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
 #include "ui_uFmImageManager.h"
@@ -37,7 +38,7 @@ bool isPictureName(const QString& path)
 } // namespace
 
 TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObject& language, TWallPaper& engine,
-    QSqlDatabase db, std::function<void(const QUrl&)> openUrl)
+    QSqlDatabase db, std::function<void(const QUrl&)> openUrl, FillPickerOpener openFillPicker)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::FmImagesManger>())
     , m_config(config)
@@ -45,6 +46,7 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
     , FWallPaper(engine)
     , m_store(std::move(db))
     , m_openUrl(std::move(openUrl))
+    , m_openFillPicker(std::move(openFillPicker))
     , m_pictures(new PictureListModel(this))
 {
     InitManagerResources();
@@ -67,7 +69,6 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
     // Until the first selection says otherwise.
     actRenameCatalog->setEnabled(false);
     actDelCatalog->setEnabled(false);
-    // The catalog options dialog comes with a later release of this window.
     actCatalogOptions->setEnabled(false);
     // The Delete key removes the selected pictures.
     actDelWallpaper->setShortcut(QKeySequence::Delete);
@@ -78,6 +79,7 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
     connect(actRenameCatalog, &QAction::triggered, this, [this] { guarded([this] { actRenameCatalogExecute(); }); });
     connect(actDelCatalog, &QAction::triggered, this, [this] { guarded([this] { actDelCatalogExecute(); }); });
     connect(actSetDftCatalog, &QAction::triggered, this, [this] { guarded([this] { actSetDftCatalogExecute(); }); });
+    connect(actCatalogOptions, &QAction::triggered, this, [this] { guarded([this] { actCatalogOptionsExecute(); }); });
     connect(actAddWallpaper, &QAction::triggered, this, [this] { guarded([this] { actAddWallpaperExecute(); }); });
     connect(actAddFolder, &QAction::triggered, this, [this] { actAddFolderExecute(); });
     connect(actDelWallpaper, &QAction::triggered, this, [this] { guarded([this] { actDelWallpaperExecute(); }); });
@@ -226,8 +228,8 @@ void TFmImagesManger::lvCatalogSelectItem()
 void TFmImagesManger::lvCatalogClick()
 {
     const bool selected = !m_ui->lvCatalog->selectedItems().isEmpty();
-    for (QAction* action : { actDelCatalog, actRenameCatalog, actSetDftCatalog, actAddWallpaper, actAddFolder,
-             actDelWallpaper, actSetWallpaper })
+    for (QAction* action : { actDelCatalog, actRenameCatalog, actSetDftCatalog, actCatalogOptions, actAddWallpaper,
+             actAddFolder, actDelWallpaper, actSetWallpaper })
         action->setEnabled(selected && (!IsGetImageThreadRun || action == actSetWallpaper));
     if (!selected) {
         m_pictures->clear();
@@ -297,6 +299,22 @@ void TFmImagesManger::actSetDftCatalogExecute()
         return;
     setDefaultCatalog(catalog.id);
     FWallPaper.SetCatalogId(catalog.id, 0);
+}
+
+void TFmImagesManger::actCatalogOptionsExecute()
+{
+    const CatalogEntry catalog = selectedCatalog();
+    if (catalog.id.isEmpty())
+        return;
+    TFmCatalogOption FmCatalogOption(this, m_config, m_language, m_store.database(), m_openFillPicker);
+    FmCatalogOption.setCatalogID(catalog.id);
+    FmCatalogOption.Catalogname = catalog.name;
+    FmCatalogOption.setWindowTitle(
+        m_language.FmOptCaption() + QStringLiteral(" [") + catalog.name + QStringLiteral("]"));
+    FmCatalogOption.exec();
+    // Even after Cancel: a background picture replaced through the picker stays replaced.
+    FWallPaper.UpdateCatlogOptions();
+    FWallPaper.ChangeWallpaper();
 }
 
 void TFmImagesManger::actSetWallpaperExecute()

@@ -3,6 +3,7 @@
 #include "library/CatalogStore.h"
 #include "manager/uGetLocalImagesThread.h"
 #include "online/uQuorlyAds.h"
+#include "options/FillPicker.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -29,7 +30,7 @@ class TFmImagesManger : public QDialog {
     Q_OBJECT
 public:
     TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObject& language, TWallPaper& engine, QSqlDatabase db,
-        std::function<void(const QUrl&)> openUrl);
+        std::function<void(const QUrl&)> openUrl, FillPickerOpener openFillPicker = {});
     ~TFmImagesManger() override;
 
     // Message 1028: captions and hints from the language texts.
@@ -71,6 +72,7 @@ private:
     void actRenameCatalogExecute();
     void actDelCatalogExecute();
     void actSetDftCatalogExecute();
+    void actCatalogOptionsExecute();
     void actSetWallpaperExecute();
     void actAddWallpaperExecute();
     void actDelWallpaperExecute();
@@ -100,6 +102,7 @@ private:
     TWallPaper& FWallPaper;
     CatalogStore m_store;
     std::function<void(const QUrl&)> m_openUrl;
+    FillPickerOpener m_openFillPicker;
     PictureListModel* m_pictures;
     TAdItem AdItem;
     bool IsGetImageThreadRun = false;

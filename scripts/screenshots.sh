@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots under Xvfb: the controller window, the tray menu opened from
 # it (an X server without a tray shows the controller with the whole tray menu), the image
-# manager with three catalogs and twenty pictures, the add-folder dialog and the
-# add-from-file-manager dialog.
+# manager with three catalogs and twenty pictures, the add-folder dialog, the
+# add-from-file-manager dialog, the options dialog (both tabs) and the catalog options dialog.
 #   bash scripts/screenshots.sh [build dir, default build]
-# Writes controller.png, tray-menu.png, image-manager.png, add-folder.png and
-# add-from-file-manager.png in docs/screenshots.
+# Writes controller.png, tray-menu.png, image-manager.png, add-folder.png,
+# add-from-file-manager.png, options-general.png, options-wallpaper.png and catalog-options.png
+# in docs/screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -132,5 +133,35 @@ mirevo -addfile "$pictures/Mountains.jpg"
 dialog=$(wait_window "Add File")
 sleep 1
 shoot_window "$dialog" "$out/add-from-file-manager.png"
+xdotool windowfocus --sync "$dialog" key Escape
+sleep 0.5
 
-echo "wrote controller.png, tray-menu.png, image-manager.png, add-folder.png and add-from-file-manager.png in $out"
+# The options dialog from the controller's menu: from the bottom of the menu up, past Exit,
+# Help, About and Homepage, to Options.
+xdotool mousemove "$((X + 171))" "$((Y + 41))" click 1
+sleep 0.8
+xdotool key Up Up Up Up Up Return
+options=$(wait_window Options)
+sleep 0.5
+shoot_window "$options" "$out/options-general.png"
+xdotool windowfocus --sync "$options" key ctrl+Tab
+sleep 0.5
+shoot_window "$options" "$out/options-wallpaper.png"
+xdotool windowfocus --sync "$options" key Escape
+sleep 0.5
+
+# The catalog options of the catalog in use, from the image manager's fifth catalog button.
+xdotool mousemove "$((X + 109))" "$((Y + 41))" click 1
+manager=$(wait_window Wallpapers)
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$manager" | sed 's/^/MGR_/')"
+xdotool mousemove "$((MGR_X + 176))" "$((MGR_Y + 59))" click 1
+catalog_options=$(wait_window "Options \\[")
+sleep 0.5
+shoot_window "$catalog_options" "$out/catalog-options.png"
+xdotool windowfocus --sync "$catalog_options" key Escape
+sleep 0.3
+xdotool windowfocus --sync "$manager" key Escape
+
+echo "wrote controller.png, tray-menu.png, image-manager.png, add-folder.png, add-from-file-manager.png,"
+echo "options-general.png, options-wallpaper.png and catalog-options.png in $out"

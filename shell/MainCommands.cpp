@@ -3,6 +3,7 @@
 
 #include "engine/uWallPaper.h"
 #include "manager/uFmImageManager.h"
+#include "options/uFmOptions.h"
 #include "platform/uFunctions.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
@@ -36,7 +37,7 @@ void TFmMain::connectCommands()
     connect(menu.actOpenPicDir, &QAction::triggered, this, &TFmMain::actOpenPicDirExecute);
     connect(menu.actImgManager, &QAction::triggered, this, &TFmMain::actImgManagerExecute);
     connect(menu.actShowController, &QAction::triggered, this, &TFmMain::actShowControllerExecute);
-    connect(menu.actOptions, &QAction::triggered, this, [this] { guarded([this] { m_services.openOptions(this); }); });
+    connect(menu.actOptions, &QAction::triggered, this, [this] { guarded([this] { actOptionsExecute(); }); });
     connect(menu.actHomePage, &QAction::triggered, this, &TFmMain::actHomePageExecute);
     connect(menu.actAbout, &QAction::triggered, this, &TFmMain::actAboutExecute);
     connect(menu.actHelp, &QAction::triggered, this, &TFmMain::actHelpExecute);
@@ -50,7 +51,6 @@ void TFmMain::updateCommandStates()
         action->setEnabled(haveEngine);
     m_trayMenu->mnuCatalog->menuAction()->setEnabled(haveEngine);
     m_trayMenu->actImgManager->setEnabled(haveEngine);
-    m_trayMenu->actOptions->setEnabled(m_services.openOptions != nullptr);
     // Without a tray the controller is the only way in: it cannot be hidden.
     m_trayMenu->actShowController->setEnabled(m_services.trayAvailable);
     if (FmPlayer)
@@ -126,8 +126,29 @@ void TFmMain::actImgManagerExecute()
 {
     if (!FWallPaper)
         return;
-    TFmImagesManger FmImagesManger(this, m_config, m_language, *FWallPaper, ADOConnection1, m_services.openUrl);
+    TFmImagesManger FmImagesManger(
+        this, m_config, m_language, *FWallPaper, ADOConnection1, m_services.openUrl, fillPicker());
     FmImagesManger.exec();
+}
+
+void TFmMain::actOptionsExecute()
+{
+    TFmOptions FmOptions(
+        this, m_config, m_language, FWallPaper.get(),
+        [this](qint64 milliseconds) { m_timerCwp->setInterval(milliseconds); }, fillPicker());
+    FmOptions.exec();
+}
+
+FillPickerOpener TFmMain::fillPicker()
+{
+    if (!m_services.openFillPicker)
+        return {};
+    return [this](QWidget* owner, const QString& localFile) {
+        m_services.openFillPicker(owner, localFile, [this] {
+            if (FWallPaper)
+                guarded([this] { FWallPaper->ChangeWallpaper(); });
+        });
+    };
 }
 
 void TFmMain::actShowControllerExecute()

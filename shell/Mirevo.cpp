@@ -1,4 +1,5 @@
 // The tray program: one instance per user; a second start hands its "-addfile" path over.
+#include "options/picker/FillImagePicker.h"
 #include "platform/instance/InstanceServer.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
@@ -25,7 +26,11 @@ int main(int argc, char** argv)
         // Recorded before the update check can run, so that it does not end Mirevo again.
         if (arguments.failedUpdateVersion)
             GetConfig().setFailedUpdateVersion(*arguments.failedUpdateVersion);
-        auto FmMain = std::make_unique<TFmMain>(GetConfig(), GetLanguage(), TFmMainServices::fromSystem());
+        TFmMainServices services = TFmMainServices::fromSystem();
+        services.openFillPicker = [](QWidget* owner, const QString& localFile, std::function<void()> reapply) {
+            openFillImagePicker(owner, GetConfig(), GetLanguage(), localFile, std::move(reapply));
+        };
+        auto FmMain = std::make_unique<TFmMain>(GetConfig(), GetLanguage(), std::move(services));
         QObject::connect(&channel, &InstanceServer::copyDataReceived, FmMain.get(), &TFmMain::MyCopyDataMsg);
         QObject::connect(&channel, &InstanceServer::messageReceived, FmMain.get(), &TFmMain::handleMessage);
         if (bench == "idle")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/uQuorlyAds.h"
+#include "options/FillPicker.h"
 #include "shell/ImageEditConfirmation.h"
 
 #include <QPointer>
@@ -28,9 +29,11 @@ struct TFmMainServices {
     std::function<void(const QUrl&)> openUrl;
     std::function<void(const QString&)> openFolder;
     std::function<void(const QString&)> showFileInFolder;
-    // The options dialog, shown modally with the given owner; its command stays disabled
-    // while none is set.
-    std::function<void(QWidget* owner)> openOptions;
+    // The fill-image picker of the options windows, for the background picture `localFile`;
+    // it calls `reapplyWallpaper` when it closes. The picker buttons stay disabled while none
+    // is set.
+    std::function<void(QWidget* owner, const QString& localFile, std::function<void()> reapplyWallpaper)>
+        openFillPicker;
     // The once-per-run update check, about a second after start (empty: no check), told
     // which necessary release the updater failed to install, if any.
     std::function<void(const QString& programFolder, std::optional<int> failedUpdateVersion)> startUpdateCheck;
@@ -116,6 +119,9 @@ private:
     void actOpenAppDirExecute();
     void actOpenPicDirExecute();
     void actImgManagerExecute();
+    void actOptionsExecute();
+    // The services' picker for the options windows, with the wallpaper applied again after it.
+    FillPickerOpener fillPicker();
     void actShowControllerExecute();
     void actHomePageExecute();
     void actAboutExecute();

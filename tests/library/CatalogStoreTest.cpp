@@ -24,6 +24,23 @@ TEST_F(CatalogStoreTest, NewCatalogsGetFreshIdsAndTheOptionsOfAPersonsNewCatalog
         (QList<QVariantList> { { 2, 1, -1, 0 }, { 0, 0, 0, -1 } }));
 }
 
+TEST_F(CatalogStoreTest, OptionsAreReadAndWrittenAsStored)
+{
+    const QString id = store().create(QStringLiteral("Own"), CatalogOptions { 7, -1, false, true });
+    const CatalogOptions stored = store().options(id);
+    EXPECT_EQ(stored.wpposition, 7) << "a code outside the lists is kept";
+    EXPECT_EQ(stored.wpsize, -1);
+    EXPECT_FALSE(stored.usebkgimg);
+    EXPECT_TRUE(stored.useownopt);
+    store().setOptions(id, CatalogOptions { -1, 1, true, false });
+    EXPECT_EQ(rows("SELECT wpposition, wpsize, usebkgimg, useownopt FROM wpcatalog"),
+        (QList<QVariantList> { { -1, 1, -1, 0 } }));
+    exec("UPDATE wpcatalog SET wpposition = NULL, wpsize = NULL");
+    EXPECT_EQ(store().options(id).wpposition, -1) << "an empty column is not set";
+    EXPECT_EQ(store().options(id).wpsize, -1);
+    EXPECT_THROW(store().options(QStringLiteral("missing")), TLibraryError);
+}
+
 TEST_F(CatalogStoreTest, FindByNameIsExactAndCanLeaveOneCatalogOut)
 {
     addCatalog("A", "Holidays");

@@ -64,10 +64,8 @@ TEST_F(ImageManagerTest, OpensOnTheCatalogInUseWithItsPicturesAndTheMark)
         samples.append(fixture.samplePicture(i));
     EXPECT_EQ(manager.pictures().paths(), samples);
     for (QAction* action : { manager.actRenameCatalog, manager.actDelCatalog, manager.actSetDftCatalog,
-             manager.actAddWallpaper, manager.actDelWallpaper, manager.actSetWallpaper })
+             manager.actCatalogOptions, manager.actAddWallpaper, manager.actDelWallpaper, manager.actSetWallpaper })
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
-    // The catalog options arrive with their own dialog.
-    EXPECT_FALSE(manager.actCatalogOptions->isEnabled());
 }
 
 TEST_F(ImageManagerTest, NewAndRenameRefuseANameInUseButTakeItsOwnInOtherCase)

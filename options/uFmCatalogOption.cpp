@@ -1,0 +1,136 @@
+#include "options/uFmCatalogOption.h"
+
+#include "engine/BackgroundPictures.h"
+#include "options/BackgroundPicture.h"
+#include "settings/uConfig.h"
+#include "settings/uLanguageObject.h"
+#include "ui_uFmCatalogOption.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QFile>
+
+TFmCatalogOption::TFmCatalogOption(
+    QWidget* owner, TConfig& config, TLanguageObject& language, QSqlDatabase db, FillPickerOpener openFillPicker)
+    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_ui(std::make_unique<Ui::FmCatalogOption>())
+    , m_config(config)
+    , m_language(language)
+    , m_store(std::move(db))
+    , m_openFillPicker(std::move(openFillPicker))
+{
+    m_ui->setupUi(this);
+    setModal(true);
+    connect(m_ui->chkuseownopt, &QCheckBox::toggled, this, &TFmCatalogOption::chkuseownoptClick);
+    connect(m_ui->cboWpPosition, &QComboBox::currentIndexChanged, this, &TFmCatalogOption::OnCboWPPosChange);
+    connect(m_ui->btnSelFIBSPic, &QPushButton::clicked, this, &TFmCatalogOption::btnSelFIBSPicClick);
+    connect(m_ui->btnSave, &QPushButton::clicked, this, &TFmCatalogOption::btnSaveClick);
+    connect(m_ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    WMUpdateLanguage();
+}
+
+TFmCatalogOption::~TFmCatalogOption() = default;
+
+void TFmCatalogOption::WMUpdateLanguage()
+{
+    const TLanguageObject& l = m_language;
+    setWindowTitle(l.FmOptCaption() + QStringLiteral("[") + Catalogname + QStringLiteral("]"));
+    m_ui->chkuseownopt->setText(l.FmCatOptionchkuseownopt_Caption());
+    m_ui->chkAutoFillBlankSpace->setText(l.FmOptchkAutoFillBlankSpace_Caption());
+    m_ui->btnSelFIBSPic->setText(l.FmOptbtnSelFIBSPic_Caption());
+    m_ui->lblPosition->setText(l.FmOptlblPosition_Caption());
+    m_ui->lblImageSize->setText(l.FmOptlblImageSize_Caption());
+    m_ui->btnSave->setText(l.OthersbtnSave_Caption());
+    m_ui->btnCancel->setText(l.OthersbtnCancel());
+    // Refilling must not change what a loaded catalog shows.
+    const int position = m_ui->cboWpPosition->currentIndex();
+    const int size = m_ui->cboImgSize->currentIndex();
+    m_ui->cboWpPosition->clear();
+    m_ui->cboWpPosition->addItems({ l.FmOptcboItemCenter(), l.FmOptcboitemTitled(), l.FmOptcboItemStretched() });
+    m_ui->cboWpPosition->setCurrentIndex(position);
+    m_ui->cboImgSize->clear();
+    m_ui->cboImgSize->addItems({ l.FmOptcboImgSizeOriginal(), l.FmOptcboImgSizeAutoAdjust() });
+    m_ui->cboImgSize->setCurrentIndex(size);
+}
+
+void TFmCatalogOption::setCatalogID(const QString& id)
+{
+    const CatalogOptions options = m_store.options(id);
+    FCatalogID = id;
+    // The row's values are shown even when the catalog follows the global options: the
+    // disabled group only keeps them from being changed.
+    m_ui->chkuseownopt->setChecked(options.useownopt);
+    chkuseownoptClick();
+    // A code outside the list shows no item.
+    m_ui->cboWpPosition->setCurrentIndex(options.wpposition < m_ui->cboWpPosition->count() ? options.wpposition : -1);
+    if (options.useownopt)
+        OnCboWPPosChange();
+    else
+        setGroupControlsEnabled(false);
+    m_ui->cboImgSize->setCurrentIndex(options.wpsize < m_ui->cboImgSize->count() ? options.wpsize : -1);
+    m_ui->chkAutoFillBlankSpace->setChecked(options.usebkgimg);
+    // A catalog starts from a copy of the global picture; its own is never overwritten here.
+    const QString own = backgroundpictures::catalogPath(m_config.AppPath(), FCatalogID);
+    if (!own.isEmpty() && !QFile::exists(own))
+        QFile::copy(backgroundpictures::globalPath(m_config.AppPath()), own);
+    loadBackgroundPicture();
+}
+
+void TFmCatalogOption::setGroupControlsEnabled(bool enabled)
+{
+    for (QWidget* control : std::initializer_list<QWidget*> { m_ui->cboImgSize, m_ui->cboWpPosition,
+             m_ui->btnSelFIBSPic, m_ui->chkAutoFillBlankSpace, m_ui->lblImageSize, m_ui->lblPosition })
+        control->setEnabled(enabled);
+}
+
+void TFmCatalogOption::chkuseownoptClick()
+{
+    const bool own = m_ui->chkuseownopt->isChecked();
+    m_ui->GroupBox1->setEnabled(own);
+    setGroupControlsEnabled(own);
+    if (own)
+        OnCboWPPosChange();
+}
+
+void TFmCatalogOption::OnCboWPPosChange()
+{
+    // Stretching leaves no size to choose and no blank space; tiling leaves no blank space.
+    const int position = m_ui->cboWpPosition->currentIndex();
+    const bool sizeApplies = position != 2;
+    const bool fillApplies = position != 1 && position != 2;
+    m_ui->lblPosition->setEnabled(true);
+    m_ui->cboImgSize->setEnabled(sizeApplies);
+    m_ui->lblImageSize->setEnabled(sizeApplies);
+    m_ui->chkAutoFillBlankSpace->setEnabled(fillApplies);
+    m_ui->imgFillInBlank->setEnabled(fillApplies);
+    m_ui->btnSelFIBSPic->setEnabled(fillApplies && m_openFillPicker);
+}
+
+void TFmCatalogOption::btnSelFIBSPicClick()
+{
+    const QString own = backgroundpictures::catalogFileName(FCatalogID);
+    if (!m_openFillPicker || own.isEmpty())
+        return;
+    m_openFillPicker(this, own);
+    loadBackgroundPicture();
+}
+
+void TFmCatalogOption::loadBackgroundPicture()
+{
+    showBackgroundPicture(m_ui->imgFillInBlank, backgroundpictures::catalogPath(m_config.AppPath(), FCatalogID));
+}
+
+void TFmCatalogOption::btnSaveClick()
+{
+    // Every column is written whatever the controls' state: a catalog without its own options
+    // keeps what its disabled group shows, a tiled one keeps its fill choice.
+    try {
+        m_store.setOptions(FCatalogID,
+            { m_ui->cboWpPosition->currentIndex(), m_ui->cboImgSize->currentIndex(),
+                m_ui->chkAutoFillBlankSpace->isChecked(), m_ui->chkuseownopt->isChecked() });
+    } catch (const std::exception& error) {
+        // The dialog stays open, so the user can try again or cancel.
+        MessageBoxes::error(this, QString::fromUtf8(error.what()));
+        return;
+    }
+    accept();
+}
