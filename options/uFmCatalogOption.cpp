@@ -1,7 +1,7 @@
 #include "options/uFmCatalogOption.h"
 
 #include "engine/BackgroundPictures.h"
-#include "options/BackgroundPicture.h"
+#include "options/BackgroundPreview.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
 #include "ui_uFmCatalogOption.h"

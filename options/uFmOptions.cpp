@@ -2,7 +2,7 @@
 
 #include "engine/BackgroundPictures.h"
 #include "engine/uWallPaper.h"
-#include "options/BackgroundPicture.h"
+#include "options/BackgroundPreview.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
 #include "ui_uFmOptions.h"

@@ -288,7 +288,7 @@ QImage periodicTile(const std::function<QColor(int x, int y)>& shade)
 QColor mix(QColor a, QColor b, double t)
 {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t);
+        a.blueF() + (b.blueF() - a.blueF()) * t);
 }
 
 double wave(int value, int repeats)
@@ -324,9 +324,7 @@ QImage softChecks()
 
 QImage diagonalStripes()
 {
-    return periodicTile([](int x, int y) {
-        return mix(QColor(54, 54, 72), QColor(96, 92, 128), wave(x + y, 8));
-    });
+    return periodicTile([](int x, int y) { return mix(QColor(54, 54, 72), QColor(96, 92, 128), wave(x + y, 8)); });
 }
 
 QImage plaid()
@@ -379,9 +377,9 @@ int main(int argc, char** argv)
     ok = save(fillTile(), assets + QStringLiteral("/images/fill_in_blank_space.jpg")) && ok;
     // The built-in page offers the shipped tile under its own name, so a pick never copies
     // a fill picture that an earlier pick replaced.
-    const QList<std::pair<const char*, std::function<QImage()>>> tiles = {{"diamonds", fillTile},
-        {"sea-waves", seaWaves}, {"polka-dots", polkaDots}, {"soft-checks", softChecks},
-        {"diagonal-stripes", diagonalStripes}, {"plaid", plaid}, {"sand-ripples", sandRipples}};
+    const QList<std::pair<const char*, std::function<QImage()>>> tiles = { { "diamonds", fillTile },
+        { "sea-waves", seaWaves }, { "polka-dots", polkaDots }, { "soft-checks", softChecks },
+        { "diagonal-stripes", diagonalStripes }, { "plaid", plaid }, { "sand-ripples", sandRipples } };
     for (const auto& [name, draw] : tiles)
         ok = save(draw(), QStringLiteral("%1/images/fill_blank_bkg/%2.jpg").arg(assets, QLatin1String(name))) && ok;
     return ok ? 0 : 1;

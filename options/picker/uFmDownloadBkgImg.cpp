@@ -1,6 +1,6 @@
 #include "options/picker/uFmDownloadBkgImg.h"
 
-#include "options/picker/BackgroundPicture.h"
+#include "options/picker/BackgroundReplacement.h"
 
 #include <QLabel>
 #include <QNetworkAccessManager>

@@ -1,4 +1,4 @@
-#include "options/picker/BackgroundPicture.h"
+#include "options/picker/BackgroundReplacement.h"
 
 #include "platform/base/AtomicFile.h"
 

@@ -1,4 +1,4 @@
-#include "options/BackgroundPicture.h"
+#include "options/BackgroundPreview.h"
 
 #include <QLabel>
 #include <QPixmap>
