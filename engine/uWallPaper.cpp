@@ -152,8 +152,9 @@ void TWallPaper::ChangeWallpaper()
     else if (!writeError.isEmpty())
         showHint(writeError + QStringLiteral(". The picture itself was applied."));
 
-    m_config.recordAppliedWallpaper(applied, options.WPPosition);
-    m_desktop->apply(applied, options.WPPosition);
+    // Only what the desktop took is recorded as applied; a refusal has told the user why.
+    if (m_desktop->apply(applied, options.WPPosition))
+        m_config.recordAppliedWallpaper(applied, options.WPPosition);
     if (FOnChangeWallpaper)
         FOnChangeWallpaper(this);
 }

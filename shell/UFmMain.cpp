@@ -47,7 +47,7 @@ TFmMain::TFmMain(TConfig& config, TLanguageObject& language, TFmMainServices ser
     // problem found before this window existed was kept for it.
     m_config.setOnSettingsProblem([this](const QString& message) {
         QMetaObject::invokeMethod(
-            this, [this, message] { ShowSettingsProblem(message); }, Qt::QueuedConnection);
+            this, [this, message] { ShowHintInfo(message); }, Qt::QueuedConnection);
     });
     createTrayIcon();
     connectCommands();
@@ -140,15 +140,11 @@ QString TFmMain::FirstRunBalloonText()
 void TFmMain::ShowHintInfo(const QString& Msg)
 {
     m_trayIcon->setToolTip(Msg);
+    // Without a tray the controller, which is always shown then, carries the message.
     if (m_trayIcon->isVisible())
         m_trayIcon->showMessage(TConfig::kProductName, Msg);
-}
-
-void TFmMain::ShowSettingsProblem(const QString& message)
-{
-    ShowHintInfo(message);
-    if (!m_trayIcon->isVisible() && FmPlayer)
-        FmPlayer->showNotice(message);
+    else if (FmPlayer)
+        FmPlayer->showNotice(Msg);
 }
 
 void TFmMain::OnWpTessalyWallpaper()

@@ -66,11 +66,9 @@ public:
     void WMUpdateLanguage();
     void MyCopyDataMsg(const QString& path);
 
-    // Engine events.
+    // Engine events and settings files that cannot be read or saved: the tray balloon tells
+    // them, or the controller when there is no tray.
     void ShowHintInfo(const QString& Msg);
-    // A settings file that cannot be read or saved: the tray balloon tells it, or the
-    // controller when there is no tray.
-    void ShowSettingsProblem(const QString& message);
     void OnWpTessalyWallpaper();
     // The ad feed has ended: a fetched ad reaches the controller without waiting for a change.
     void OnAdUpdateFinish();

@@ -520,6 +520,29 @@ TEST_P(SettingsProblemTest, IsToldOnceByTheTrayOrTheController)
 INSTANTIATE_TEST_SUITE_P(Tray, SettingsProblemTest, ::testing::Bool(),
     [](const auto& info) { return std::string(info.param ? "WithTray" : "WithoutTray"); });
 
+// Plasma is not running here, so the KDE desktop refuses the change at start: the user hears
+// why, by the tray or, without one, by the controller, and nothing is recorded as applied.
+class RefusedChangeTest : public ::testing::TestWithParam<bool> {
+protected:
+    MainWindowFixture fixture;
+};
+
+TEST_P(RefusedChangeTest, AtStartIsToldAndNotRecorded)
+{
+    const bool tray = GetParam();
+    qputenv("MIREVO_DESKTOP", "kde");
+    fixture.config().setChangeOnStart(true);
+    TFmMain& main = fixture.start(tray);
+    ASSERT_NE(main.controller(), nullptr);
+    const QString told = tray ? main.TrayIcon1().toolTip() : main.controller()->ui().lblad->text();
+    EXPECT_TRUE(told.contains("Cannot set the wallpaper")) << told.toStdString();
+    EXPECT_EQ(main.controller()->isShowingNotice(), !tray);
+    EXPECT_TRUE(fixture.appliedWallpaper().isEmpty()) << fixture.appliedWallpaper().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tray, RefusedChangeTest, ::testing::Bool(),
+    [](const auto& info) { return std::string(info.param ? "WithTray" : "WithoutTray"); });
+
 TEST_F(MainWindowTest, ExitClosesTheLibraryAndTheEngine)
 {
     TFmMain& main = fixture.start();
