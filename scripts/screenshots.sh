@@ -10,7 +10,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-out=docs/screenshots
+# MIREVO_SHOT_LANGUAGE (English, Chinese) and QT_SCALE_FACTOR (1, 2) take the same pictures in
+# another language or at another scale; MIREVO_SHOT_OUT names another folder for them.
+language=${MIREVO_SHOT_LANGUAGE:-English}
+scale=${QT_SCALE_FACTOR:-1}
+out=${MIREVO_SHOT_OUT:-docs/screenshots}
+screen_w=$((1024 * scale)); screen_h=$((768 * scale))
 mkdir -p "$out"
 
 work=$(mktemp -d)
@@ -28,10 +33,10 @@ cp "$build/bin/Mirevo" "$work/app/"
 cp -r "$build/bin/wallpaper" "$build/bin/languages" "$work/app/"
 [ -d "$build/bin/images" ] && cp -r "$build/bin/images" "$work/app/"
 # No ad server outside this machine: a closed local port, so the default ad shows.
-printf '[System]\nAdServer=http://127.0.0.1:9\n' > "$work/data/Quorly/Wallpaper Tessaly/Wallpaper.ini"
+printf '[System]\nAdServer=http://127.0.0.1:9\nLanguage=%s\n' "$language" > "$work/data/Quorly/Wallpaper Tessaly/Wallpaper.ini"
 
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp &
+Xvfb "$display" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp &
 xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
@@ -72,7 +77,7 @@ import -window root -crop "$((WIDTH + 60))x$((HEIGHT + 50))+$((X - 40))+$((Y - 4
 
 # The menu button takes the hide button's place (160, 30, 23 x 22); open the menu and
 # point at the catalog submenu.
-xdotool mousemove "$((X + 171))" "$((Y + 41))" click 1
+xdotool mousemove "$((X + 171 * scale))" "$((Y + 41 * scale))" click 1
 sleep 0.8
 menu=$(xdotool search --onlyvisible --class Mirevo 2>/dev/null | while read -r id; do
   [ "$id" != "$window" ] && echo "$id"; done | tail -1)
@@ -80,13 +85,13 @@ if [ -n "$menu" ]; then
   eval "$(xdotool getwindowgeometry --shell "$menu" | sed 's/^/MENU_/')"
   # Hover "Catalogs" (below the top separator and four items of about 22 pixels) so its
   # submenu opens beside the menu.
-  catalog_row=$(( MENU_Y + 12 + 4 * 22 ))
-  xdotool mousemove "$((MENU_X + 40))" "$catalog_row"
+  catalog_row=$(( MENU_Y + (12 + 4 * 22) * scale ))
+  xdotool mousemove "$((MENU_X + 40 * scale))" "$catalog_row"
   sleep 0.8
 fi
-left=$(( X + WIDTH - 620 )); [ "$left" -lt 0 ] && left=0
+left=$(( X + WIDTH - 620 * scale )); [ "$left" -lt 0 ] && left=0
 top=$(( ${MENU_Y:-$((Y - 500))} - 20 )); [ "$top" -lt 0 ] && top=0
-import -window root -crop "$((1024 - left))x$((768 - top))+${left}+${top}" +repage "$out/tray-menu.png"
+import -window root -crop "$((screen_w - left))x$((screen_h - top))+${left}+${top}" +repage "$out/tray-menu.png"
 xdotool key Escape; sleep 0.3; xdotool key Escape; sleep 0.3
 
 # A library of three catalogs and twenty pictures.
@@ -104,17 +109,17 @@ sqlite3 "$library" "INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize, 
                     VALUES ('0B9D4C1E-2F6A-4E3B-9C8D-7A6B5C4D3E2F', 'Landscapes', 2, 1, -1, 0)"
 
 # The image manager, from the controller's library button, with a picture chosen.
-xdotool mousemove "$((X + 109))" "$((Y + 41))" click 1
-manager=$(wait_window Wallpapers)
+xdotool mousemove "$((X + 109 * scale))" "$((Y + 41 * scale))" click 1
+manager=$(wait_window "(Wallpapers|壁纸管理)")
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$manager" | sed 's/^/MGR_/')"
-xdotool mousemove "$((MGR_X + 420))" "$((MGR_Y + 145))" click 1
+xdotool mousemove "$((MGR_X + 420 * scale))" "$((MGR_Y + 145 * scale))" click 1
 sleep 1
 shoot_window "$manager" "$out/image-manager.png"
 
 # The add-folder dialog, once the folder chooser it opens by itself is closed again.
-xdotool mousemove "$((MGR_X + 490))" "$((MGR_Y + 73))" click 1
-addfolder=$(wait_window "Add Folder")
+xdotool mousemove "$((MGR_X + 490 * scale))" "$((MGR_Y + 73 * scale))" click 1
+addfolder=$(wait_window "(Add Folder|添加文件夹)")
 chooser=$(wait_window "Please Select a folder")
 xdotool windowfocus --sync "$chooser" key Escape
 sleep 0.5
@@ -130,7 +135,7 @@ cp "$pictures/Holiday 01.jpg" "$pictures/Beach.jpg"
 cp "$pictures/Holiday 02.jpg" "$pictures/Mountains.jpg"
 mirevo -addfile "$pictures/Beach.jpg"
 mirevo -addfile "$pictures/Mountains.jpg"
-dialog=$(wait_window "Add File")
+dialog=$(wait_window "(Add File|添加文件)")
 sleep 1
 shoot_window "$dialog" "$out/add-from-file-manager.png"
 xdotool windowfocus --sync "$dialog" key Escape
@@ -138,10 +143,10 @@ sleep 0.5
 
 # The options dialog from the controller's menu: from the bottom of the menu up, past Exit,
 # Help, About and Homepage, to Options.
-xdotool mousemove "$((X + 171))" "$((Y + 41))" click 1
+xdotool mousemove "$((X + 171 * scale))" "$((Y + 41 * scale))" click 1
 sleep 0.8
 xdotool key Up Up Up Up Up Return
-options=$(wait_window Options)
+options=$(wait_window "(Options|选项)")
 sleep 0.5
 shoot_window "$options" "$out/options-general.png"
 xdotool windowfocus --sync "$options" key ctrl+Tab
@@ -151,12 +156,12 @@ xdotool windowfocus --sync "$options" key Escape
 sleep 0.5
 
 # The catalog options of the catalog in use, from the image manager's fifth catalog button.
-xdotool mousemove "$((X + 109))" "$((Y + 41))" click 1
-manager=$(wait_window Wallpapers)
+xdotool mousemove "$((X + 109 * scale))" "$((Y + 41 * scale))" click 1
+manager=$(wait_window "(Wallpapers|壁纸管理)")
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$manager" | sed 's/^/MGR_/')"
-xdotool mousemove "$((MGR_X + 176))" "$((MGR_Y + 59))" click 1
-catalog_options=$(wait_window "Options \\[")
+xdotool mousemove "$((MGR_X + 176 * scale))" "$((MGR_Y + 59 * scale))" click 1
+catalog_options=$(wait_window "(Options|选项) \\[")
 sleep 0.5
 shoot_window "$catalog_options" "$out/catalog-options.png"
 xdotool windowfocus --sync "$catalog_options" key Escape
