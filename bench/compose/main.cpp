@@ -7,6 +7,7 @@
 // With -n N the composition runs N times in this one process (as in the running tray
 // program, which keeps its canvas between changes) and the median is printed to stderr as
 // "in-process: runs=N median_ms=X min_ms=Y".
+#include "bench/common/BenchFigures.h"
 #include "engine/WallpaperComposer.h"
 
 #include <QCoreApplication>
@@ -51,10 +52,7 @@ int main(int argc, char** argv)
         }
     }
     if (repeats > 1) {
-        std::sort(milliseconds.begin(), milliseconds.end());
-        const size_t n = milliseconds.size();
-        const double median = n % 2 ? milliseconds[n / 2] : (milliseconds[n / 2 - 1] + milliseconds[n / 2]) / 2;
-        std::fprintf(stderr, "in-process: runs=%d median_ms=%.2f min_ms=%.2f\n", repeats, median, milliseconds.front());
+        benchfigures::printInProcess(milliseconds);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 //
 //   build/bench/mirevo-bench-library [pictures=100000] [rounds=9]
 
+#include "bench/common/BenchFigures.h"
 #include "library/LibraryDatabase.h"
 #include "library/uLocalSQLitePicFile.h"
 #include "settings/uConfig.h"
@@ -13,17 +14,12 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
-namespace {
+using benchfigures::median;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+namespace {
 
 void fillLibrary(const QString& path, int pictures)
 {

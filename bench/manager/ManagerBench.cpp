@@ -4,6 +4,7 @@
 //
 //   build/bench/mirevo-bench-manager [pictures=100000] [rounds=5]
 
+#include "bench/common/BenchFigures.h"
 #include "library/CatalogStore.h"
 #include "library/LibraryDatabase.h"
 #include "manager/PictureListModel.h"
@@ -22,17 +23,12 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
-namespace {
+using benchfigures::median;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+namespace {
 
 double elapsedMs(const QElapsedTimer& clock)
 {

@@ -8,6 +8,7 @@
 // also inserted into a catalog of that library file in one transaction, as the image manager
 // does. With -n N the scan runs N times in this one process and the median goes to stderr as
 // "in-process: runs=N median_ms=X min_ms=Y".
+#include "bench/common/BenchFigures.h"
 #include "library/CatalogStore.h"
 #include "library/LibraryDatabase.h"
 #include "manager/uGetLocalImagesThread.h"
@@ -90,10 +91,7 @@ int main(int argc, char** argv)
     }
     std::printf("images=%lld\n", static_cast<long long>(found));
     if (repeats > 1) {
-        std::sort(milliseconds.begin(), milliseconds.end());
-        const size_t n = milliseconds.size();
-        const double median = n % 2 ? milliseconds[n / 2] : (milliseconds[n / 2 - 1] + milliseconds[n / 2]) / 2;
-        std::fprintf(stderr, "in-process: runs=%d median_ms=%.2f min_ms=%.2f\n", repeats, median, milliseconds.front());
+        benchfigures::printInProcess(milliseconds);
     }
     return 0;
 }

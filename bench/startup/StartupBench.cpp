@@ -5,6 +5,7 @@
 //
 //   build/bench/mirevo-bench-startup [pictures=100000] [rounds=11]
 
+#include "bench/common/BenchFigures.h"
 #include "library/LibraryDatabase.h"
 
 #include <QCoreApplication>
@@ -16,17 +17,12 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
-namespace {
+using benchfigures::median;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+namespace {
 
 void fillLibrary(const QString& path, const QString& pictureFolder, int pictures)
 {
