@@ -46,3 +46,17 @@ QPoint ClampToWorkArea(const QPoint& proposed, const QSize& windowSize, const QR
     y = std::max(y, workArea.y());
     return { x, y };
 }
+
+QPoint MenuPositionOffController(const QRect& controller, const QSize& menuSize, const QRect& workArea)
+{
+    const int workRight = workArea.x() + workArea.width();
+    const int above = controller.y() - menuSize.height();
+    if (above >= workArea.y()) {
+        const int x = std::max(workArea.x(), std::min(controller.x(), workRight - menuSize.width()));
+        return { x, above };
+    }
+    const int right = controller.x() + controller.width();
+    const int x = right + menuSize.width() <= workRight ? right : controller.x() - menuSize.width();
+    const int y = std::max(workArea.y(), controller.y() + controller.height() - menuSize.height());
+    return { x, y };
+}

@@ -17,3 +17,8 @@ QPoint ControllerHomePosition(const QRect& workArea, const QSize& windowSize);
 // A proposed top-left position moved back inside the work area, so a dragged window stops
 // with its edge on the work area's edge.
 QPoint ClampToWorkArea(const QPoint& proposed, const QSize& windowSize, const QRect& workArea);
+
+// Where a menu opened from the controller goes so that it never covers the controller: right
+// above it, their left edges aligned as far as the work area allows; when there is no room
+// above, beside it (to the right, else to the left), their bottoms aligned.
+QPoint MenuPositionOffController(const QRect& controller, const QSize& menuSize, const QRect& workArea);

@@ -47,7 +47,8 @@ TFmPlayer::TFmPlayer(TConfig& config, TLanguageObject& language, QWidget* owner)
     connect(m_ui->btnHideController, &QToolButton::clicked, this, &TFmPlayer::btnHideControllerClick);
     connect(m_ui->btnMenu, &QToolButton::clicked, this, [this] {
         if (m_trayMenu)
-            m_trayMenu->popup(m_ui->btnMenu->mapToGlobal(QPoint(0, m_ui->btnMenu->height())));
+            m_trayMenu->popup(
+                MenuPositionOffController(frameGeometry(), m_trayMenu->sizeHint(), screen()->availableGeometry()));
     });
 
     for (QWidget* handle : { static_cast<QWidget*>(m_ui->Image1), static_cast<QWidget*>(m_ui->Panel1),
@@ -64,7 +65,10 @@ TFmPlayer::~TFmPlayer() = default;
 
 void TFmPlayer::showLine(const QString& text)
 {
-    m_ui->lblad->setText(text);
+    // The line has a fixed width: a longer text ends in "…", and the tooltip holds all of it.
+    QLabel* line = m_ui->lblad;
+    line->ensurePolished(); // the style sheet's font decides the width
+    line->setText(line->fontMetrics().elidedText(text, Qt::ElideRight, line->width()));
     // Marked as rich text so that the escaped text shows exactly as it stands.
     m_ui->lblad->setToolTip(QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>"));
 }

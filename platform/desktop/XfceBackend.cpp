@@ -4,7 +4,12 @@ namespace {
 
 const QString kXfconfQuery = QStringLiteral("xfconf-query");
 const QString kChannel = QStringLiteral("xfce4-desktop");
-const QString kDefaultPictureProperty = QStringLiteral("/backdrop/screen0/monitor0/workspace0/last-image");
+const QString kDefaultMonitor = QStringLiteral("0");
+
+QString firstWorkspacePicture(const QString& monitor)
+{
+    return QStringLiteral("/backdrop/screen0/monitor") + monitor + QStringLiteral("/workspace0/last-image");
+}
 
 // xfdesktop's image-style: 1 centred, 2 tiled, 3 stretched.
 int imageStyle(WallpaperPosition position)
@@ -36,9 +41,10 @@ QStringList pictureProperties(const QByteArray& listing)
 } // namespace
 
 // xfdesktop reads pictures through gdk-pixbuf, which takes BMP.
-XfceBackend::XfceBackend(CommandRunner runner, WallpaperHandoff handoff)
+XfceBackend::XfceBackend(CommandRunner runner, WallpaperHandoff handoff, MonitorNames monitorNames)
     : HandoffBackend(std::move(handoff), WallpaperHandoff::Bitmaps::AsOpaqueBmp)
     , m_runner(std::move(runner))
+    , m_monitorNames(std::move(monitorNames))
 {
 }
 
@@ -51,8 +57,14 @@ bool XfceBackend::handToDesktop(const QString& desktopPath, WallpaperPosition po
     }
     // A channel nobody wrote yet lists nothing (and says so with a failure).
     QStringList properties = listing.succeeded() ? pictureProperties(listing.standardOutput) : QStringList();
+    QStringList monitors = m_monitorNames();
     if (properties.isEmpty())
-        properties << kDefaultPictureProperty;
+        monitors << kDefaultMonitor;
+    for (const QString& monitor : std::as_const(monitors)) {
+        const QString property = firstWorkspacePicture(monitor);
+        if (!properties.contains(property))
+            properties << property;
+    }
 
     const int style = imageStyle(position);
     for (const QString& property : std::as_const(properties)) {

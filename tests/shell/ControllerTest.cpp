@@ -4,6 +4,7 @@
 #include "shell/MenuIcons.h"
 #include "shell/uFmPlayer.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestConfigLocations.h"
 #include "ui_uFmPlayer.h"
 
@@ -195,6 +196,60 @@ TEST_F(ControllerWindowTest, WithoutATrayTheMenuButtonTakesTheHideButtonsPlace)
     EXPECT_TRUE(player.ui().btnMenu->isVisible());
     EXPECT_FALSE(player.ui().btnHideController->isVisible());
     EXPECT_EQ(player.ui().btnMenu->geometry(), player.ui().btnHideController->geometry());
+}
+
+// The controller's menu never covers the controller: above it, or beside it near the top.
+TEST(MenuPositionOffController, AboveElseBeside)
+{
+    const QRect area(0, 0, 1000, 700);
+    const QSize menu(180, 300);
+    struct Case {
+        const char* name;
+        QRect controller;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        { "at home, bottom right", QRect(790, 640, 200, 60), QPoint(790, 340) },
+        { "above, pushed in from the right edge", QRect(900, 640, 100, 60), QPoint(820, 340) },
+        { "near the top: to the right", QRect(100, 50, 200, 60), QPoint(300, 0) },
+        { "near the top right corner: to the left", QRect(800, 50, 200, 60), QPoint(620, 0) },
+        { "near the top, low down: bottoms aligned", QRect(100, 250, 200, 60), QPoint(300, 10) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint position = MenuPositionOffController(c.controller, menu, area);
+        EXPECT_EQ(position, c.expected);
+        EXPECT_FALSE(QRect(position, menu).intersects(c.controller));
+    }
+}
+
+TEST_F(ControllerWindowTest, TheMenuButtonOpensTheMenuOffTheController)
+{
+    TFmPlayer player(config, language);
+    QMenu trayMenu;
+    for (int i = 0; i < 8; ++i)
+        trayMenu.addAction(QStringLiteral("Item %1").arg(i));
+    player.setTrayMenu(&trayMenu);
+    player.show();
+    player.ui().btnMenu->click();
+    ASSERT_TRUE(trayMenu.isVisible());
+    EXPECT_FALSE(trayMenu.geometry().intersects(player.frameGeometry()))
+        << "menu " << testing::PrintToString(trayMenu.geometry()) << ", controller "
+        << testing::PrintToString(player.frameGeometry());
+    trayMenu.hide();
+}
+
+TEST_F(ControllerWindowTest, ALongAdLineEndsInAnEllipsisAndItsTooltipHoldsItAll)
+{
+    TFmPlayer player(config, language);
+    const QString ad = QStringLiteral("Many Useful Software for your desktop, all of them free to try today");
+    player.setAdText(ad);
+    const QLabel* line = player.ui().lblad;
+    EXPECT_TRUE(line->text().endsWith(QChar(0x2026))) << line->text().toStdString();
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width());
+    EXPECT_EQ(toolTipAsShown(line), ad);
+    player.setAdText(QStringLiteral("Short"));
+    EXPECT_EQ(line->text(), QStringLiteral("Short"));
 }
 
 TEST_F(ControllerWindowTest, EditMenuCarriesTheGivenCommands)

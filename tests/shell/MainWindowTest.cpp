@@ -496,7 +496,7 @@ TEST_P(SettingsProblemTest, IsToldOnceByTheTrayOrTheController)
     QTest::qWait(0);
     ASSERT_NE(main.controller(), nullptr);
     TFmPlayer& controller = *main.controller();
-    const QString told = tray ? main.TrayIcon1().toolTip() : controller.ui().lblad->text();
+    const QString told = tray ? main.TrayIcon1().toolTip() : toolTipAsShown(controller.ui().lblad);
     EXPECT_TRUE(told.contains(registry)) << told.toStdString();
     EXPECT_TRUE(told.contains("folder")) << told.toStdString();
     EXPECT_EQ(controller.isShowingNotice(), !tray);
@@ -504,7 +504,7 @@ TEST_P(SettingsProblemTest, IsToldOnceByTheTrayOrTheController)
         EXPECT_TRUE(controller.isVisible());
         // A click puts the ad back, without opening it.
         QTest::mouseClick(controller.ui().lblad, Qt::LeftButton);
-        EXPECT_EQ(controller.ui().lblad->text(), controller.adText());
+        EXPECT_EQ(toolTipAsShown(controller.ui().lblad), controller.adText());
         EXPECT_TRUE(fixture.openedUrls.isEmpty());
     }
 
@@ -534,7 +534,7 @@ TEST_P(RefusedChangeTest, AtStartIsToldAndNotRecorded)
     fixture.config().setChangeOnStart(true);
     TFmMain& main = fixture.start(tray);
     ASSERT_NE(main.controller(), nullptr);
-    const QString told = tray ? main.TrayIcon1().toolTip() : main.controller()->ui().lblad->text();
+    const QString told = tray ? main.TrayIcon1().toolTip() : toolTipAsShown(main.controller()->ui().lblad);
     EXPECT_TRUE(told.contains("Cannot set the wallpaper")) << told.toStdString();
     EXPECT_EQ(main.controller()->isShowingNotice(), !tray);
     EXPECT_TRUE(fixture.appliedWallpaper().isEmpty()) << fixture.appliedWallpaper().toStdString();

@@ -39,6 +39,14 @@ protected:
         backend->setHintSink([this](const QString& text) { hints << text; });
         return backend;
     }
+    // The monitors are given, so that the display the tests run on does not matter.
+    std::unique_ptr<XfceBackend> makeXfce(const QStringList& monitors = {})
+    {
+        auto backend = std::make_unique<XfceBackend>(
+            runner(), WallpaperHandoff(QString(), 5000), [monitors] { return monitors; });
+        backend->setHintSink([this](const QString& text) { hints << text; });
+        return backend;
+    }
 
     QString writeComposedBitmap() const;
     void expectOpaqueCopy(const QString& sent, const QByteArray& format) const;
@@ -67,7 +75,7 @@ TEST_F(CommandBackends, XfceSetsEveryMonitorAndWorkspace)
         "/backdrop/screen0/monitorVirtual-1/workspace1/last-image\n"
         "/backdrop/screen0/monitorHDMI-1/workspace0/last-image\n"
         "/backdrop/single-workspace-mode\n");
-    auto backend = make<XfceBackend>();
+    auto backend = makeXfce();
     ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Tile));
 
     const QString sent = copy(1, QStringLiteral("jpg"));
@@ -95,7 +103,7 @@ TEST_F(CommandBackends, XfceCreatesTheFirstMonitorWhenTheChannelIsEmpty)
 {
     const FakeTool xfconf(tools(), QStringLiteral("xfconf-query"), QByteArray(), 1,
         "Channel \"xfce4-desktop\" contains no properties\n", "-l");
-    auto backend = make<XfceBackend>();
+    auto backend = makeXfce();
     ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Stretch));
     const std::vector<QStringList> expected {
         { QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l") },
@@ -108,11 +116,50 @@ TEST_F(CommandBackends, XfceCreatesTheFirstMonitorWhenTheChannelIsEmpty)
     EXPECT_TRUE(hints.isEmpty()) << hints.join(QLatin1Char('\n')).toStdString();
 }
 
+// xfdesktop reads the picture of a monitor under its connector name: a monitor RandR reports
+// gets its first workspace's picture even when the channel holds nothing for it yet.
+TEST_F(CommandBackends, XfceAlsoSetsTheMonitorsRandrReports)
+{
+    struct Case {
+        const char* name;
+        QByteArray listing;
+        QStringList monitors;
+        QStringList expectedPictures;
+    };
+    const auto lastImage = [](const char* monitorAndWorkspace) {
+        return QStringLiteral("/backdrop/screen0/monitor") + QLatin1String(monitorAndWorkspace)
+            + QStringLiteral("/last-image");
+    };
+    const std::vector<Case> cases {
+        { "before xfdesktop ever ran", QByteArray(), { QStringLiteral("Virtual-1") },
+            { lastImage("Virtual-1/workspace0"), lastImage("0/workspace0") } },
+        { "a monitor plugged in later",
+            "/backdrop/screen0/monitorVirtual-1/workspace0/last-image\n"
+            "/backdrop/screen0/monitorVirtual-1/workspace1/last-image\n",
+            { QStringLiteral("Virtual-1"), QStringLiteral("DP-2") },
+            { lastImage("Virtual-1/workspace0"), lastImage("Virtual-1/workspace1"), lastImage("DP-2/workspace0") } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(tools() + QStringLiteral("/.xfconf-query.calls"));
+        const FakeTool xfconf(tools(), QStringLiteral("xfconf-query"), c.listing, c.listing.isEmpty() ? 1 : 0,
+            c.listing.isEmpty() ? "Channel \"xfce4-desktop\" contains no properties\n" : "", "-l");
+        auto backend = makeXfce(c.monitors);
+        ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Centre));
+        QStringList written;
+        for (const QStringList& call : xfconf.calls()) {
+            if (call.size() > 3 && call.at(3).endsWith(QStringLiteral("/last-image")))
+                written << call.at(3);
+        }
+        EXPECT_EQ(written, c.expectedPictures);
+    }
+}
+
 TEST_F(CommandBackends, XfceStopsAtTheFirstFailingSet)
 {
     const FakeTool xfconf(
         tools(), QStringLiteral("xfconf-query"), QByteArray(), 1, "Failed to init libxfconf: Could not connect\n");
-    auto backend = make<XfceBackend>();
+    auto backend = makeXfce();
     EXPECT_FALSE(backend->apply(picture, WallpaperPosition::Centre));
     EXPECT_EQ(hints,
         QStringList { QStringLiteral(

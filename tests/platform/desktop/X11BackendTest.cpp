@@ -1,4 +1,5 @@
 #include "platform/desktop/X11Backend.h"
+#include "platform/desktop/RandrMonitors.h"
 
 #include "tests/platform/desktop/TestPictures.h"
 #include "tests/support/TempHome.h"
@@ -285,4 +286,11 @@ TEST(X11BackendOnALargeScreen, APictureLargerThanOneRequestGoesUpInSlices)
     ASSERT_TRUE(bands.save(path));
     ASSERT_TRUE(backend.apply(path, WallpaperPosition::Centre));
     EXPECT_EQ(XProbe(server.display()).rootPixels(), bands);
+}
+
+// Xvfb has one output, showing the whole screen; a display nobody serves has none.
+TEST_F(X11BackendOnXvfb, RandrNamesTheOutputsThatShowAPicture)
+{
+    EXPECT_EQ(randrMonitorNames(server->display()), QStringList { QStringLiteral("screen") });
+    EXPECT_TRUE(randrMonitorNames(QStringLiteral(":4093")).isEmpty());
 }
