@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cstdio> // jpeglib.h needs FILE
 #include <vector>
@@ -19,10 +20,12 @@ namespace {
 
 constexpr int kBlockSize = 64 * 1024;
 constexpr int kRowsAtOnce = 16;
+constexpr int kCropMargin = 16;
 
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf landing;
+    bool cutShort = false;
 };
 
 struct DeviceSource {
@@ -39,6 +42,14 @@ void jumpOnError(j_common_ptr info)
 // A damaged picture is reported to the user as one that could not be converted; libjpeg's
 // own wording on stderr would tell them nothing more.
 void stayQuiet(j_common_ptr) { }
+
+// Notes a picture whose data ends before its last row; other warnings change nothing.
+void noteWarning(j_common_ptr info, int level)
+{
+    const int code = info->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
+        reinterpret_cast<ErrorManager*>(info->err)->cutShort = true;
+}
 
 void startReading(j_decompress_ptr) { }
 
@@ -121,6 +132,7 @@ bool JpegDecoder::readHeader()
     s.info.err = jpeg_std_error(&s.errors.pub);
     s.errors.pub.error_exit = jumpOnError;
     s.errors.pub.output_message = stayQuiet;
+    s.errors.pub.emit_message = noteWarning;
     s.source.pub.init_source = startReading;
     s.source.pub.fill_input_buffer = fillBlock;
     s.source.pub.skip_input_data = skipBytes;
@@ -205,8 +217,10 @@ bool JpegDecoder::decode(const DrawTarget& target)
 
     return runGuarded(s.errors.landing, [&] {
         jpeg_start_decompress(&info);
-        JDIMENSION firstColumn = JDIMENSION(wanted.left());
-        JDIMENSION columns = JDIMENSION(wanted.width());
+        // Cropped a little wider than needed: the edge columns of a crop have their colour
+        // upsampled without their neighbours, and differ from the same columns uncropped.
+        JDIMENSION firstColumn = JDIMENSION(std::max(0, wanted.left() - 1));
+        JDIMENSION columns = std::min(info.output_width, JDIMENSION(wanted.right() + 1 + kCropMargin)) - firstColumn;
         if (columns < info.output_width)
             jpeg_crop_scanline(&info, &firstColumn, &columns); // widened to whole blocks
         if (wanted.top() > 0)

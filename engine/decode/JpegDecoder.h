@@ -30,6 +30,8 @@ public:
 
     // Draws the picture (in its stored axes) into the target; once only, after readHeader().
     bool decode(const DrawTarget& target);
+    // After decode(): the data ended before the last row, which came out grey.
+    bool cutShort() const;
 
 private:
     struct State;

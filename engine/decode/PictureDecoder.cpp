@@ -100,14 +100,14 @@ void PictureDecoder::readHeader()
         m_stored = reader.size();
         readable = m_stored.isValid();
         m_transformation = reader.transformation();
-        m_hasAlpha = QImage::toPixelFormat(reader.imageFormat()).alphaUsage() == QPixelFormat::UsesAlpha;
+        m_hasAlpha = true; // many of Qt's formats tell only once decoded
     }
     if (!readable || m_stored.isEmpty()) {
         m_stored = QSize();
         return;
     }
     m_upright = swapsAxes(m_transformation) ? m_stored.transposed() : m_stored;
-    m_headerFresh = true;
+    m_headerFresh = m_kind != Kind::Other; // Qt's reader is made afresh for each decode
     m_decodable = qint64(m_stored.width()) * m_stored.height() <= decodelimits::kMaxPixels
         && wholePictureBytes <= decodelimits::kMaxWholePictureBytes;
 }
@@ -201,9 +201,11 @@ QImage PictureDecoder::readWhole(qint64 budgetBytes)
         reader.setAllocationLimit(int(budgetBytes >> 20));
         return reader.read();
     }
-    // As stored: a picture with transparency keeps its pixels exactly, unpremultiplied.
+    // As stored: a picture with transparency keeps its pixels exactly, unpremultiplied. A JPEG
+    // whose data ends early is refused: its missing part would be kept as grey.
     QImage stored(m_stored, m_hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (stored.isNull() || !decodeStored(stored, QPoint(0, 0), m_stored, false))
+    if (stored.isNull() || !decodeStored(stored, QPoint(0, 0), m_stored, false)
+        || (m_kind == Kind::Jpeg && m_jpeg->cutShort()))
         return QImage();
     return turnedUpright(stored, m_transformation);
 }

@@ -40,7 +40,7 @@ public:
     bool drawOnto(QImage& image, QPoint at, QSize drawSize, bool over = true);
 
     // The whole picture at its own size, upright; a null image when it could not be decoded
-    // or would take more than `budgetBytes`.
+    // whole (a JPEG whose data ends early included) or would take more than `budgetBytes`.
     QImage readWhole(qint64 budgetBytes);
 
 private:
