@@ -170,6 +170,11 @@ int JpegDecoder::orientation() const
     return d->orientation;
 }
 
+bool JpegDecoder::cutShort() const
+{
+    return d->errors.cutShort;
+}
+
 qint64 JpegDecoder::wholePictureBytes() const
 {
     if (!d->headerRead || !jpeg_has_multiple_scans(&d->info))

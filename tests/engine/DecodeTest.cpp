@@ -167,10 +167,11 @@ TEST_F(DecodeTest, EveryKindOfPictureComesOutAsQtDecodesIt)
         const int read = largestDifference(whole, expected);
         EXPECT_GE(read, 0);
         EXPECT_LE(read, c.tolerance);
-        if (!expected.hasAlphaChannel())
+        if (!expected.hasAlphaChannel()) {
             EXPECT_FALSE(whole.hasAlphaChannel());
-        else if (expected.format() == QImage::Format_ARGB32)
+        } else if (expected.format() == QImage::Format_ARGB32) {
             EXPECT_EQ(whole.convertToFormat(QImage::Format_ARGB32), expected);
+        }
     }
 }
 
