@@ -229,10 +229,16 @@ TEST_F(DecodeTest, AShrunkPictureMatchesASmoothShrinkOfTheWholePicture)
 TEST_F(DecodeTest, OnlyThePartOnTheImageIsDrawnAndItLandsWhereTheWholeWould)
 {
     const QImage picture = pattern({ 300, 200 });
-    for (const char* format : { "jpeg", "png" }) {
-        const QString path = file(QStringLiteral("pattern.") + format, encoded(picture, format));
+    const std::pair<const char*, QByteArray> files[] = {
+        { "baseline.jpg", encoded(picture, "jpeg") },
+        { "progressive.jpg", encoded(picture, "jpeg", true) },
+        { "cmyk.jpg", codecpictures::cmykJpeg(picture) },
+        { "pattern.png", encoded(picture, "png") },
+    };
+    for (const auto& [name, bytes] : files) {
+        const QString path = file(name, bytes);
         for (const QSize size : { QSize(300, 200), QSize(140, 90) }) {
-            SCOPED_TRACE(std::string(format) + " " + std::to_string(size.width()));
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(size.width()));
             QImage whole(size, QImage::Format_ARGB32_Premultiplied);
             ASSERT_TRUE(PictureDecoder(path).drawOnto(whole, QPoint(0, 0), size, false));
             // A window onto the middle of the drawn picture: cut off on every side.
