@@ -13,8 +13,8 @@
 
 namespace {
 
-// Large enough for the largest photo the decoder takes (its turned copy comes on top); a
-// file claiming more is refused instead of exhausting memory.
+// The decoded picture's budget: ample for a 50-megapixel photo (200 MB, its turned copy on
+// top). The decoder's own limits refuse larger claims before this is even asked.
 constexpr qint64 kEditMemoryLimitBytes = qint64(1024) << 20;
 
 QImage edited(const QImage& image, PictureEdit edit)
