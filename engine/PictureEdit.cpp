@@ -1,8 +1,8 @@
 #include "engine/PictureEdit.h"
 
 #include "engine/EncoderLookup.h"
-#include "engine/JpegMetadata.h"
-#include "engine/PictureReader.h"
+#include "engine/decode/JpegMetadata.h"
+#include "engine/decode/PictureDecoder.h"
 
 #include "platform/base/AtomicFile.h"
 
@@ -13,9 +13,9 @@
 
 namespace {
 
-// Large enough for a 100-megapixel photo and its turned copy; a file claiming far more is
-// refused instead of exhausting memory.
-constexpr int kEditMemoryLimitMegabytes = 1024;
+// The decoded picture's budget: ample for a 50-megapixel photo (200 MB, its turned copy on
+// top). The decoder's own limits refuse larger claims before this is even asked.
+constexpr qint64 kEditMemoryLimitBytes = qint64(1024) << 20;
 
 QImage edited(const QImage& image, PictureEdit edit)
 {
@@ -60,8 +60,8 @@ bool editPictureFile(const QString& path, PictureEdit edit, QString* error)
     {
         QBuffer input(&original);
         input.open(QIODevice::ReadOnly);
-        PictureReader reader(&input);
-        if (!reader.readWhole(image, kEditMemoryLimitMegabytes))
+        image = PictureDecoder(&input).readWhole(kEditMemoryLimitBytes);
+        if (image.isNull())
             return fail(path + QStringLiteral(" cannot be decoded"));
     }
     const QImage result = edited(image, edit);

@@ -1,6 +1,6 @@
 #include "engine/PictureHeader.h"
 
-#include "engine/JpegMetadata.h"
+#include "engine/decode/JpegMetadata.h"
 
 #include <QIODevice>
 #include <QtEndian>

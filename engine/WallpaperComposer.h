@@ -3,6 +3,7 @@
 #include "platform/desktop/WallpaperPosition.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 
@@ -25,14 +26,17 @@ struct CompositionResult {
 // Composes the wallpaper bitmap: a centred picture that leaves part of the screen bare is
 // drawn over the tiled background on a screen-sized canvas; a tiled picture that had to
 // shrink is written at its new size; everything else goes to the desktop as it is. The
-// canvas and the decoded picture are kept between changes so that their memory is reused.
+// picture is decoded straight onto the canvas at its drawn size. The canvas, the tile and the
+// shrunk picture are kept between changes so that their memory is reused.
 class WallpaperComposer {
 public:
     CompositionResult compose(const CompositionRequest& request);
 
 private:
-    bool paintBackground(const QString& background);
+    bool loadTile(const QString& background);
+    void paintBackground(const QRegion& region, bool tiled);
 
     QImage m_canvas;
+    QImage m_tile;
     QImage m_picture;
 };

@@ -1,7 +1,7 @@
 #include "engine/uImageFileObject.h"
 
 #include "engine/PictureHeader.h"
-#include "engine/PictureReader.h"
+#include "engine/decode/PictureDecoder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,7 +37,7 @@ TImageInfo TImageFileObject::GetImageInfo(const QString& FileName)
         return info;
     // JPEG, PNG and BMP by their headers alone; anything else under such a name by its decoder.
     const std::optional<QSize> header = pictureheader::uprightSize(device);
-    const QSize size = header ? *header : (device.seek(0) ? PictureReader(&device).uprightSize() : QSize());
+    const QSize size = header ? *header : (device.seek(0) ? PictureDecoder(&device).uprightSize() : QSize());
     if (size.isValid()) {
         info.ImgWidth = size.width();
         info.ImgHeight = size.height();

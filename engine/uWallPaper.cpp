@@ -3,13 +3,14 @@
 #include "engine/BackgroundPictures.h"
 #include "engine/EngineLog.h"
 #include "engine/PictureEdit.h"
+#include "engine/decode/DecodeLimits.h"
+#include "engine/decode/PictureDecoder.h"
 #include "platform/SpecialFolders.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/desktop/DesktopBackend.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QScreen>
 
@@ -163,8 +164,7 @@ bool TWallPaper::ConvertJpgtoBmp(const QString& JpgFile, const QString& BmpFile,
 {
     if (!QFileInfo(JpgFile).isFile())
         return true;
-    QImageReader reader(JpgFile, "jpeg");
-    const QImage picture = reader.read();
+    const QImage picture = PictureDecoder(JpgFile).readWhole(decodelimits::kMaxWholePictureBytes);
     if (picture.isNull())
         return false;
     AtomicFile target(BmpFile);

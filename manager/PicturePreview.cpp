@@ -1,5 +1,6 @@
 #include "manager/PicturePreview.h"
 
+#include "engine/decode/PictureDecoder.h"
 #include "engine/uImageFileObject.h"
 #include "platform/uFunctions.h"
 #include "settings/uLanguageObject.h"
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPointer>
 #include <QThreadPool>
@@ -17,20 +17,17 @@
 namespace {
 
 // The picture at `box` size at most (proportions kept, scaled up or down), decoded at that
-// size where the format allows it, and turned upright.
+// size and upright.
 QImage decodeToFit(const QString& path, const QSize& box)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QSize stored = reader.size();
-    if (!stored.isValid() || box.isEmpty())
+    PictureDecoder picture(path);
+    if (!picture.decodable() || box.isEmpty())
         return QImage();
-    // The box is for the upright picture; a quarter turn swaps the sides the reader works on.
-    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    const QSize shown = turned ? stored.transposed() : stored;
-    const QSize fitted = shown.scaled(box, Qt::KeepAspectRatio);
-    reader.setScaledSize((turned ? fitted.transposed() : fitted).expandedTo(QSize(1, 1)));
-    return reader.read();
+    const QSize fitted = picture.uprightSize().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    QImage image(fitted, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull() || !picture.drawOnto(image, QPoint(0, 0), fitted, false))
+        return QImage();
+    return image;
 }
 
 } // namespace

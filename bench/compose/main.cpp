@@ -10,7 +10,6 @@
 #include "bench/common/BenchFigures.h"
 #include "engine/WallpaperComposer.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -20,8 +19,11 @@
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // No application object: the composition needs none, and a fresh process should not pay
+    // for one.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
     int repeats = 1;
     if (args.size() >= 2 && args.first() == QLatin1String("-n")) {
         repeats = std::max(1, args.at(1).toInt());

@@ -1,5 +1,7 @@
 #include "options/picker/BackgroundReplacement.h"
 
+#include "engine/decode/DecodeLimits.h"
+#include "engine/decode/PictureDecoder.h"
 #include "platform/base/AtomicFile.h"
 
 #include <QBuffer>
@@ -17,7 +19,7 @@ bool decodesAsPicture(const QByteArray& bytes)
     const QByteArray format = reader.format();
     if (format != "jpeg" && format != "png" && format != "bmp")
         return false;
-    return !reader.read().isNull();
+    return buffer.seek(0) && !PictureDecoder(&buffer).readWhole(decodelimits::kMaxWholePictureBytes).isNull();
 }
 
 } // namespace

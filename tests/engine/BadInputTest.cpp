@@ -91,20 +91,20 @@ TEST_F(BadInputTest, APngClaiming30000By30000PixelsIsRefusedWithoutExhaustingMem
     EXPECT_EQ(TImageFileObject::GetImageInfo(path).ImgWidth, 30000);
 }
 
-TEST_F(BadInputTest, AJpegClaiming30000By30000PixelsIsDecodedSmallWithItsMissingPartGrey)
+TEST_F(BadInputTest, AJpegClaimingFarMoreThanItHoldsIsDecodedSmallWithItsMissingPartGrey)
 {
-    // A real small JPEG whose frame header is rewritten to claim 30000 x 30000.
+    // A real small JPEG whose frame header is rewritten to claim 6000 x 6000.
     QByteArray jpeg = TempHome::readFile(write(folder + "small.jpg", solid({ 64, 64 }, Qt::red), "jpeg"));
     const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
     ASSERT_GT(frame, 0);
-    qToBigEndian<quint16>(30000, jpeg.data() + frame + 5);
-    qToBigEndian<quint16>(30000, jpeg.data() + frame + 7);
+    qToBigEndian<quint16>(6000, jpeg.data() + frame + 5);
+    qToBigEndian<quint16>(6000, jpeg.data() + frame + 7);
     const QString path = TempHome::writeFile(folder + "huge.jpg", jpeg);
     const CompositionResult result = composeAndEdit(path);
     EXPECT_EQ(result.appliedPath, output);
-    // Fitted to 48 x 48 at (8, 0): the decoded top-left corner is red, the rest grey.
-    const QColor middle = composedAt(32, 24);
-    EXPECT_TRUE(near(middle, QColor(128, 128, 128)) || !result.pictureReadable);
+    // Fitted to 48 x 48 at (8, 0): all but a tiny top-left corner is missing, so grey.
+    EXPECT_TRUE(result.pictureReadable);
+    EXPECT_TRUE(near(composedAt(32, 24), QColor(128, 128, 128)));
     EXPECT_EQ(composedAt(2, 24), QColor(Qt::green));
 }
 

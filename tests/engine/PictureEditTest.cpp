@@ -1,6 +1,6 @@
 #include "engine/PictureEdit.h"
 #include "engine/EncoderLookup.h"
-#include "engine/JpegMetadata.h"
+#include "engine/decode/JpegMetadata.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestPictures.h"
 

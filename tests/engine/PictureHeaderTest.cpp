@@ -1,6 +1,6 @@
 #include "engine/PictureHeader.h"
-#include "engine/JpegMetadata.h"
-#include "engine/PictureReader.h"
+#include "engine/decode/JpegMetadata.h"
+#include "engine/decode/PictureDecoder.h"
 #include "tests/support/TestPictures.h"
 
 #include <QBuffer>
@@ -44,7 +44,7 @@ QSize decoderSize(QByteArray bytes)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    return PictureReader(&buffer).uprightSize();
+    return PictureDecoder(&buffer).uprightSize();
 }
 
 TEST(PictureHeader, AgreesWithTheDecoderOnEveryKindOfPicture)

@@ -292,15 +292,23 @@ TEST_F(WallPaperTest, TiledPicturesSetTheTileStyle)
 TEST_F(WallPaperTest, AnUndecodablePictureIsReportedAndLeavesOnlyTheBackground)
 {
     addCatalog("C", "C", kCentre, 1, -1, -1);
-    const QString broken = TempHome::writeFile(pictureFolder() + "broken.jpg", "this is no picture");
-    addPictures("C", { broken });
+    // No picture at all, and one whose header claims more than 200 megapixels.
+    const QStringList broken = { TempHome::writeFile(pictureFolder() + "broken.jpg", "this is no picture"),
+        TempHome::writeFile(pictureFolder() + "huge.png", pngHeaderOnly({ 20000, 10001 })) };
+    addPictures("C", broken);
     write(home.appPath() + "images/fill_in_blank_space.jpg", solid({ 16, 16 }, Qt::green), "jpeg");
-    engine("C", 0).ChangeWallpaper();
-    EXPECT_EQ(hints, QStringList { broken + " Convert Image failed." });
-    EXPECT_EQ(applied(), composedPath());
-    EXPECT_TRUE(near(QImage(composedPath()).pixelColor(32, 24), Qt::green));
-    EXPECT_EQ(TempHome::readFile(broken), "this is no picture");
-    EXPECT_EQ(changes, 1);
+    for (int index = 0; index < broken.size(); ++index) {
+        SCOPED_TRACE(broken[index].toStdString());
+        const QByteArray bytes = TempHome::readFile(broken[index]);
+        hints.clear();
+        changes = 0;
+        engine("C", index).ChangeWallpaper();
+        EXPECT_EQ(hints, QStringList { broken[index] + " Convert Image failed." });
+        EXPECT_EQ(applied(), composedPath());
+        EXPECT_TRUE(near(QImage(composedPath()).pixelColor(32, 24), Qt::green));
+        EXPECT_EQ(TempHome::readFile(broken[index]), bytes);
+        EXPECT_EQ(changes, 1);
+    }
 }
 
 TEST_F(WallPaperTest, RotatingTheCurrentPictureRewritesItAndShowsItAgain)

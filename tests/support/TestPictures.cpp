@@ -1,6 +1,6 @@
 #include "tests/support/TestPictures.h"
 
-#include "engine/JpegMetadata.h"
+#include "engine/decode/JpegMetadata.h"
 #include "tests/support/TempHome.h"
 
 #include <QBuffer>
@@ -117,13 +117,14 @@ QString writeJpegWithMetadata(const QString& path, const QImage& image, int orie
     return TempHome::writeFile(path, jpeg);
 }
 
-QByteArray pngHeaderOnly(QSize size)
+QByteArray pngHeaderOnly(QSize size, bool interlaced)
 {
     QByteArray header(13, '\0');
     qToBigEndian<quint32>(quint32(size.width()), header.data());
     qToBigEndian<quint32>(quint32(size.height()), header.data() + 4);
     header[8] = 8; // bit depth
     header[9] = 2; // RGB
+    header[12] = interlaced ? 1 : 0;
     // A few compressed bytes of picture data: enough for a reader to get past the header.
     const QByteArray data = qCompress(QByteArray(64, '\0')).mid(4);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", data)

@@ -25,8 +25,9 @@ QByteArray iccSegment();
 // A JPEG of `image` with those two segments.
 QString writeJpegWithMetadata(const QString& path, const QImage& image, int orientation);
 
-// A PNG with a valid header claiming `size` and next to no picture data.
-QByteArray pngHeaderOnly(QSize size);
+// A PNG with a valid header claiming `size` (Adam7-interlaced when asked) and next to no
+// picture data.
+QByteArray pngHeaderOnly(QSize size, bool interlaced = false);
 // A valid PNG whose picture data chunk has one byte changed (its CRC no longer matches).
 QByteArray pngWithBrokenChunk(const QImage& image);
 

@@ -1,4 +1,4 @@
-#include "engine/JpegMetadata.h"
+#include "engine/decode/JpegMetadata.h"
 
 #include <QtEndian>
 
