@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QString>
+
+#include <optional>
 
 // A starting process's end of the local channel (see InstanceProtocol.h for the wire).
 //
@@ -24,15 +27,21 @@ public:
     // Forwards `path` (message 74) to a recognised instance. True once the instance has
     // taken it; false when none was found in time (the path is then dropped).
     bool forwardPath(const QString& path) const;
-    // Sends message 1025, 1026, 1027 or 1028 to the instance of this user, whatever its
-    // executable name. False for other numbers or when no instance answered.
+    // Sends message 1025, 1026, 1027, 1028 or a command-line verb (2001..2007) to the
+    // instance of this user, whatever its executable name. False for other numbers or when
+    // no instance answered.
     bool sendMessage(int number) const;
+    // Asks the instance of this user for its status text (kStatus); nothing when no instance
+    // answered in time or the answer was not valid UTF-8.
+    std::optional<QString> requestStatus() const;
 
 private:
     enum class Attempt { Delivered, TryAgain, GiveUp };
 
-    bool deliver(int number, const QByteArray& payload, bool recogniseName) const;
-    Attempt attempt(int number, const QByteArray& payload, bool recogniseName, const QDeadlineTimer& deadline) const;
+    // `reply`, when given, receives the payload of a kReply answer instead of a kAck.
+    bool deliver(int number, const QByteArray& payload, bool recogniseName, QByteArray* reply = nullptr) const;
+    Attempt attempt(int number, const QByteArray& payload, bool recogniseName, const QDeadlineTimer& deadline,
+        QByteArray* reply) const;
 
     QString m_socketFile;
     QString m_ownExecutableName;
