@@ -41,7 +41,11 @@ public:
         m_socket->write(helloFrame);
     }
 
-    void sendReply(const QByteArray& payload) { send(encodeFrame(kReply, payload)); }
+    void sendReply(const QByteArray& payload)
+    {
+        if (!m_dropped) // the deadline may have passed while the main thread made the reply
+            send(encodeFrame(kReply, payload));
+    }
 
 private:
     void readFrame()

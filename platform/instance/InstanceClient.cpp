@@ -130,7 +130,7 @@ bool InstanceClient::deliver(int number, const QByteArray& payload, bool recogni
 {
     const QDeadlineTimer total(kTotalTimeoutMs);
     for (int attempts = 1;; ++attempts) {
-        const QDeadlineTimer deadline(qMin<qint64>(kReplyTimeoutMs, total.remainingTime()));
+        const QDeadlineTimer deadline(qMin<qint64>(reply ? kStatusTimeoutMs : kReplyTimeoutMs, total.remainingTime()));
         switch (attempt(number, payload, recogniseName, deadline, reply)) {
         case Attempt::Delivered:
             return true;

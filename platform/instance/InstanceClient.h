@@ -19,6 +19,8 @@ public:
     static constexpr int kMaxAttempts = 11;
     static constexpr int kPauseMs = 10;
     static constexpr int kReplyTimeoutMs = 1000;
+    // The status is made by the instance's main thread, which may be busy for a moment.
+    static constexpr int kStatusTimeoutMs = 2000;
     static constexpr int kTotalTimeoutMs = 2000;
 
     // `ownExecutableName` is the file name (no folder) the server must announce.

@@ -67,7 +67,7 @@ protected:
         return InstanceClient(paths.socketFile, QStringLiteral("Mirevo"));
     }
 
-    // Starts the instance and waits until it takes messages.
+    // Starts the instance and waits until its main window takes messages.
     bool startInstance()
     {
         instance.setProcessEnvironment(environment);
@@ -77,7 +77,8 @@ protected:
             return false;
         const QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired()) {
-            if (client().sendMessage(1026))
+            // Answered by the main window, so it is built by then.
+            if (client().requestStatus())
                 return true;
             QTest::qWait(50);
         }
