@@ -20,7 +20,7 @@ QString complete(const QString& folder, const QStringList& line, bool helpers)
         cd "$1" || exit 1
         %1
         source "$2" || exit 1
-        complete -p mirevo || exit 1
+        complete -p mirevo >/dev/null || exit 1
         shift 2
         COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
         COMPREPLY=()
@@ -43,8 +43,11 @@ TEST(CompletionTest, VerbsAndFilesAfterAdd)
     if (QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty())
         GTEST_SKIP() << "bash is not installed";
     TempHome home;
-    TempHome::writeFile(home.root() + "/a b.jpg", "x");
-    TempHome::writeFile(home.root() + "/c.png", "x");
+    // Pictures and a folder to go on into.
+    const QString folder = home.root() + "/pictures";
+    TempHome::writeFile(folder + "/a b.jpg", "x");
+    TempHome::writeFile(folder + "/c.png", "x");
+    TempHome::writeFile(folder + "/more/d.jpg", "x");
     const QString allVerbs = QStringLiteral("--add\n--help\n--manager\n--next\n--options\n--pause\n--previous\n"
                                             "--resume\n--status\n--toggle-pause\n--version\n");
     const struct {
@@ -55,7 +58,8 @@ TEST(CompletionTest, VerbsAndFilesAfterAdd)
         { { "mirevo", "--to" }, "--toggle-pause\n" },
         { { "mirevo", "--p" }, "--pause\n--previous\n" },
         { { "mirevo", "--next", "" }, allVerbs },
-        { { "mirevo", "--add", "" }, "a b.jpg\nc.png\n" },
+        { { "mirevo", "--add", "" }, "a b.jpg\nc.png\nmore\n" },
+        { { "mirevo", "--add", "more/" }, "more/d.jpg\n" },
         { { "mirevo", "--add", "a" }, "a b.jpg\n" },
         { { "mirevo", "--add", "c.png", "--st" }, "--status\n" },
         { { "mirevo", "--status", "--add", "c" }, "c.png\n" },
@@ -64,7 +68,7 @@ TEST(CompletionTest, VerbsAndFilesAfterAdd)
         if (helpers && !QFile::exists(kBashCompletion))
             continue; // the bare bash case has run
         for (const auto& c : cases)
-            EXPECT_EQ(complete(home.root(), c.line, helpers), c.offered)
+            EXPECT_EQ(complete(folder, c.line, helpers), c.offered)
                 << c.line.join(' ').toStdString() << (helpers ? " (bash-completion)" : " (bare bash)");
     }
 }

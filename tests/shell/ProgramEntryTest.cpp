@@ -343,11 +343,11 @@ TEST_F(ProgramEntryTest, WithoutAnInstanceStatusSaysSoAndAVerbStartsOne)
     EXPECT_TRUE(log().isEmpty());
 
     QProcess* instance = start({ "--next" }, probe(), 300);
+    const qint64 pid = instance->processId();
     ASSERT_TRUE(waitForLog([](const QStringList& lines) { return lines.contains("message 2001"); }));
     EXPECT_EQ(runToEnd({ "--status" }).output, "messages: 1\n");
     quitInstance(instance);
-    EXPECT_EQ(log(),
-        (QStringList { QStringLiteral("instance %1").arg(instance->processId()), "message 2001", "message 1027" }));
+    EXPECT_EQ(log(), (QStringList { QStringLiteral("instance %1").arg(pid), "message 2001", "message 1027" }));
 }
 
 TEST_F(ProgramEntryTest, HelpAndVersionNeedNoInstance)

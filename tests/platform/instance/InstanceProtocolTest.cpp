@@ -77,7 +77,9 @@ TEST(InstanceProtocolTest, ReaderTakesItsOwnBound)
 {
     FrameReader reply(kMaxReplyPayload);
     const QByteArray text(kMaxReplyPayload, 'x');
-    EXPECT_EQ(reply.feed(encodeFrame(kReply, text)), FrameReader::State::Complete);
+    const QByteArray frame = encodeFrame(kReply, text);
+    EXPECT_EQ(reply.feed(frame.left(4)), FrameReader::State::NeedMore);
+    EXPECT_EQ(reply.feed(frame.mid(4)), FrameReader::State::Complete);
     EXPECT_EQ(reply.frame().payload, text);
     FrameReader tooLong(kMaxReplyPayload);
     EXPECT_EQ(tooLong.feed(header(4 + kMaxReplyPayload + 1, kReply).left(4)), FrameReader::State::Invalid);
