@@ -28,7 +28,7 @@ constexpr Verb kVerbs[] = {
     { "toggle-pause", kTogglePause, "Pause if changing, resume if paused." },
     { "manager", kOpenManager, "Open the image manager." },
     { "options", kOpenOptions, "Open the options." },
-    { "status", kStatus, "Print the current picture, catalog, pause state and time of the next change." },
+    { "status", kStatus, "Print the picture, catalog, pause and next change." },
 };
 
 const QString kAdd = QStringLiteral("add");
@@ -117,9 +117,9 @@ QString ProgramArguments::usage()
 {
     QString text = QStringLiteral("Usage: mirevo [OPTION]...\n"
                                   "       mirevo --add FILE...\n"
-                                  "Without an option, starts Mirevo, which changes the desktop wallpaper from your "
-                                  "picture catalogs.\nAn option tells the running Mirevo what to do, and starts it "
-                                  "first when it is not running (--status excepted).\n\n");
+                                  "Without an option, starts Mirevo, which changes the desktop wallpaper from\n"
+                                  "your picture catalogs. An option tells the running Mirevo what to do, and\n"
+                                  "starts it first when it is not running (--status excepted).\n\n");
     const auto line = [&text](const QString& option, const QString& description) {
         text += QStringLiteral("  %1%2\n").arg(option, -18).arg(description);
     };
@@ -128,8 +128,8 @@ QString ProgramArguments::usage()
     line(QStringLiteral("--add FILE..."), QStringLiteral("Add picture files to the catalog in use."));
     line(QStringLiteral("--help"), QStringLiteral("Show this help."));
     line(QStringLiteral("--version"), QStringLiteral("Show the version."));
-    text += QStringLiteral("\nExit status: 0 done, 1 a file was refused or Mirevo did not answer, 2 a mistake on "
-                           "the command line, 3 Mirevo is not running (--status).\n");
+    text += QStringLiteral("\nExit status: 0 done; 1 a file was refused or Mirevo did not answer;\n"
+                           "2 a mistake on the command line; 3 Mirevo is not running (--status).\n");
     return text;
 }
 
