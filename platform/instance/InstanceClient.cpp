@@ -139,7 +139,8 @@ bool InstanceClient::deliver(int number, const QByteArray& payload, bool recogni
         case Attempt::TryAgain:
             break;
         }
-        if (attempts >= kMaxAttempts || total.remainingTime() <= kPauseMs)
+        const bool patient = isVerb(std::uint32_t(number)) || number == int(kStatus);
+        if ((!patient && attempts >= kMaxAttempts) || total.remainingTime() <= kPauseMs)
             return false;
         QThread::msleep(kPauseMs);
     }

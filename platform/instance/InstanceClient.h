@@ -9,7 +9,9 @@
 // A starting process's end of the local channel (see InstanceProtocol.h for the wire).
 //
 // It looks for the running instance the way the program always has: at most 11 attempts,
-// 10 ms apart, and never more than 2 seconds in all. An attempt connects, makes sure the
+// 10 ms apart, and never more than 2 seconds in all. The command-line verbs and the status
+// keep trying, 10 ms apart, for the whole 2 seconds: a burst of them from a script may find
+// every connection of the instance taken for a moment. An attempt connects, makes sure the
 // server runs as this user (SO_PEERCRED) and reads its hello; a path is forwarded only to a
 // server whose executable file name equals ours (ASCII letters compared without case), so a
 // copy of the program under another name is not recognised. The client never removes or

@@ -163,7 +163,9 @@ TEST_F(CommandLineVerbs, FiftyNextCallsInABurst)
     int answered = 0;
     for (const auto& process : burst) {
         EXPECT_TRUE(process->waitForFinished(20000));
-        answered += process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        EXPECT_TRUE(ok) << process->exitCode() << " " << process->readAllStandardError().toStdString();
+        answered += ok;
     }
     EXPECT_EQ(answered, 50);
     EXPECT_EQ(instance.state(), QProcess::Running);

@@ -10,10 +10,12 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QtEndian>
 
 #include <cstring>
 #include <future>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -107,6 +109,24 @@ TEST_F(InstanceChannelTest, VerbsArriveInOrderFromAnyExecutableOfTheUser)
         EXPECT_TRUE(client(QStringLiteral("some-tool")).sendMessage(int(number))) << number;
     ASSERT_TRUE(processUntil([&] { return messages.size() == 5; }));
     EXPECT_EQ(messages, (QList<int> { 2001, 2003, 2006, 2007, 2002 }));
+}
+
+TEST_F(InstanceChannelTest, AVerbWaitsForAFreeConnectionWhereAPathGivesUp)
+{
+    std::vector<std::unique_ptr<RawPeer>> busy;
+    for (int i = 0; i < InstanceServer::kMaxConnections; ++i) {
+        busy.push_back(std::make_unique<RawPeer>(socketFile));
+        ASSERT_EQ(busy.back()->read(14, 1000).size(), 14); // greeted: it holds a connection
+    }
+    EXPECT_FALSE(client().forwardPath(QStringLiteral("/a.jpg"))); // eleven attempts, all turned away
+    auto verb = std::async(std::launch::async, [this] { return client().sendMessage(int(kNextPicture)); });
+    QThread::msleep(300);
+    busy.clear();
+    ASSERT_TRUE(processUntil([&] { return verb.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_TRUE(verb.get());
+    ASSERT_TRUE(processUntil([&] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages, QList<int> { 2001 });
+    EXPECT_TRUE(paths.isEmpty());
 }
 
 // The client waits for its answer, so it runs beside the main thread that makes it.
