@@ -17,9 +17,9 @@ int main(int argc, char** argv)
     // application object exists, "idle" at the first tick of the idle message loop.
     const QByteArray bench = qgetenv("MIREVO_BENCH_STARTUP");
 
-    // The command line is read, and handed to a running instance, before the application
-    // object exists: a verb sent from a script or a key binding needs no display and starts
-    // in a few milliseconds.
+    // The command line is read, and its verbs handed to a listening instance, before the
+    // application object exists: a verb sent from a script or a key binding needs no display
+    // and is done in a few milliseconds.
     QStringList commandLine;
     for (int i = 0; i < argc; ++i)
         commandLine.append(QString::fromLocal8Bit(argv[i]));
@@ -28,12 +28,16 @@ int main(int argc, char** argv)
         return *answered;
     const std::optional<int> failedUpdateVersion = arguments.failedUpdateVersion;
     ProgramEntry entry(std::move(arguments));
-    if (const std::optional<int> handedOver = entry.handOver())
+    if (const std::optional<int> handedOver = entry.handOverToListening())
         return *handedOver;
 
     QApplication app(argc, argv);
     if (bench == "app")
         return 0;
+    // The lock is taken right before the channel listens, as it always was: a process that
+    // finds it taken then can reach the instance at once.
+    if (const std::optional<int> handedOver = entry.handOver())
+        return *handedOver;
     // Closing a dialog or the controller never ends a tray program; "Exit" does.
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(applicationIcon());

@@ -58,23 +58,40 @@ ProgramEntry::ProgramEntry(ProgramArguments arguments, const ProgramEntryOptions
             m_paths.reset();
     }
     m_lock = std::make_unique<InstanceLock>(m_paths.value_or(InstancePaths()).lockFile);
-    // Without a usable folder there is no lock to take; running unguarded beats not running.
-    if (m_paths)
-        m_locked = m_lock->tryAcquire();
+}
+
+std::optional<int> ProgramEntry::handOverToListening()
+{
+    if (m_arguments.requests.isEmpty())
+        return std::nullopt;
+    if (m_paths && InstanceClient(m_paths->socketFile, m_executableName).isListening()) {
+        const int sent = sendRequests();
+        return sent == 0 && m_arguments.refusedFiles ? kNotAnswered : sent;
+    }
+    if (m_arguments.asksStatus())
+        return notRunning();
+    return std::nullopt;
+}
+
+int ProgramEntry::notRunning() const
+{
+    print(stdout, QStringLiteral("Mirevo is not running.\n"));
+    return kNotRunning;
 }
 
 std::optional<int> ProgramEntry::handOver()
 {
+    // Without a usable folder there is no lock to take; running unguarded beats not running.
+    if (m_paths)
+        m_locked = m_lock->tryAcquire();
     if (m_locked == InstanceLock::Result::AlreadyRunning) {
         if (m_arguments.addFile)
             InstanceClient(m_paths->socketFile, m_executableName).forwardPath(m_arguments.path);
         const int sent = sendRequests();
         return sent == 0 && m_arguments.refusedFiles ? kNotAnswered : sent;
     }
-    if (m_arguments.asksStatus()) {
-        print(stdout, QStringLiteral("Mirevo is not running.\n"));
-        return kNotRunning;
-    }
+    if (m_arguments.asksStatus())
+        return notRunning();
     return std::nullopt;
 }
 
@@ -126,6 +143,8 @@ int RunProgramEntry(
     if (const std::optional<int> answered = AnswerWithoutInstance(parsed))
         return *answered;
     ProgramEntry entry(std::move(parsed), options);
+    if (const std::optional<int> handedOver = entry.handOverToListening())
+        return *handedOver;
     if (const std::optional<int> handedOver = entry.handOver())
         return *handedOver;
     return entry.run(createMainWindow);

@@ -41,19 +41,21 @@ using MainWindowFactory = std::function<std::unique_ptr<QObject>(InstanceServer&
 // mistake, ProgramEntry::kNotAnswered when "--add" has nothing left to add.
 std::optional<int> AnswerWithoutInstance(ProgramArguments& arguments);
 
-// The program entry, after AnswerWithoutInstance, in two steps so that a process that only hands something over never
-// needs a display:
-//   - the constructor takes the per-user instance lock (no application object needed);
-//   - handOver(): when another process is the instance, this process hands its command line
-//     over and ends: an "-addfile" path is forwarded (at most 11 attempts 10 ms apart,
-//     dropped when not recognised), the verbs are sent in order and "--status" prints the
-//     instance's answer; a plain start tells no one. Without an instance, "--status" says so.
-//     Returns the exit code then, or nothing when this process is to become the instance;
-//   - run(), after the application object exists: listens on the channel, builds the main
-//     window with the factory, hands it its own "-addfile" path or verbs first, then runs the
-//     event loop and returns its exit code. The lock is held, and the socket kept, until
-//     this object goes; SIGTERM, SIGINT and SIGHUP end the event loop like a quit, so the
-//     socket goes then too.
+// The program entry, after AnswerWithoutInstance, in steps so that a process that only hands
+// its verbs over never needs a display:
+//   - handOverToListening(), before the application object exists: when the command line
+//     has verbs and an instance of this user listens, they are sent to it in order ("--status"
+//     prints its answer) and the exit code is returned; "--status" without a listening
+//     instance says Mirevo is not running. Nothing is locked here;
+//   - handOver(), once the application object exists, takes the per-user instance lock, as
+//     the program always has right before it listens. When another process is the instance,
+//     this one hands its command line over and ends: an "-addfile" path is forwarded (at most
+//     11 attempts 10 ms apart, dropped when not recognised), the verbs are sent; a plain start
+//     tells no one. Returns the exit code then, or nothing when this process is the instance;
+//   - run(): listens on the channel, builds the main window with the factory, hands it its
+//     own "-addfile" path or verbs first, then runs the event loop and returns its exit code.
+//     The lock is held, and the socket kept, until this object goes; SIGTERM, SIGINT and
+//     SIGHUP end the event loop like a quit, so the socket goes then too.
 // The caller decides the rest of its application object's behaviour (a tray program turns
 // off quitting on the last window closed, for example).
 class ProgramEntry {
@@ -64,11 +66,13 @@ public:
 
     explicit ProgramEntry(ProgramArguments arguments, const ProgramEntryOptions& options = {});
 
+    std::optional<int> handOverToListening();
     std::optional<int> handOver();
     int run(const MainWindowFactory& createMainWindow);
 
 private:
     int sendRequests() const;
+    int notRunning() const;
 
     ProgramArguments m_arguments;
     QString m_executableName;

@@ -135,6 +135,9 @@ int main(int argc, char** argv)
     }
     const double burstMs = burstClock.nsecsElapsed() / 1e6;
     const bool stillRunning = instance.state() == QProcess::Running;
+    if (!stillRunning)
+        std::fprintf(stderr, "the instance ended: %s, code %d\n",
+            instance.exitStatus() == QProcess::CrashExit ? "crashed" : "exited", instance.exitCode());
 
     instance.terminate();
     instance.waitForFinished(10000);

@@ -118,6 +118,13 @@ bool InstanceClient::sendMessage(int number) const
     return deliver(number, QByteArray(), false);
 }
 
+bool InstanceClient::isListening() const
+{
+    const ClientSocket socket(m_socketFile);
+    const auto serverUser = socket.isConnected() ? peerUserId(socket.descriptor()) : std::nullopt;
+    return serverUser && *serverUser == ::geteuid();
+}
+
 std::optional<QString> InstanceClient::requestStatus() const
 {
     QByteArray reply;

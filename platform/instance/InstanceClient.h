@@ -35,6 +35,8 @@ public:
     // instance of this user, whatever its executable name. False for other numbers or when
     // no instance answered.
     bool sendMessage(int number) const;
+    // True when a server of this user takes connections on the socket now (one attempt).
+    bool isListening() const;
     // Asks the instance of this user for its status text (kStatus); nothing when no instance
     // answered in time or the answer was not valid UTF-8.
     std::optional<QString> requestStatus() const;
