@@ -134,7 +134,7 @@ int main(int argc, char** argv)
         burstFailures += process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0;
     }
     const double burstMs = burstClock.nsecsElapsed() / 1e6;
-    const bool stillRunning = instance.state() == QProcess::Running;
+    const bool stillRunning = runVerb(program, environment, QStringLiteral("--status")).ok;
     if (!stillRunning)
         std::fprintf(stderr, "the instance ended: %s, code %d\n",
             instance.exitStatus() == QProcess::CrashExit ? "crashed" : "exited", instance.exitCode());
@@ -147,6 +147,6 @@ int main(int argc, char** argv)
         *std::max_element(answered.begin(), answered.end()), failures);
     std::printf("call to the picture on the desktop: %8.1f ms (median)\n", median(changed));
     std::printf("%d calls at once, all answered in:  %8.1f ms, %d failed, instance %s\n", calls, burstMs, burstFailures,
-        stillRunning ? "still running" : "GONE");
+        stillRunning ? "still answering" : "GONE");
     return failures || burstFailures || !stillRunning ? 1 : 0;
 }
