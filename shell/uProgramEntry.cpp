@@ -64,10 +64,8 @@ std::optional<int> ProgramEntry::handOverToListening()
 {
     if (m_arguments.requests.isEmpty())
         return std::nullopt;
-    if (m_paths && InstanceClient(m_paths->socketFile, m_executableName).isListening()) {
-        const int sent = sendRequests();
-        return sent == 0 && m_arguments.refusedFiles ? kNotAnswered : sent;
-    }
+    if (m_paths && InstanceClient(m_paths->socketFile, m_executableName).isListening())
+        return sendRequests();
     if (m_arguments.asksStatus())
         return notRunning();
     return std::nullopt;
@@ -87,8 +85,7 @@ std::optional<int> ProgramEntry::handOver()
     if (m_locked == InstanceLock::Result::AlreadyRunning) {
         if (m_arguments.addFile)
             InstanceClient(m_paths->socketFile, m_executableName).forwardPath(m_arguments.path);
-        const int sent = sendRequests();
-        return sent == 0 && m_arguments.refusedFiles ? kNotAnswered : sent;
+        return sendRequests();
     }
     if (m_arguments.asksStatus())
         return notRunning();
@@ -116,7 +113,7 @@ int ProgramEntry::sendRequests() const
             return kNotAnswered;
         }
     }
-    return 0;
+    return m_arguments.refusedFiles ? kNotAnswered : 0;
 }
 
 int ProgramEntry::run(const MainWindowFactory& createMainWindow)

@@ -71,6 +71,7 @@ public:
     int run(const MainWindowFactory& createMainWindow);
 
 private:
+    // The requests in order; the exit code.
     int sendRequests() const;
     int notRunning() const;
 
