@@ -3,67 +3,146 @@
 #include "platform/SpecialFolders.h"
 #include "platform/TerminationSignals.h"
 #include "platform/instance/InstanceClient.h"
-#include "platform/instance/InstanceLock.h"
-#include "platform/instance/InstancePaths.h"
+#include "platform/instance/InstanceProtocol.h"
 #include "platform/instance/InstanceServer.h"
-#include "updater/HandOver.h"
+#include "platform/uFunctions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
-ProgramArguments ProgramArguments::parse(const QStringList& arguments)
+#include <cstdio>
+
+namespace {
+
+void print(FILE* stream, const QString& text)
 {
-    ProgramArguments parsed;
-    parsed.addFile = arguments.size() > 1 && arguments.at(1) == QLatin1String("-addfile");
-    if (parsed.addFile && arguments.size() > 2)
-        parsed.path = arguments.at(2);
-    if (arguments.size() > 2 && arguments.at(1) == handover::kUpdateFailed) {
-        bool ok = false;
-        const int version = arguments.at(2).toInt(&ok);
-        if (ok)
-            parsed.failedUpdateVersion = version;
-    }
-    return parsed;
+    std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-int RunProgramEntry(
-    const QStringList& arguments, const MainWindowFactory& createMainWindow, const ProgramEntryOptions& options)
+} // namespace
+
+std::optional<int> AnswerWithoutInstance(ProgramArguments& arguments)
 {
-    const ProgramArguments parsed = ProgramArguments::parse(arguments);
-    const QString executableName
-        = options.executableName.isEmpty() ? QFileInfo(platform::executablePath()).fileName() : options.executableName;
+    switch (arguments.kind) {
+    case ProgramArguments::Kind::Help:
+        print(stdout, ProgramArguments::usage());
+        return 0;
+    case ProgramArguments::Kind::Version:
+        print(stdout, QStringLiteral("Mirevo %1\n").arg(GetAppVersion()));
+        return 0;
+    case ProgramArguments::Kind::Invalid:
+        print(stderr, QStringLiteral("mirevo: %1\n\n%2").arg(arguments.error, ProgramArguments::usage()));
+        return 2;
+    case ProgramArguments::Kind::Start:
+        break;
+    }
+    for (const QString& line : CheckAddedFiles(arguments))
+        print(stderr, QStringLiteral("mirevo: %1\n").arg(line));
+    if (arguments.refusedFiles && arguments.requests.isEmpty())
+        return ProgramEntry::kNotAnswered;
+    return std::nullopt;
+}
+
+ProgramEntry::ProgramEntry(ProgramArguments arguments, const ProgramEntryOptions& options)
+    : m_arguments(std::move(arguments))
+    , m_executableName(
+          options.executableName.isEmpty() ? QFileInfo(platform::executablePath()).fileName() : options.executableName)
+{
     // Without a runtime folder of ours the lock goes to the program's data folder.
-    std::optional<InstancePaths> prepared;
     if (options.instanceFolder.isEmpty()) {
-        prepared = InstancePaths::prepareForUser(
+        m_paths = InstancePaths::prepareForUser(
             options.productName, platform::dataHomePath() + QLatin1Char('/') + product::kFolder);
     } else {
-        prepared = InstancePaths::inFolder(options.productName, options.instanceFolder);
-        if (!prepared->prepareFolder())
-            prepared.reset();
+        m_paths = InstancePaths::inFolder(options.productName, options.instanceFolder);
+        if (!m_paths->prepareFolder())
+            m_paths.reset();
     }
-    const InstancePaths paths = prepared.value_or(InstancePaths());
+    m_lock = std::make_unique<InstanceLock>(m_paths.value_or(InstancePaths()).lockFile);
+}
 
-    // Declared first, released last: the socket file goes while the lock is still ours, so
-    // the removal can never hit the socket of an instance that starts after us.
-    InstanceLock lock(paths.lockFile);
+std::optional<int> ProgramEntry::handOverToListening()
+{
+    if (m_arguments.requests.isEmpty())
+        return std::nullopt;
+    if (m_paths && InstanceClient(m_paths->socketFile, m_executableName).isListening())
+        return sendRequests();
+    if (m_arguments.asksStatus())
+        return notRunning();
+    return std::nullopt;
+}
+
+int ProgramEntry::notRunning() const
+{
+    print(stdout, QStringLiteral("Mirevo is not running.\n"));
+    return kNotRunning;
+}
+
+std::optional<int> ProgramEntry::handOver()
+{
     // Without a usable folder there is no lock to take; running unguarded beats not running.
-    const InstanceLock::Result locked = prepared ? lock.tryAcquire() : InstanceLock::Result::Unavailable;
-    if (locked == InstanceLock::Result::AlreadyRunning) {
-        if (parsed.addFile)
-            InstanceClient(paths.socketFile, executableName).forwardPath(parsed.path);
-        return 0;
+    if (m_paths)
+        m_locked = m_lock->tryAcquire();
+    if (m_locked == InstanceLock::Result::AlreadyRunning) {
+        if (m_arguments.addFile)
+            InstanceClient(m_paths->socketFile, m_executableName).forwardPath(m_arguments.path);
+        return sendRequests();
     }
+    if (m_arguments.asksStatus())
+        return notRunning();
+    return std::nullopt;
+}
 
+int ProgramEntry::sendRequests() const
+{
+    using namespace instanceprotocol;
+    const InstanceClient client(m_paths->socketFile, m_executableName);
+    for (const InstanceRequest& request : m_arguments.requests) {
+        bool answered = false;
+        if (request.number == int(kCopyData)) {
+            answered = client.forwardPath(request.path);
+        } else if (request.number == int(kStatus)) {
+            const std::optional<QString> status = client.requestStatus();
+            if (status)
+                std::fputs(status->toLocal8Bit().constData(), stdout);
+            answered = status.has_value();
+        } else {
+            answered = client.sendMessage(request.number);
+        }
+        if (!answered) {
+            print(stderr, QStringLiteral("mirevo: Mirevo is running but did not answer; try again.\n"));
+            return kNotAnswered;
+        }
+    }
+    return m_arguments.refusedFiles ? kNotAnswered : 0;
+}
+
+int ProgramEntry::run(const MainWindowFactory& createMainWindow)
+{
     InstanceServer channel;
-    if (locked == InstanceLock::Result::Acquired)
-        channel.listen(paths.socketFile, executableName);
-    // The instance's own path comes first, ahead of any forwarded while the window is built.
-    if (parsed.addFile)
-        channel.deliverLocally(parsed.path);
+    if (m_locked == InstanceLock::Result::Acquired)
+        channel.listen(m_paths->socketFile, m_executableName);
+    // The instance's own requests come first, ahead of any forwarded while the window is built.
+    if (m_arguments.addFile)
+        channel.deliverLocally(int(instanceprotocol::kCopyData), m_arguments.path);
+    for (const InstanceRequest& request : m_arguments.requests)
+        channel.deliverLocally(request.number, request.path);
     // Declared before the window: a quit by signal still runs the window's own shutdown.
     const TerminationSignals quitOnSignal;
     const std::unique_ptr<QObject> mainWindow = createMainWindow(channel);
     channel.startDelivery();
     return QCoreApplication::exec();
+}
+
+int RunProgramEntry(
+    const QStringList& arguments, const MainWindowFactory& createMainWindow, const ProgramEntryOptions& options)
+{
+    ProgramArguments parsed = ProgramArguments::parse(arguments);
+    if (const std::optional<int> answered = AnswerWithoutInstance(parsed))
+        return *answered;
+    ProgramEntry entry(std::move(parsed), options);
+    if (const std::optional<int> handedOver = entry.handOverToListening())
+        return *handedOver;
+    if (const std::optional<int> handedOver = entry.handOver())
+        return *handedOver;
+    return entry.run(createMainWindow);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/base/Product.h"
+#include "platform/instance/InstanceLock.h"
+#include "platform/instance/InstancePaths.h"
+#include "shell/ProgramArguments.h"
 
 #include <QObject>
 #include <QString>
@@ -11,20 +14,6 @@
 #include <optional>
 
 class InstanceServer;
-
-// The command line of Mirevo: "-addfile" exactly (letter case counts) as the first argument
-// puts the process in forward mode with the second argument as the path (empty when
-// missing). "-updatefailed" with a package version is the updater starting Mirevo again after
-// it could not install that necessary release. Anything else is a normal start and the
-// arguments are ignored.
-struct ProgramArguments {
-    bool addFile = false;
-    QString path;
-    std::optional<int> failedUpdateVersion;
-
-    // `arguments` as QCoreApplication::arguments() gives them, the program first.
-    static ProgramArguments parse(const QStringList& arguments);
-};
 
 struct ProgramEntryOptions {
     // Names the instance lock and the socket: one instance per user and product.
@@ -39,22 +28,62 @@ struct ProgramEntryOptions {
 // Builds the main window of the first instance. It runs after the lock is taken and the
 // channel is listening; connect the channel's signals to the window here:
 //   copyDataReceived(QString path)  -> MyCopyDataMsg
-//   messageReceived(int number)     -> 1025 WMUpdatePicList, 1026/1027 nothing, 1028 WMUpdateLanguage
-// Messages that arrive while the window is being built wait and are delivered, in order,
-// right after this returns. The returned object lives until the event loop ends.
+//   messageReceived(int number)     -> 1025 WMUpdatePicList, 1026/1027 nothing, 1028 WMUpdateLanguage,
+//                                      2001..2007 the command-line verbs
+// and give the channel its status report. Messages that arrive while the window is being
+// built wait and are delivered, in order, right after this returns. The returned object
+// lives until the event loop ends.
 using MainWindowFactory = std::function<std::unique_ptr<QObject>(InstanceServer& channel)>;
 
-// The program entry. Call it once from main() after creating the application object and
-// return its result:
-//   - takes the per-user instance lock;
-//   - a second process forwards its "-addfile" path to the running instance (at most 11
-//     attempts 10 ms apart, dropped when not recognised) and returns 0 at once without
-//     building anything; without "-addfile" it returns 0 at once and tells no one;
-//   - the first process listens on the channel, builds the main window with the factory,
-//     hands its own "-addfile" path to it first, then runs the event loop and returns its
-//     exit code. The lock is held, and the socket kept, until this returns; SIGTERM, SIGINT
-//     and SIGHUP end the event loop like a quit, so the socket goes then too.
+// What needs no instance, no lock and no display: "--help" and "--version" print to
+// stdout, a mistake prints the usage to stderr, and the files of "--add" are checked (each
+// refused one is told on stderr). The exit code when nothing else is to happen: 0, 2 for a
+// mistake, ProgramEntry::kNotAnswered when "--add" has nothing left to add.
+std::optional<int> AnswerWithoutInstance(ProgramArguments& arguments);
+
+// The program entry, after AnswerWithoutInstance, in steps so that a process that only hands
+// its verbs over never needs a display:
+//   - handOverToListening(), before the application object exists: when the command line
+//     has verbs and an instance of this user listens, they are sent to it in order ("--status"
+//     prints its answer) and the exit code is returned; "--status" without a listening
+//     instance says Mirevo is not running. Nothing is locked here;
+//   - handOver(), once the application object exists, takes the per-user instance lock, as
+//     the program always has right before it listens. When another process is the instance,
+//     this one hands its command line over and ends: an "-addfile" path is forwarded (at most
+//     11 attempts 10 ms apart, dropped when not recognised), the verbs are sent; a plain start
+//     tells no one. Returns the exit code then, or nothing when this process is the instance;
+//   - run(): listens on the channel, builds the main window with the factory, hands it its
+//     own "-addfile" path or verbs first, then runs the event loop and returns its exit code.
+//     The lock is held, and the socket kept, until this object goes; SIGTERM, SIGINT and
+//     SIGHUP end the event loop like a quit, so the socket goes then too.
 // The caller decides the rest of its application object's behaviour (a tray program turns
 // off quitting on the last window closed, for example).
+class ProgramEntry {
+public:
+    // Exit codes besides 0 and 2 (a mistake on the command line).
+    static constexpr int kNotAnswered = 1; // also: a file of "--add" was refused
+    static constexpr int kNotRunning = 3; // "--status" without an instance
+
+    explicit ProgramEntry(ProgramArguments arguments, const ProgramEntryOptions& options = {});
+
+    std::optional<int> handOverToListening();
+    std::optional<int> handOver();
+    int run(const MainWindowFactory& createMainWindow);
+
+private:
+    // The requests in order; the exit code.
+    int sendRequests() const;
+    int notRunning() const;
+
+    ProgramArguments m_arguments;
+    QString m_executableName;
+    std::optional<InstancePaths> m_paths;
+    // Released last: the socket file goes while the lock is still ours, so the removal can
+    // never hit the socket of an instance that starts after us.
+    std::unique_ptr<InstanceLock> m_lock;
+    InstanceLock::Result m_locked = InstanceLock::Result::Unavailable;
+};
+
+// All steps in one, for a process whose application object exists already.
 int RunProgramEntry(
     const QStringList& arguments, const MainWindowFactory& createMainWindow, const ProgramEntryOptions& options = {});

@@ -14,11 +14,13 @@ namespace {
 
 using namespace instanceprotocol;
 
-// One peer: hello out, one frame in, an acknowledgement out. Any fault, or the deadline,
-// ends it without an answer.
+// One peer: hello out, one frame in, an acknowledgement (or for a request, the reply) out.
+// Any fault, or the deadline, ends it without an answer.
 class ChannelConnection : public QObject {
 public:
-    using Deliver = std::function<void(int number, const QString& path)>;
+    // A request passes its connection, to be answered through sendReply(); a message
+    // answered already passes nullptr.
+    using Deliver = std::function<void(ChannelConnection* connection, int number, const QString& path)>;
 
     ChannelConnection(int fd, const QByteArray& helloFrame, int deadlineMs, Deliver deliver, QObject* parent)
         : QObject(parent)
@@ -37,6 +39,12 @@ public:
         connect(m_socket, &QLocalSocket::errorOccurred, this, &ChannelConnection::drop);
         QTimer::singleShot(deadlineMs, this, &ChannelConnection::drop);
         m_socket->write(helloFrame);
+    }
+
+    void sendReply(const QByteArray& payload)
+    {
+        if (!m_dropped) // the deadline may have passed while the main thread made the reply
+            send(encodeFrame(kReply, payload));
     }
 
 private:
@@ -64,12 +72,22 @@ private:
             return drop();
         }
         m_answered = true;
+        if (frame.number == kStatus) {
+            // Answered by sendReply() once the main thread has made the text.
+            m_deliver(this, int(frame.number), path);
+            return;
+        }
         // The acknowledgement leaves before the main thread hears of the message: a receiver
         // that ends the program on it must not take the answer down with it.
-        m_socket->write(encodeFrame(kAck));
+        send(encodeFrame(kAck));
+        m_deliver(nullptr, int(frame.number), path);
+    }
+
+    void send(const QByteArray& frame)
+    {
+        m_socket->write(frame);
         m_socket->flush();
-        m_deliver(int(frame.number), path);
-        // The peer closes after reading the acknowledgement; "disconnected" then ends us.
+        // The peer closes after reading the answer; "disconnected" then ends us.
         m_socket->disconnectFromServer();
     }
 
@@ -137,6 +155,25 @@ void InstanceChannelListener::serve(int connectionFd)
     ++m_openConnections;
     auto* connection = new ChannelConnection(
         connectionFd, m_helloFrame, m_deadlineMs,
-        [this](int number, const QString& path) { emit received(number, path); }, this);
+        [this](ChannelConnection* waiting, int number, const QString& path) {
+            quint64 ticket = 0;
+            if (waiting) {
+                ticket = ++m_lastTicket;
+                m_waiting.emplace(ticket, waiting);
+                connect(waiting, &QObject::destroyed, this, [this, ticket] { m_waiting.erase(ticket); });
+            }
+            emit received(number, path, ticket);
+        },
+        this);
     connect(connection, &QObject::destroyed, this, [this] { --m_openConnections; });
+}
+
+void InstanceChannelListener::reply(quint64 ticket, const QByteArray& payload)
+{
+    const auto waiting = m_waiting.find(ticket);
+    if (waiting == m_waiting.end())
+        return;
+    auto* connection = static_cast<ChannelConnection*>(waiting->second);
+    m_waiting.erase(waiting);
+    connection->sendReply(payload);
 }

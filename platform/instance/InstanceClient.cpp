@@ -57,9 +57,9 @@ public:
         return true;
     }
 
-    std::optional<Frame> readFrame(const QDeadlineTimer& deadline)
+    std::optional<Frame> readFrame(const QDeadlineTimer& deadline, std::uint32_t maxPayload = kMaxPayload)
     {
-        FrameReader reader;
+        FrameReader reader(maxPayload);
         while (reader.state() == FrameReader::State::NeedMore) {
             if (!waitFor(POLLIN, deadline))
                 return std::nullopt;
@@ -113,17 +113,32 @@ bool InstanceClient::forwardPath(const QString& path) const
 
 bool InstanceClient::sendMessage(int number) const
 {
-    if (number < 0 || number == int(kCopyData) || !isClientMessage(std::uint32_t(number)))
+    if (number < 0 || number == int(kCopyData) || number == int(kStatus) || !isClientMessage(std::uint32_t(number)))
         return false;
     return deliver(number, QByteArray(), false);
 }
 
-bool InstanceClient::deliver(int number, const QByteArray& payload, bool recogniseName) const
+bool InstanceClient::isListening() const
+{
+    const ClientSocket socket(m_socketFile);
+    const auto serverUser = socket.isConnected() ? peerUserId(socket.descriptor()) : std::nullopt;
+    return serverUser && *serverUser == ::geteuid();
+}
+
+std::optional<QString> InstanceClient::requestStatus() const
+{
+    QByteArray reply;
+    if (!deliver(int(kStatus), QByteArray(), false, &reply))
+        return std::nullopt;
+    return decodePath(reply);
+}
+
+bool InstanceClient::deliver(int number, const QByteArray& payload, bool recogniseName, QByteArray* reply) const
 {
     const QDeadlineTimer total(kTotalTimeoutMs);
     for (int attempts = 1;; ++attempts) {
-        const QDeadlineTimer deadline(qMin<qint64>(kReplyTimeoutMs, total.remainingTime()));
-        switch (attempt(number, payload, recogniseName, deadline)) {
+        const QDeadlineTimer deadline(qMin<qint64>(reply ? kStatusTimeoutMs : kReplyTimeoutMs, total.remainingTime()));
+        switch (attempt(number, payload, recogniseName, deadline, reply)) {
         case Attempt::Delivered:
             return true;
         case Attempt::GiveUp:
@@ -131,14 +146,15 @@ bool InstanceClient::deliver(int number, const QByteArray& payload, bool recogni
         case Attempt::TryAgain:
             break;
         }
-        if (attempts >= kMaxAttempts || total.remainingTime() <= kPauseMs)
+        const bool patient = isVerb(std::uint32_t(number)) || number == int(kStatus);
+        if ((!patient && attempts >= kMaxAttempts) || total.remainingTime() <= kPauseMs)
             return false;
         QThread::msleep(kPauseMs);
     }
 }
 
 InstanceClient::Attempt InstanceClient::attempt(
-    int number, const QByteArray& payload, bool recogniseName, const QDeadlineTimer& deadline) const
+    int number, const QByteArray& payload, bool recogniseName, const QDeadlineTimer& deadline, QByteArray* reply) const
 {
     ClientSocket socket(m_socketFile);
     if (!socket.isConnected())
@@ -156,8 +172,15 @@ InstanceClient::Attempt InstanceClient::attempt(
     }
     if (!socket.writeAll(encodeFrame(std::uint32_t(number), payload), deadline))
         return Attempt::TryAgain;
-    // Once the message is out, a missing acknowledgement is not retried: the instance may
-    // already hold the path, and a path must not arrive twice.
+    // Once the message is out, a missing answer is not retried: the instance may already
+    // hold the path, and a path must not arrive twice.
+    if (reply) {
+        const auto answer = socket.readFrame(deadline, kMaxReplyPayload);
+        if (!answer || answer->number != kReply)
+            return Attempt::GiveUp;
+        *reply = answer->payload;
+        return Attempt::Delivered;
+    }
     const auto ack = socket.readFrame(deadline);
     return ack && ack->number == kAck ? Attempt::Delivered : Attempt::GiveUp;
 }

@@ -9,7 +9,26 @@ namespace instanceprotocol {
 
 bool isClientMessage(std::uint32_t number)
 {
-    return number == kCopyData || (number >= kUpdatePicList && number <= kUpdateLanguage);
+    return number == kCopyData || (number >= kUpdatePicList && number <= kUpdateLanguage) || isVerb(number)
+        || number == kStatus;
+}
+
+bool isVerb(std::uint32_t number)
+{
+    return number >= kNextPicture && number <= kOpenOptions;
+}
+
+QByteArray boundedUtf8(const QString& text, qsizetype maxBytes)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() <= maxBytes)
+        return bytes;
+    qsizetype end = maxBytes;
+    // Back over continuation bytes (10xxxxxx) to the start of the character that did not fit.
+    while (end > 0 && (static_cast<unsigned char>(bytes.at(end)) & 0xC0) == 0x80)
+        --end;
+    bytes.truncate(end);
+    return bytes;
 }
 
 QByteArray encodeFrame(std::uint32_t number, const QByteArray& payload)
@@ -41,7 +60,7 @@ FrameReader::State FrameReader::feed(const QByteArray& bytes)
     if (m_buffer.size() == 4 && m_bodyLength == 0) {
         // The length is judged before a single body byte is taken in.
         m_bodyLength = qFromLittleEndian<std::uint32_t>(m_buffer.constData());
-        if (m_bodyLength < 4 || m_bodyLength > 4 + kMaxPayload) {
+        if (m_bodyLength < 4 || m_bodyLength > 4 + m_maxPayload) {
             m_state = State::Invalid;
             return m_state;
         }

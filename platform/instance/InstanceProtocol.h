@@ -17,26 +17,50 @@
 // One exchange per connection:
 //   1. the server sends kHello whose payload is its executable's file name (UTF-8, no folder);
 //   2. the client sends one message: kCopyData (74) with the path as UTF-8 (no terminator),
-//      or one of 1025..1028 with an empty payload;
-//   3. the server answers kAck once the message is queued for the main thread, and closes.
+//      or one of 1025..1028, one of the command-line verbs 2001..2007 or kStatus (2008), all
+//      with an empty payload;
+//   3. the server answers kAck once the message is queued for the main thread, and closes;
+//      kStatus alone is answered instead with kReply, whose payload is the status text (UTF-8,
+//      "key: value" lines, at most kMaxReplyPayload bytes), once the main thread has made it.
 // Anything else (an unknown number, a payload where none belongs, a path that is not valid
 // UTF-8 or holds a NUL, a length out of range) ends the connection without an answer.
+// Client frames carry at most kMaxPayload bytes; only kReply may carry more.
 namespace instanceprotocol {
 
+// Server to client.
 constexpr std::uint32_t kHello = 1;
 constexpr std::uint32_t kAck = 2;
+constexpr std::uint32_t kReply = 3;
+
+// Client to server.
 constexpr std::uint32_t kCopyData = 74; // WM_COPYDATA: a forwarded path
 constexpr std::uint32_t kUpdatePicList = 1025; // WM_USER + 1
 constexpr std::uint32_t kDisplayInfo = 1026; // WM_USER + 2, reserved
 constexpr std::uint32_t kUpdateConfig = 1027; // WM_USER + 3, reserved
 constexpr std::uint32_t kUpdateLanguage = 1028; // WM_USER + 4
+// The command-line verbs, a range of their own well apart from the window messages.
+constexpr std::uint32_t kNextPicture = 2001;
+constexpr std::uint32_t kPreviousPicture = 2002;
+constexpr std::uint32_t kPause = 2003;
+constexpr std::uint32_t kResume = 2004;
+constexpr std::uint32_t kTogglePause = 2005;
+constexpr std::uint32_t kOpenManager = 2006;
+constexpr std::uint32_t kOpenOptions = 2007;
+constexpr std::uint32_t kStatus = 2008;
 
 constexpr std::uint32_t kHeaderSize = 8;
 // PATH_MAX: a longer path names no file, and the executable name in kHello is far shorter.
 constexpr std::uint32_t kMaxPayload = 4096;
+// The status text holds a path of up to PATH_MAX bytes, a catalog name and a few short lines.
+constexpr std::uint32_t kMaxReplyPayload = 16384;
 
 // True for the numbers a client may send.
 bool isClientMessage(std::uint32_t number);
+// True for the command-line verbs 2001..2007 (kStatus is a request, not a verb).
+bool isVerb(std::uint32_t number);
+
+// `text` as UTF-8 cut to at most `maxBytes` without splitting a character.
+QByteArray boundedUtf8(const QString& text, qsizetype maxBytes);
 
 QByteArray encodeFrame(std::uint32_t number, const QByteArray& payload = QByteArray());
 
@@ -51,6 +75,11 @@ class FrameReader {
 public:
     enum class State { NeedMore, Complete, Invalid };
 
+    explicit FrameReader(std::uint32_t maxPayload = kMaxPayload)
+        : m_maxPayload(maxPayload)
+    {
+    }
+
     // How many more bytes the frame needs (0 once complete or invalid).
     qsizetype bytesWanted() const;
     // Feeds at most bytesWanted() bytes; extra bytes make the frame invalid.
@@ -59,6 +88,7 @@ public:
     const Frame& frame() const { return m_frame; }
 
 private:
+    std::uint32_t m_maxPayload;
     QByteArray m_buffer;
     std::uint32_t m_bodyLength = 0;
     Frame m_frame;

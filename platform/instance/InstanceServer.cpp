@@ -48,7 +48,7 @@ bool InstanceServer::listen(const QString& socketFile, const QString& announcedN
     m_socketDevice = info.st_dev;
     m_socketInode = info.st_ino;
 
-    auto* listener = new InstanceChannelListener(fd,
+    auto* listener = m_listener = new InstanceChannelListener(fd,
         instanceprotocol::encodeFrame(instanceprotocol::kHello, announcedName.toUtf8()), kConnectionDeadlineMs,
         kMaxConnections);
     listener->moveToThread(&m_thread);
@@ -63,33 +63,43 @@ void InstanceServer::startDelivery()
 {
     m_delivering = true;
     const auto pending = std::exchange(m_pending, {});
-    for (const auto& [number, path] : pending)
-        emitMessage(number, path);
+    for (const Message& message : pending)
+        emitMessage(message);
 }
 
-void InstanceServer::deliverLocally(const QString& path)
+void InstanceServer::deliverLocally(int number, const QString& path)
 {
-    receive(int(instanceprotocol::kCopyData), path);
+    receive(number, path, 0);
 }
 
-void InstanceServer::receive(int number, const QString& path)
+void InstanceServer::receive(int number, const QString& path, quint64 ticket)
 {
     if (m_delivering) {
-        emitMessage(number, path);
+        emitMessage({ number, path, ticket });
     } else if (m_pending.size() < size_t(kMaxPending)) {
-        m_pending.emplace_back(number, path);
+        m_pending.push_back({ number, path, ticket });
     } else if (!std::exchange(m_warnedFull, true)) {
         qCWarning(lcPlatform) << "More than" << kMaxPending
                               << "messages wait for the main window; later ones are dropped";
     }
 }
 
-void InstanceServer::emitMessage(int number, const QString& path)
+void InstanceServer::emitMessage(const Message& message)
 {
-    if (number == int(instanceprotocol::kCopyData))
-        emit copyDataReceived(path);
-    else
-        emit messageReceived(number);
+    using namespace instanceprotocol;
+    if (message.number == int(kStatus)) {
+        if (message.ticket == 0 || !m_listener)
+            return;
+        const QByteArray text = boundedUtf8(m_statusReport ? m_statusReport() : QString(), kMaxReplyPayload);
+        // Posted to the listener's thread; dropped there if the listener has gone meanwhile.
+        QMetaObject::invokeMethod(
+            m_listener, [listener = m_listener, ticket = message.ticket, text] { listener->reply(ticket, text); },
+            Qt::QueuedConnection);
+    } else if (message.number == int(kCopyData)) {
+        emit copyDataReceived(message.path);
+    } else {
+        emit messageReceived(message.number);
+    }
 }
 
 void InstanceServer::stop()
@@ -98,6 +108,7 @@ void InstanceServer::stop()
         return;
     m_thread.quit();
     m_thread.wait(); // the listener, which owns the descriptor, is deleted on the way out
+    m_listener = nullptr;
     m_listenFd = -1;
     // Only our own socket file goes; a file that replaced it is someone else's.
     const QByteArray path = QFile::encodeName(m_socketFile);

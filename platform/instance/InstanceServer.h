@@ -4,8 +4,8 @@
 #include <QString>
 #include <QThread>
 
+#include <functional>
 #include <sys/types.h>
-#include <utility>
 #include <vector>
 
 class InstanceChannelListener;
@@ -42,27 +42,40 @@ public:
 
     // Emits what waited and everything that arrives later.
     void startDelivery();
-    // Hands a path to the receiver as if it had come over the channel (the instance's own
-    // "-addfile" path).
-    void deliverLocally(const QString& path);
+    // Hands a message to the receiver as if it had come over the channel (the instance's own
+    // "-addfile" path, or the verbs of the command line that started it).
+    void deliverLocally(int number, const QString& path = QString());
+
+    // Makes the text a kStatus request is answered with, on this object's thread, in turn
+    // with the other messages. Without it the answer is empty.
+    void setStatusReport(std::function<QString()> report) { m_statusReport = std::move(report); }
 
 signals:
     // Message 74 (WM_COPYDATA): a path forwarded by a starting process.
     void copyDataReceived(const QString& path);
-    // Messages 1025 to 1028 from any process of this user.
+    // Messages 1025 to 1028 and the command-line verbs 2001 to 2007 from any process of
+    // this user.
     void messageReceived(int number);
 
 private:
-    void receive(int number, const QString& path);
-    void emitMessage(int number, const QString& path);
+    struct Message {
+        int number;
+        QString path;
+        quint64 ticket; // the request waiting for a reply; 0 for none
+    };
+
+    void receive(int number, const QString& path, quint64 ticket);
+    void emitMessage(const Message& message);
     void stop();
 
     QThread m_thread;
+    InstanceChannelListener* m_listener = nullptr;
     int m_listenFd = -1;
     QString m_socketFile;
     dev_t m_socketDevice = 0;
     ino_t m_socketInode = 0;
     bool m_delivering = false;
     bool m_warnedFull = false;
-    std::vector<std::pair<int, QString>> m_pending;
+    std::vector<Message> m_pending;
+    std::function<QString()> m_statusReport;
 };

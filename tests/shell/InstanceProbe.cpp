@@ -1,7 +1,8 @@
 // A stand-in for Mirevo that runs the real program entry with a minimal main window: it
 // appends one line per event to the file named by INSTANCE_PROBE_LOG ("instance <pid>" when
-// it becomes the instance, "path <path>" for message 74, "message <n>" for 1025-1028) and
-// quits on message 1027. INSTANCE_PROBE_BUILD_MS makes building the window take that long.
+// it becomes the instance, "path <path>" for message 74, "message <n>" for 1025-1028 and the
+// verbs) and quits on message 1027; its status is the number of messages it took.
+// INSTANCE_PROBE_BUILD_MS makes building the window take that long.
 
 #include "platform/instance/InstanceServer.h"
 #include "shell/uProgramEntry.h"
@@ -35,11 +36,14 @@ int main(int argc, char** argv)
         record(QStringLiteral("instance %1").arg(QCoreApplication::applicationPid()));
         QObject::connect(&channel, &InstanceServer::copyDataReceived, window.get(),
             [](const QString& path) { record(QStringLiteral("path ") + path); });
+        static int messages = 0;
         QObject::connect(&channel, &InstanceServer::messageReceived, window.get(), [](int number) {
+            ++messages;
             record(QStringLiteral("message %1").arg(number));
             if (number == 1027)
                 QCoreApplication::quit();
         });
+        channel.setStatusReport([] { return QStringLiteral("messages: %1\n").arg(messages); });
         QThread::msleep(qEnvironmentVariableIntValue("INSTANCE_PROBE_BUILD_MS"));
         return window;
     });

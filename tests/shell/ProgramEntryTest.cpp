@@ -37,6 +37,85 @@ TEST(ProgramArgumentsTest, AddFileIsExactAndFirst)
     EXPECT_FALSE(parse({ "-AddFile", "/a.jpg" }).addFile);
     EXPECT_FALSE(parse({ "-ADDFILE", "/a.jpg" }).addFile);
     EXPECT_FALSE(parse({ "/a.jpg", "-addfile", "/b.jpg" }).addFile);
+    EXPECT_TRUE(parse({ "-addfile", "--next" }).requests.isEmpty()) << "the old form takes the rest as it is";
+}
+
+TEST(ProgramArgumentsTest, VerbsBecomeRequestsInTheirOrder)
+{
+    using Kind = ProgramArguments::Kind;
+    const struct {
+        QStringList arguments;
+        QList<InstanceRequest> requests;
+    } cases[] = {
+        { {}, {} },
+        { { "--next" }, { { 2001, {} } } },
+        { { "--previous", "--next" }, { { 2002, {} }, { 2001, {} } } },
+        { { "--pause", "--resume", "--toggle-pause" }, { { 2003, {} }, { 2004, {} }, { 2005, {} } } },
+        { { "--manager", "--options", "--status" }, { { 2006, {} }, { 2007, {} }, { 2008, {} } } },
+        { { "--add", "a.jpg", "/b c.png" }, { { 74, "a.jpg" }, { 74, "/b c.png" } } },
+        { { "--next", "--add", "a.jpg", "--status" }, { { 2001, {} }, { 74, "a.jpg" }, { 2008, {} } } },
+        { { "--add", "--", "-odd.jpg" }, { { 74, "-odd.jpg" } } },
+    };
+    for (const auto& c : cases) {
+        const ProgramArguments parsed = ProgramArguments::parse(QStringList { "/usr/lib/mirevo/Mirevo" } + c.arguments);
+        EXPECT_EQ(parsed.kind, Kind::Start) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(parsed.requests, c.requests) << c.arguments.join(' ').toStdString();
+        EXPECT_FALSE(parsed.addFile);
+    }
+}
+
+TEST(ProgramArgumentsTest, HelpVersionAndMistakes)
+{
+    using Kind = ProgramArguments::Kind;
+    const struct {
+        QStringList arguments;
+        Kind kind;
+    } cases[] = {
+        { { "--help" }, Kind::Help },
+        { { "--next", "--help" }, Kind::Help },
+        { { "--version" }, Kind::Version },
+        { { "--bogus" }, Kind::Invalid },
+        { { "-n" }, Kind::Invalid },
+        { { "-AddFile", "/a.jpg" }, Kind::Invalid },
+        { { "/a.jpg" }, Kind::Invalid },
+        { { "--next", "/a.jpg" }, Kind::Invalid },
+        { { "--add" }, Kind::Invalid },
+        { { "--next=3" }, Kind::Invalid },
+    };
+    for (const auto& c : cases) {
+        const ProgramArguments parsed = ProgramArguments::parse(QStringList { "Mirevo" } + c.arguments);
+        EXPECT_EQ(parsed.kind, c.kind) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(parsed.error.isEmpty(), c.kind != Kind::Invalid) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(parsed.requests.isEmpty());
+    }
+    const QString usage = ProgramArguments::usage();
+    for (const char* verb : { "--next", "--previous", "--pause", "--resume", "--toggle-pause", "--manager", "--options",
+             "--status", "--add FILE...", "--help", "--version" })
+        EXPECT_TRUE(usage.contains(QLatin1String(verb))) << verb;
+}
+
+TEST(ProgramArgumentsTest, AddedFilesMustExistAndNotBeFolders)
+{
+    TempHome home;
+    const QString picture = home.root() + "/p.jpg";
+    TempHome::writeFile(picture, "jpeg");
+    ProgramArguments arguments = ProgramArguments::parse(
+        { "Mirevo", "--next", "--add", picture, home.root() + "/missing.jpg", home.root(), "--status" });
+    const QStringList refused = CheckAddedFiles(arguments);
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_TRUE(refused[0].startsWith(home.root() + "/missing.jpg: no such file")) << refused[0].toStdString();
+    EXPECT_TRUE(refused[1].startsWith(home.root() + ": is a folder")) << refused[1].toStdString();
+    EXPECT_TRUE(arguments.refusedFiles);
+    EXPECT_EQ(arguments.requests, (QList<InstanceRequest> { { 2001, {} }, { 74, picture }, { 2008, {} } }));
+
+    // A relative path is made absolute: the instance runs in a folder of its own.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home.root()));
+    ProgramArguments relative = ProgramArguments::parse({ "Mirevo", "--add", "p.jpg" });
+    EXPECT_TRUE(CheckAddedFiles(relative).isEmpty());
+    QDir::setCurrent(before);
+    EXPECT_FALSE(relative.refusedFiles);
+    EXPECT_EQ(relative.requests, (QList<InstanceRequest> { { 74, picture } }));
 }
 
 // The updater starts Mirevo again with "-updatefailed <version>" after a necessary release
@@ -85,6 +164,29 @@ protected:
     }
 
     static QString probe() { return QCoreApplication::applicationDirPath() + QStringLiteral("/instance-probe"); }
+
+    struct Finished {
+        int exitCode = -1;
+        QString output;
+        QString error;
+    };
+    // Runs a probe to its end, keeping what it printed.
+    Finished runToEnd(const QStringList& arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("INSTANCE_PROBE_LOG"), logFile);
+        process.setProcessEnvironment(environment);
+        process.start(probe(), arguments);
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "hung: " << arguments.join(' ').toStdString();
+        }
+        return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError()) };
+    }
 
     QStringList log() const
     {
@@ -186,14 +288,77 @@ TEST_F(ProgramEntryTest, SecondStartForwardsItsPathAndEndsWithinASecond)
     EXPECT_EQ(linesStartingWith("path "), (QStringList { "path /own.jpg", "path /second.jpg" }));
 }
 
-TEST_F(ProgramEntryTest, AddFileInOtherLetterCaseIsANormalStart)
+// "-addfile" in another letter case is an unknown option now: told, and nothing starts.
+TEST_F(ProgramEntryTest, MistakesAreToldAndStartNothing)
 {
-    QProcess* instance = start({ "-AddFile", "/first.jpg" });
+    QProcess* instance = start({});
     ASSERT_TRUE(waitForInstances(1));
-    QProcess* second = start({ "-ADDFILE", "/second.jpg" });
-    ASSERT_TRUE(second->waitForFinished(5000));
+    for (const QStringList& arguments : { QStringList { "-AddFile", "/second.jpg" }, QStringList { "--bogus" } }) {
+        const Finished second = runToEnd(arguments);
+        EXPECT_EQ(second.exitCode, 2);
+        EXPECT_TRUE(second.error.contains("Usage: mirevo")) << second.error.toStdString();
+        EXPECT_TRUE(second.output.isEmpty());
+    }
     quitInstance(instance);
     EXPECT_TRUE(linesStartingWith("path ").isEmpty()) << log().join('\n').toStdString();
+    EXPECT_EQ(linesStartingWith("instance ").size(), 1);
+}
+
+TEST_F(ProgramEntryTest, VerbsGoToTheRunningInstanceInTheirOrderAndStatusPrintsItsAnswer)
+{
+    QProcess* instance = start({});
+    ASSERT_TRUE(waitForInstances(1));
+    const Finished verbs = runToEnd({ "--next", "--pause", "--status" });
+    EXPECT_EQ(verbs.exitCode, 0);
+    EXPECT_EQ(verbs.output, "messages: 2\n");
+    const Finished status = runToEnd({ "--status" });
+    EXPECT_EQ(status.exitCode, 0);
+    EXPECT_EQ(status.output, "messages: 2\n");
+    quitInstance(instance);
+    EXPECT_EQ(linesStartingWith("message "), (QStringList { "message 2001", "message 2003", "message 1027" }));
+}
+
+TEST_F(ProgramEntryTest, AddTellsWhatItRefusesAndForwardsTheRest)
+{
+    const QString picture = home.root() + "/p.jpg";
+    TempHome::writeFile(picture, "jpeg");
+    QProcess* instance = start({});
+    ASSERT_TRUE(waitForInstances(1));
+    const Finished added = runToEnd({ "--add", picture, home.root() + "/missing.jpg", home.root() });
+    EXPECT_EQ(added.exitCode, 1);
+    EXPECT_TRUE(added.error.contains("missing.jpg: no such file")) << added.error.toStdString();
+    EXPECT_TRUE(added.error.contains("is a folder")) << added.error.toStdString();
+    const Finished nothing = runToEnd({ "--add", home.root() + "/missing.jpg" });
+    EXPECT_EQ(nothing.exitCode, 1);
+    ASSERT_TRUE(waitForLog([&](const QStringList& lines) { return lines.contains("path " + picture); }));
+    quitInstance(instance);
+    EXPECT_EQ(linesStartingWith("path "), QStringList { "path " + picture });
+}
+
+TEST_F(ProgramEntryTest, WithoutAnInstanceStatusSaysSoAndAVerbStartsOne)
+{
+    const Finished status = runToEnd({ "--status" });
+    EXPECT_EQ(status.exitCode, 3);
+    EXPECT_EQ(status.output, "Mirevo is not running.\n");
+    EXPECT_TRUE(log().isEmpty());
+
+    QProcess* instance = start({ "--next" }, probe(), 300);
+    const qint64 pid = instance->processId();
+    ASSERT_TRUE(waitForLog([](const QStringList& lines) { return lines.contains("message 2001"); }));
+    EXPECT_EQ(runToEnd({ "--status" }).output, "messages: 1\n");
+    quitInstance(instance);
+    EXPECT_EQ(log(), (QStringList { QStringLiteral("instance %1").arg(pid), "message 2001", "message 1027" }));
+}
+
+TEST_F(ProgramEntryTest, HelpAndVersionNeedNoInstance)
+{
+    const Finished help = runToEnd({ "--help" });
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.output.startsWith("Usage: mirevo")) << help.output.toStdString();
+    const Finished version = runToEnd({ "--version" });
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.output.startsWith("Mirevo ")) << version.output.toStdString();
+    EXPECT_TRUE(log().isEmpty());
 }
 
 TEST_F(ProgramEntryTest, CopyUnderAnotherNameIsNotRecognised)

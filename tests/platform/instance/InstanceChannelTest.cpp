@@ -10,9 +10,12 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QtEndian>
 
 #include <cstring>
+#include <future>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -96,8 +99,106 @@ TEST_F(InstanceChannelTest, MessagesComeFromAnyExecutableOfTheUser)
 
 TEST_F(InstanceChannelTest, ClientSendsNoOtherNumbers)
 {
-    for (const int number : { -1, 0, 74, 1024, 1029 })
+    for (const int number : { -1, 0, 74, 1024, 1029, 2000, 2008, 2009 })
         EXPECT_FALSE(client().sendMessage(number)) << number;
+}
+
+TEST_F(InstanceChannelTest, VerbsArriveInOrderFromAnyExecutableOfTheUser)
+{
+    for (const std::uint32_t number : { kNextPicture, kPause, kOpenManager, kOpenOptions, kPreviousPicture })
+        EXPECT_TRUE(client(QStringLiteral("some-tool")).sendMessage(int(number))) << number;
+    ASSERT_TRUE(processUntil([&] { return messages.size() == 5; }));
+    EXPECT_EQ(messages, (QList<int> { 2001, 2003, 2006, 2007, 2002 }));
+}
+
+TEST_F(InstanceChannelTest, AVerbWaitsForAFreeConnectionWhereAPathGivesUp)
+{
+    std::vector<std::unique_ptr<RawPeer>> busy;
+    for (int i = 0; i < InstanceServer::kMaxConnections; ++i) {
+        busy.push_back(std::make_unique<RawPeer>(socketFile));
+        ASSERT_EQ(busy.back()->read(14, 1000).size(), 14); // greeted: it holds a connection
+    }
+    EXPECT_FALSE(client().forwardPath(QStringLiteral("/a.jpg"))); // eleven attempts, all turned away
+    auto verb = std::async(std::launch::async, [this] { return client().sendMessage(int(kNextPicture)); });
+    QThread::msleep(300);
+    busy.clear();
+    ASSERT_TRUE(processUntil([&] { return verb.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_TRUE(verb.get());
+    ASSERT_TRUE(processUntil([&] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages, QList<int> { 2001 });
+    EXPECT_TRUE(paths.isEmpty());
+}
+
+// The client waits for its answer, so it runs beside the main thread that makes it.
+TEST_F(InstanceChannelTest, StatusIsMadeByTheMainThreadInTurnWithTheMessages)
+{
+    server.setStatusReport([this] { return QStringLiteral("seen: %1\n").arg(messages.size()); });
+    auto answer = std::async(std::launch::async, [this] {
+        client(QStringLiteral("some-tool")).sendMessage(int(kNextPicture));
+        client(QStringLiteral("some-tool")).sendMessage(int(kPreviousPicture));
+        return client(QStringLiteral("some-tool")).requestStatus();
+    });
+    ASSERT_TRUE(processUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(answer.get(), QStringLiteral("seen: 2\n"));
+    EXPECT_EQ(messages, (QList<int> { 2001, 2002 }));
+}
+
+TEST_F(InstanceChannelTest, StatusReplyIsBoundedAndEmptyWithoutAReport)
+{
+    const auto ask = [this] {
+        auto answer = std::async(std::launch::async, [this] { return client().requestStatus(); });
+        processUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        return answer.get();
+    };
+    EXPECT_EQ(ask(), QString());
+    server.setStatusReport([] { return QString(kMaxReplyPayload + 10, QLatin1Char('x')); });
+    EXPECT_EQ(ask(), QString(kMaxReplyPayload, QLatin1Char('x')));
+}
+
+TEST_F(InstanceChannelTest, StatusReplyIsAFrameOfItsOwn)
+{
+    server.setStatusReport([] { return QStringLiteral("paused: no\n"); });
+    RawPeer peer(socketFile);
+    ASSERT_TRUE(peer.isConnected());
+    peer.read(14, 1000);
+    peer.send(encodeFrame(kStatus));
+    const QByteArray expected = encodeFrame(kReply, "paused: no\n");
+    QByteArray reply;
+    ASSERT_TRUE(processUntil(
+        [&] { return (reply += peer.read(expected.size() - reply.size(), 10)).size() == expected.size(); }));
+    EXPECT_EQ(reply, expected);
+    EXPECT_GE(peer.waitForClose(1000), 0);
+}
+
+// A status asked while the window is still being built waits for it; a peer that gave up by
+// then is not answered, and nothing else suffers.
+TEST(InstanceChannelDeliveryTest, StatusForAPeerThatLeftIsDropped)
+{
+    TempHome home;
+    const QString socketFile = home.runtimeDir() + "/status.socket";
+    InstanceServer server;
+    ASSERT_TRUE(server.listen(socketFile, kServerName));
+    int reports = 0;
+    server.setStatusReport([&reports] {
+        ++reports;
+        return QStringLiteral("paused: no\n");
+    });
+    {
+        RawPeer peer(socketFile);
+        ASSERT_TRUE(peer.isConnected());
+        peer.read(14, 1000);
+        peer.send(encodeFrame(kStatus));
+        EXPECT_EQ(peer.read(8, 300), QByteArray());
+    }
+    QDeadlineTimer wait(300);
+    while (!wait.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    server.startDelivery();
+    EXPECT_EQ(reports, 1);
+    QDeadlineTimer settle(200);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(InstanceClient(socketFile, kServerName).forwardPath(QStringLiteral("/after.jpg")));
 }
 
 TEST_F(InstanceChannelTest, EmptyPathIsForwardedLikeAnyOther)
@@ -167,7 +268,8 @@ TEST_F(InstanceChannelTest, PathsUpToPathMaxAreForwardedAndLongerOnesRefused)
 TEST_F(InstanceChannelTest, UnknownNumbersBadTextAndStrayPayloadsAreDropped)
 {
     const QList<QByteArray> frames { encodeFrame(1024), encodeFrame(kHello, "mirevo"), encodeFrame(kAck),
-        encodeFrame(kCopyData, "/a\xFF.jpg"), encodeFrame(kUpdatePicList, "x") };
+        encodeFrame(kCopyData, "/a\xFF.jpg"), encodeFrame(kUpdatePicList, "x"), encodeFrame(kNextPicture, "x"),
+        encodeFrame(kStatus, "x"), encodeFrame(kReply, "x") };
     for (const QByteArray& frame : frames) {
         RawPeer peer(socketFile);
         ASSERT_TRUE(peer.isConnected());
@@ -268,7 +370,7 @@ TEST(InstanceChannelDeliveryTest, MessagesWaitForTheReceiverAndKeepTheirOrder)
     QStringList events;
     QObject::connect(&server, &InstanceServer::copyDataReceived, [&](const QString& path) { events << path; });
     QObject::connect(&server, &InstanceServer::messageReceived, [&](int number) { events << QString::number(number); });
-    server.deliverLocally(QStringLiteral("/own.jpg"));
+    server.deliverLocally(int(instanceprotocol::kCopyData), QStringLiteral("/own.jpg"));
     EXPECT_TRUE(InstanceClient(socketFile, kServerName).forwardPath(QStringLiteral("/first.jpg")));
     EXPECT_TRUE(InstanceClient(socketFile, kServerName).sendMessage(1025));
     QDeadlineTimer wait(200);
@@ -278,7 +380,7 @@ TEST(InstanceChannelDeliveryTest, MessagesWaitForTheReceiverAndKeepTheirOrder)
 
     server.startDelivery();
     EXPECT_EQ(events, (QStringList { "/own.jpg", "/first.jpg", "1025" }));
-    server.deliverLocally(QStringLiteral("/later.jpg"));
+    server.deliverLocally(int(instanceprotocol::kCopyData), QStringLiteral("/later.jpg"));
     EXPECT_EQ(events.last(), QStringLiteral("/later.jpg"));
 }
 
@@ -290,7 +392,7 @@ TEST(InstanceChannelDeliveryTest, AtMostTenThousandMessagesWaitForTheReceiver)
     int delivered = 0;
     QObject::connect(&server, &InstanceServer::copyDataReceived, [&](const QString&) { ++delivered; });
     for (int i = 0; i < InstanceServer::kMaxPending + 5; ++i)
-        server.deliverLocally(QStringLiteral("/p%1.jpg").arg(i));
+        server.deliverLocally(int(instanceprotocol::kCopyData), QStringLiteral("/p%1.jpg").arg(i));
     server.startDelivery();
     EXPECT_EQ(delivered, InstanceServer::kMaxPending);
 }

@@ -58,10 +58,40 @@ TEST(InstanceProtocolTest, ReaderRefusesMoreBytesThanItAskedFor)
 
 TEST(InstanceProtocolTest, OnlyTheProgramsMessagesComeFromClients)
 {
-    for (const std::uint32_t number : { 74u, 1025u, 1026u, 1027u, 1028u })
+    for (const std::uint32_t number : { 74u, 1025u, 1026u, 1027u, 1028u, 2001u, 2007u, 2008u })
         EXPECT_TRUE(isClientMessage(number)) << number;
-    for (const std::uint32_t number : { 0u, 1u, 2u, 73u, 75u, 1024u, 1029u, 0xFFFFFFFFu })
+    for (const std::uint32_t number : { 0u, 1u, 2u, 3u, 73u, 75u, 1024u, 1029u, 2000u, 2009u, 0xFFFFFFFFu })
         EXPECT_FALSE(isClientMessage(number)) << number;
+}
+
+TEST(InstanceProtocolTest, VerbsAreTheirOwnRangeAndStatusIsARequest)
+{
+    for (std::uint32_t number = kNextPicture; number <= kOpenOptions; ++number)
+        EXPECT_TRUE(isVerb(number)) << number;
+    for (const std::uint32_t number : { 74u, 1025u, 1028u, 2000u, kStatus })
+        EXPECT_FALSE(isVerb(number)) << number;
+}
+
+// A reply may be larger than what a client sends, but is bounded too.
+TEST(InstanceProtocolTest, ReaderTakesItsOwnBound)
+{
+    FrameReader reply(kMaxReplyPayload);
+    const QByteArray text(kMaxReplyPayload, 'x');
+    const QByteArray frame = encodeFrame(kReply, text);
+    EXPECT_EQ(reply.feed(frame.left(4)), FrameReader::State::NeedMore);
+    EXPECT_EQ(reply.feed(frame.mid(4)), FrameReader::State::Complete);
+    EXPECT_EQ(reply.frame().payload, text);
+    FrameReader tooLong(kMaxReplyPayload);
+    EXPECT_EQ(tooLong.feed(header(4 + kMaxReplyPayload + 1, kReply).left(4)), FrameReader::State::Invalid);
+}
+
+TEST(InstanceProtocolTest, BoundedUtf8NeverSplitsACharacter)
+{
+    const QString text = QStringLiteral("ab中");
+    EXPECT_EQ(boundedUtf8(text, 5), text.toUtf8());
+    EXPECT_EQ(boundedUtf8(text, 4), QByteArray("ab"));
+    EXPECT_EQ(boundedUtf8(text, 2), QByteArray("ab"));
+    EXPECT_EQ(boundedUtf8(text, 0), QByteArray());
 }
 
 TEST(InstanceProtocolTest, PathsMustBeCleanUtf8)

@@ -1,0 +1,122 @@
+#include "shell/MainVerbs.h"
+
+#include "engine/uWallPaper.h"
+#include "library/CatalogStore.h"
+#include "library/uLocalSQLitePicFile.h"
+#include "manager/uFmImageManager.h"
+#include "options/uFmOptions.h"
+#include "platform/instance/InstanceProtocol.h"
+#include "shell/LongIntervalTimer.h"
+#include "shell/TrayMenu.h"
+#include "shell/UFmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace instanceprotocol;
+
+// Opens a dialog the way its menu item does, or brings it forward when it is open already.
+// Queued: the dialog runs its own loop, and the messages behind this one must not wait for
+// it to close.
+template <typename Dialog> void openOnce(TFmMain& main, QAction* command)
+{
+    QTimer::singleShot(0, &main, [command] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<Dialog*>(window) && window->isVisible()) {
+                window->raise();
+                window->activateWindow();
+                return;
+            }
+        }
+        command->trigger();
+    });
+}
+
+void setChangingAutomatically(QAction* changeAuto, bool on)
+{
+    if (changeAuto->isChecked() != on)
+        changeAuto->trigger(); // toggles the check and runs the menu's handler
+}
+
+QString catalogInUse(TFmMain& main)
+{
+    if (!main.wallPaper())
+        return {};
+    const QString id = main.wallPaper()->picFile().CurCatalogID();
+    try {
+        for (const CatalogEntry& catalog : CatalogStore(main.connection()).catalogs()) {
+            if (catalog.id == id)
+                return catalog.name;
+        }
+    } catch (const std::exception&) {
+        // A library that cannot be read names no catalog; the rest of the status still helps.
+    }
+    return {};
+}
+
+QString nextChange(TFmMain& main)
+{
+    const qint64 remaining = main.TimerCwp().remaining();
+    if (remaining < 0)
+        return QStringLiteral("none");
+    const QDateTime at = QDateTime::currentDateTime().addMSecs(remaining);
+    return at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+QString visibleWindows()
+{
+    QStringList names;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            names.append(window->objectName());
+    }
+    names.sort();
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+bool RunCommandVerb(TFmMain& main, int number)
+{
+    TTrayMenu& menu = main.trayMenu();
+    switch (std::uint32_t(number)) {
+    case kNextPicture:
+        menu.mnuNextPic->trigger();
+        return true;
+    case kPreviousPicture:
+        menu.mnuPrevPic->trigger();
+        return true;
+    case kPause:
+        setChangingAutomatically(menu.mnuChangeAuto, false);
+        return true;
+    case kResume:
+        setChangingAutomatically(menu.mnuChangeAuto, true);
+        return true;
+    case kTogglePause:
+        menu.mnuChangeAuto->trigger();
+        return true;
+    case kOpenManager:
+        openOnce<TFmImagesManger>(main, menu.actImgManager);
+        return true;
+    case kOpenOptions:
+        openOnce<TFmOptions>(main, menu.actOptions);
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString CommandLineStatus(TFmMain& main)
+{
+    const QString path = main.wallPaper() ? main.wallPaper()->CurrentPicFileName() : QString();
+    const bool paused = !main.trayMenu().mnuChangeAuto->isChecked();
+    return QStringLiteral("path: %1\ncatalog: %2\npaused: %3\nnext change: %4\nwindows: %5\n")
+        .arg(path, catalogInUse(main), paused ? QStringLiteral("yes") : QStringLiteral("no"), nextChange(main),
+            visibleWindows());
+}

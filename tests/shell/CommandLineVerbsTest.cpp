@@ -1,0 +1,218 @@
+// The command-line verbs against the built Mirevo, as a script or a key binding uses them.
+#include "tests/shell/MirevoProcessTest.h"
+#include "tests/support/XvfbServer.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace mirevoprocess;
+
+class CommandLineVerbs : public MirevoProcessTest {
+protected:
+    // "--status" as key and value; empty when it failed.
+    QMap<QString, QString> status()
+    {
+        const Finished answer = run({ QStringLiteral("--status") });
+        EXPECT_EQ(answer.exitCode, 0) << answer.error.toStdString();
+        QMap<QString, QString> values;
+        for (const QString& line : answer.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const qsizetype colon = line.indexOf(QStringLiteral(": "));
+            if (colon > 0)
+                values.insert(line.left(colon), line.mid(colon + 2));
+            else if (line.endsWith(QLatin1Char(':')))
+                values.insert(line.chopped(1), QString());
+        }
+        return values;
+    }
+    QStringList openWindows() { return status().value(QStringLiteral("windows")).split(QStringLiteral(", ")); }
+    QString picture(int n) const { return home.appPath() + QStringLiteral("wallpaper/%1.jpg").arg(n); }
+};
+
+TEST_F(CommandLineVerbs, NextThenPreviousComeBackToTheSamePicture)
+{
+    ASSERT_TRUE(startInstance());
+    ASSERT_TRUE(waitFor([&] { return !appliedWallpaper().isEmpty(); }, 10000));
+    const QString first = appliedWallpaper();
+    EXPECT_EQ(status().value(QStringLiteral("path")), first);
+
+    EXPECT_EQ(run({ QStringLiteral("--next") }).exitCode, 0);
+    ASSERT_TRUE(waitFor([&] { return appliedWallpaper() != first; }, 10000));
+    const QString second = appliedWallpaper();
+    EXPECT_EQ(status().value(QStringLiteral("path")), second);
+
+    EXPECT_EQ(run({ QStringLiteral("--previous") }).exitCode, 0);
+    ASSERT_TRUE(waitFor([&] { return appliedWallpaper() == first; }, 10000)) << appliedWallpaper().toStdString();
+    EXPECT_EQ(status().value(QStringLiteral("path")), first);
+    EXPECT_EQ(instance.state(), QProcess::Running);
+}
+
+TEST_F(CommandLineVerbs, PauseStopsTheTimerAndStatusSaysSo)
+{
+    ASSERT_TRUE(startInstance());
+    const auto nextChangeIsWithinAMinute = [](const QString& text) {
+        const QDateTime at = QDateTime::fromString(text, Qt::ISODate);
+        const qint64 inSeconds = QDateTime::currentDateTime().secsTo(at);
+        return at.isValid() && inSeconds >= -1 && inSeconds <= 61;
+    };
+    QMap<QString, QString> running = status();
+    EXPECT_EQ(running.value(QStringLiteral("paused")), QStringLiteral("no"));
+    EXPECT_TRUE(nextChangeIsWithinAMinute(running.value(QStringLiteral("next change"))))
+        << running.value(QStringLiteral("next change")).toStdString();
+    EXPECT_FALSE(running.value(QStringLiteral("catalog")).isEmpty());
+
+    // Each verb, then what the status says: the switch is one setting, whichever verb moves it.
+    const struct {
+        const char* verb;
+        bool paused;
+    } steps[] = { { "--pause", true }, { "--pause", true }, { "--toggle-pause", false }, { "--resume", false },
+        { "--toggle-pause", true }, { "--resume", false } };
+    for (const auto& step : steps) {
+        EXPECT_EQ(run({ QString::fromLatin1(step.verb) }).exitCode, 0) << step.verb;
+        const QMap<QString, QString> now = status();
+        EXPECT_EQ(now.value(QStringLiteral("paused")), step.paused ? "yes" : "no") << step.verb;
+        if (step.paused)
+            EXPECT_EQ(now.value(QStringLiteral("next change")), QStringLiteral("none")) << step.verb;
+        else
+            EXPECT_TRUE(nextChangeIsWithinAMinute(now.value(QStringLiteral("next change")))) << step.verb;
+    }
+}
+
+TEST_F(CommandLineVerbs, ManagerAndOptionsOpenTheirWindowsOnce)
+{
+    ASSERT_TRUE(startInstance());
+    EXPECT_FALSE(openWindows().contains(QStringLiteral("FmImagesManger")));
+    EXPECT_EQ(run({ QStringLiteral("--manager") }).exitCode, 0);
+    ASSERT_TRUE(waitFor([&] { return openWindows().contains(QStringLiteral("FmImagesManger")); }, 10000));
+    // Asked again, the open one comes forward instead of a second.
+    EXPECT_EQ(run({ QStringLiteral("--manager") }).exitCode, 0);
+    EXPECT_EQ(run({ QStringLiteral("--options") }).exitCode, 0);
+    ASSERT_TRUE(waitFor([&] { return openWindows().contains(QStringLiteral("FmOptions")); }, 10000));
+    EXPECT_EQ(openWindows().count(QStringLiteral("FmImagesManger")), 1);
+    // The program still takes verbs with both dialogs open.
+    ASSERT_TRUE(waitFor([&] { return !appliedWallpaper().isEmpty(); }, 10000));
+    const QString before = appliedWallpaper();
+    EXPECT_EQ(run({ QStringLiteral("--next") }).exitCode, 0);
+    EXPECT_TRUE(waitFor([&] { return appliedWallpaper() != before; }, 10000));
+}
+
+TEST_F(CommandLineVerbs, WithoutAnInstanceStatusSaysSoAndNextStartsOneAndChanges)
+{
+    const Finished alone = run({ QStringLiteral("--status") });
+    EXPECT_EQ(alone.exitCode, 3);
+    EXPECT_EQ(alone.output, QStringLiteral("Mirevo is not running.\n"));
+    EXPECT_EQ(runTimes(), std::nullopt) << "--status started nothing";
+
+    // This process becomes the instance: the start shows the second picture, "--next" the third.
+    instance.setProcessEnvironment(environment);
+    instance.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    instance.start(program(), { QStringLiteral("--next") });
+    ASSERT_TRUE(waitFor([&] { return appliedWallpaper() == picture(3); }, 20000)) << appliedWallpaper().toStdString();
+    EXPECT_EQ(status().value(QStringLiteral("path")), picture(3));
+    EXPECT_EQ(instance.state(), QProcess::Running);
+    EXPECT_EQ(runTimes(), 1);
+}
+
+TEST_F(CommandLineVerbs, MistakesExitWithTwoAndStartNothing)
+{
+    for (const QStringList& arguments :
+        { QStringList { QStringLiteral("--bogus") }, QStringList { QStringLiteral("--next"), QStringLiteral("stray") },
+            QStringList { QStringLiteral("--add") } }) {
+        const Finished answer = run(arguments);
+        EXPECT_EQ(answer.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(answer.error.contains(QStringLiteral("Usage: mirevo"))) << answer.error.toStdString();
+    }
+    EXPECT_EQ(run({ QStringLiteral("--status") }).exitCode, 3);
+}
+
+// Help and version come before any display is opened.
+TEST_F(CommandLineVerbs, HelpAndVersionNeedNoDisplay)
+{
+    QProcessEnvironment bare = environment;
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        bare.remove(QString::fromLatin1(name));
+    const Finished help = run({ QStringLiteral("--help") }, bare);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.output.startsWith(QStringLiteral("Usage: mirevo"))) << help.output.toStdString();
+    EXPECT_TRUE(help.output.contains(QStringLiteral("--toggle-pause")));
+    const Finished version = run({ QStringLiteral("--version") }, bare);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^Mirevo \\d+\\.\\d+\\.\\d+\\.\\d+\n$")).match(version.output).hasMatch())
+        << version.output.toStdString();
+}
+
+// A burst of verbs: every one answered, the program still whole, and the picture the desktop
+// shows is the one the program calls current.
+TEST_F(CommandLineVerbs, FiftyNextCallsInABurst)
+{
+    ASSERT_TRUE(startInstance());
+    ASSERT_TRUE(waitFor([&] { return !appliedWallpaper().isEmpty(); }, 10000));
+    std::vector<std::unique_ptr<QProcess>> burst;
+    for (int i = 0; i < 50; ++i) {
+        burst.push_back(std::make_unique<QProcess>());
+        burst.back()->setProcessEnvironment(environment);
+        burst.back()->start(program(), { QStringLiteral("--next") });
+    }
+    int answered = 0;
+    for (const auto& process : burst) {
+        EXPECT_TRUE(process->waitForFinished(20000));
+        const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        EXPECT_TRUE(ok) << process->exitCode() << " " << process->readAllStandardError().toStdString();
+        answered += ok;
+    }
+    EXPECT_EQ(answered, 50);
+    EXPECT_EQ(instance.state(), QProcess::Running);
+    // Settled: the program's current picture is on the desktop.
+    EXPECT_TRUE(waitFor([&] { return status().value(QStringLiteral("path")) == appliedWallpaper(); }, 10000))
+        << appliedWallpaper().toStdString();
+    EXPECT_EQ(runTimes(), 1);
+}
+
+// "--add" with two pictures and a missing file: the missing one is told on the terminal, the
+// two reach the add dialog, and Enter adds them to the catalog in use.
+TEST_F(CommandLineVerbs, AddTwoFilesAndAMissingOne)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "Xvfb and xdotool are needed to confirm the add dialog";
+    XvfbServer server(QSize(1024, 768));
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    ASSERT_TRUE(startInstance());
+    QStringList before;
+    ASSERT_TRUE(waitFor([&] { return (before = libraryPictures()).size() == 5; }, 10000));
+
+    QStringList fresh;
+    for (const QString& name : { QStringLiteral("sea.jpg"), QStringLiteral("hill.jpg") }) {
+        fresh.append(home.root() + QLatin1Char('/') + name);
+        ASSERT_TRUE(QFile::copy(picture(1), fresh.last()));
+    }
+    const QString missing = home.root() + QStringLiteral("/missing.jpg");
+    const Finished added = run({ QStringLiteral("--add"), fresh[0], missing, fresh[1] });
+    EXPECT_EQ(added.exitCode, 1);
+    EXPECT_TRUE(added.error.contains(missing + QStringLiteral(": no such file"))) << added.error.toStdString();
+    const Finished folder = run({ QStringLiteral("--add"), home.root() });
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_TRUE(folder.error.contains(QStringLiteral("is a folder"))) << folder.error.toStdString();
+
+    const QStringList findDialog = { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+        QStringLiteral("--name"), QStringLiteral("^Add File") };
+    QStringList dialogs;
+    ASSERT_TRUE(waitFor([&] { return !(dialogs = xdotool(server.display(), findDialog)).isEmpty(); }, 10000));
+    QTest::qWait(300);
+    xdotool(server.display(), { QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialogs.first() });
+    xdotool(server.display(), { QStringLiteral("key"), QStringLiteral("Return") });
+    ASSERT_TRUE(waitFor([&] { return libraryPictures().size() == 7; }, 10000))
+        << libraryPictures().join('\n').toStdString();
+    EXPECT_EQ(libraryPictures(), before + fresh);
+}
+
+} // namespace
