@@ -65,5 +65,7 @@ QString MainWindowFixture::samplePicture(int number) const
 
 QString MainWindowFixture::appliedWallpaper()
 {
+    if (main && main->wallPaper())
+        main->wallPaper()->waitForIdle();
     return config().userStore().readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")).value_or(QString());
 }
