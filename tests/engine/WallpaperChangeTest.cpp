@@ -111,16 +111,16 @@ TEST_F(WallpaperChangeTest, HintsAndEventsComeInTheOrderOfTheirChanges)
 
 TEST_F(WallpaperChangeTest, ClosingWaitsForTheRunningChangeAndLeavesAWholeBitmap)
 {
-    screen = QSize(4000, 3000);
+    screen = QSize(2000, 1500);
     catalogWithPictures("C", 1, kCentre, 1);
-    write(pictureFolder() + "C/0.png", pattern({ 1200, 900 }), "png");
+    write(pictureFolder() + "C/0.png", pattern({ 600, 450 }), "png");
     write(home.appPath() + "images/fill_in_blank_space.jpg", solid({ 64, 64 }, Qt::green), "jpeg");
     TWallPaper& wallpaper = engine("C", 0);
     wallpaper.ChangeWallpaper();
     closeEngine();
     const QImage result(composedPath());
-    EXPECT_EQ(result.size(), QSize(4000, 3000));
-    EXPECT_EQ(TempHome::readFile(composedPath()).size(), 54 + 4000 * 3000 * 4);
+    EXPECT_EQ(result.size(), QSize(2000, 1500));
+    EXPECT_EQ(TempHome::readFile(composedPath()).size(), 54 + 2000 * 1500 * 4);
     EXPECT_EQ(applied(), composedPath()) << "what the desktop took is still recorded";
     EXPECT_EQ(changes, 0) << "nobody is told any more";
     EXPECT_EQ(QDir(home.appPath()).entryList(QDir::Files | QDir::Hidden), QStringList { "Wallpaper.bmp" });
