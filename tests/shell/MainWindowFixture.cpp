@@ -1,6 +1,7 @@
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/support/TestConfigLocations.h"
 
+#include "engine/uWallPaper.h"
 #include "platform/UserStore.h"
 #include "widgets/MessageBoxes.h"
 
