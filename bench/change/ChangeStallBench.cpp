@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -121,7 +122,7 @@ int main(int argc, char** argv)
             engine.ChangeWallpaper();
         })));
     }
-    const QImage size = QImage(photo);
+    const QSize size = QImageReader(photo).size();
     std::printf("photo: %s (%d x %d), rounds: %d\n", qPrintable(photo), size.width(), size.height(), rounds);
     std::printf("longest main-thread stall, change on the main thread: median %.0f ms, max %.0f ms\n", median(onMain),
         *std::max_element(onMain.begin(), onMain.end()));
