@@ -1,29 +1,17 @@
 #include "engine/uWallPaper.h"
 
 #include "engine/BackgroundPictures.h"
-#include "engine/EngineLog.h"
-#include "engine/PictureEdit.h"
-#include "engine/decode/DecodeLimits.h"
-#include "engine/decode/PictureDecoder.h"
+#include "engine/BitmapConversion.h"
 #include "platform/SpecialFolders.h"
-#include "platform/base/AtomicFile.h"
 #include "platform/desktop/DesktopBackend.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QScreen>
 
 namespace {
 
 const QString kComposedFileName = QStringLiteral("Wallpaper.bmp");
-
-// The old systems' test for a JPEG name: ".JPG" or ".JPEG" anywhere in the upper-cased path.
-bool looksLikeJpegName(const QString& path)
-{
-    const QString upper = path.toUpper();
-    return upper.contains(QLatin1String(".JPG")) || upper.contains(QLatin1String(".JPEG"));
-}
 
 } // namespace
 
@@ -45,14 +33,21 @@ TWallPaper::TWallPaper(const QString& dftCatalogName, const QString& photoCatalo
     TConfig& config, std::unique_ptr<DesktopBackend> desktop, TWallPaperEnvironment environment)
     : FdftCatalogName(dftCatalogName)
     , m_config(config)
-    , m_desktop(desktop ? std::move(desktop) : createDesktopBackend())
     , m_environment(std::move(environment))
+    , m_changer(desktop ? std::move(desktop) : createDesktopBackend(),
+          [this](const ChangeOutcome& outcome) { changeMade(outcome); })
 {
-    m_desktop->setHintSink([this](const QString& text) { showHint(text); });
     FPicfile = std::make_unique<TSQLitePicFile>(FdftCatalogName, photoCatalogName, config.DftCatalogID(), conn, config);
 }
 
-TWallPaper::~TWallPaper() = default;
+TWallPaper::~TWallPaper()
+{
+    // Closing waits for the change that runs, so the bitmap is whole; what the desktop took
+    // is still recorded, but nobody is told any more.
+    const std::optional<ChangeOutcome> last = m_changer.finish();
+    if (last && last->accepted)
+        m_config.recordAppliedWallpaper(last->applied, last->position);
+}
 
 void TWallPaper::showHint(const QString& text) const
 {
@@ -119,63 +114,51 @@ QString TWallPaper::backgroundPicturePath(const QString& catalogId) const
 
 void TWallPaper::ChangeWallpaper()
 {
+    requestChange({});
+}
+
+void TWallPaper::requestChange(QList<PictureEditJob> edits)
+{
     const QString picture = CurrentPicFileName();
     if (picture.isEmpty())
         return;
-    if (!QFileInfo(picture).isFile()) {
-        showHint(QStringLiteral("File ") + picture + QStringLiteral(" is not exist."));
-        return;
-    }
     const TWpOptions& options = FPicfile->WpOptions();
-
-    CompositionRequest request;
-    request.picture = picture;
-    request.position = options.WPPosition;
-    request.sizeCode = options.WPSize;
+    ChangeRequest request;
+    request.edits = std::move(edits);
+    request.composition.picture = picture;
+    request.composition.position = options.WPPosition;
+    request.composition.sizeCode = options.WPSize;
     if (options.UseBkgImg)
-        request.background = backgroundPicturePath(FPicfile->CurCatalogID());
-    request.screen = m_environment.screenSize ? m_environment.screenSize() : QSize();
-    request.output = composedWallpaperPath();
-    const CompositionResult composed = m_composer.compose(request);
-    QString applied = composed.appliedPath;
-    bool convertFailed = !composed.pictureReadable;
+        request.composition.background = backgroundPicturePath(FPicfile->CurCatalogID());
+    request.composition.screen = m_environment.screenSize ? m_environment.screenSize() : QSize();
+    request.composition.output = composedWallpaperPath();
+    request.jpegAsBitmap = m_environment.legacyOs;
+    // A change asked for before anyone listened (the one at start) restarts no timer.
+    request.announce = static_cast<bool>(FOnChangeWallpaper);
+    m_changer.request(std::move(request));
+}
 
-    QString writeError = composed.writeError;
-    if (m_environment.legacyOs && looksLikeJpegName(applied)) {
-        convertFailed = !ConvertJpgtoBmp(applied, composedWallpaperPath(), &writeError) || convertFailed;
-        applied = composedWallpaperPath();
-    }
-    if (!writeError.isEmpty())
-        qCWarning(lcEngine).noquote() << writeError;
-    // One hint per change at most.
-    if (convertFailed)
-        showHint(picture + QStringLiteral(" Convert Image failed."));
-    else if (!writeError.isEmpty())
-        showHint(writeError + QStringLiteral(". The picture itself was applied."));
-
+void TWallPaper::changeMade(const ChangeOutcome& outcome)
+{
+    for (const QString& hint : outcome.hints)
+        showHint(hint);
+    if (!outcome.made)
+        return;
     // Only what the desktop took is recorded as applied; a refusal has told the user why.
-    if (m_desktop->apply(applied, options.WPPosition))
-        m_config.recordAppliedWallpaper(applied, options.WPPosition);
-    if (FOnChangeWallpaper)
+    if (outcome.accepted)
+        m_config.recordAppliedWallpaper(outcome.applied, outcome.position);
+    if (outcome.announce && FOnChangeWallpaper)
         FOnChangeWallpaper(this);
+}
+
+void TWallPaper::waitForIdle()
+{
+    m_changer.waitForIdle();
 }
 
 bool TWallPaper::ConvertJpgtoBmp(const QString& JpgFile, const QString& BmpFile, QString* error)
 {
-    if (!QFileInfo(JpgFile).isFile())
-        return true;
-    const QImage picture = PictureDecoder(JpgFile).readWhole(decodelimits::kMaxWholePictureBytes);
-    if (picture.isNull())
-        return false;
-    AtomicFile target(BmpFile);
-    // RGB888 makes the BMP writer use 24 bits per pixel.
-    QImageWriter writer(&target, "bmp");
-    if (!target.open() || !writer.write(picture.convertToFormat(QImage::Format_RGB888)) || !target.commit()) {
-        if (error)
-            *error = target.errorString();
-        return false;
-    }
-    return true;
+    return convertJpegToBitmap(JpgFile, BmpFile, error);
 }
 
 void TWallPaper::editCurrentPicture(PictureEdit edit)
@@ -183,14 +166,7 @@ void TWallPaper::editCurrentPicture(PictureEdit edit)
     const QString picture = CurrentPicFileName();
     if (picture.isEmpty())
         return;
-    QString reason;
-    if (!editPictureFile(picture, edit, &reason)) {
-        // The file is left exactly as it was; the wallpaper is applied again all the same.
-        qCWarning(lcEngine).noquote() << "The picture" << picture << "could not be edited:" << reason;
-        showHint(QStringLiteral("The picture ") + picture + QStringLiteral(" could not be turned or mirrored (")
-            + reason + QStringLiteral("); it was left as it was."));
-    }
-    ChangeWallpaper();
+    requestChange({ PictureEditJob { picture, edit } });
 }
 
 void TWallPaper::RotateCW()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/WallpaperComposer.h"
+#include "engine/WallpaperChanger.h"
 #include "library/uLocalSQLitePicFile.h"
 
 #include <QSize>
@@ -11,7 +11,6 @@
 #include <memory>
 
 class DesktopBackend;
-enum class PictureEdit;
 
 // What the engine asks of the machine it runs on; tests and the benchmark set their own.
 struct TWallPaperEnvironment {
@@ -27,7 +26,8 @@ struct TWallPaperEnvironment {
 QSize primaryScreenSize();
 
 // The wallpaper engine: the one object through which the wallpaper changes. It owns the
-// picture-list source, composes the final picture and hands it to the desktop.
+// picture-list source and moves through it at once; the picture is composed and handed to
+// the desktop on a worker, and the hints and the change event follow through the event loop.
 class TWallPaper {
 public:
     using TShowhintInfo = std::function<void(const QString& Msg)>;
@@ -54,14 +54,18 @@ public:
     // The current picture's full path; empty when there is none.
     QString CurrentPicFileName() const;
 
-    // Composes the current picture as the options say and points the desktop at the result.
+    // Asks for the current picture to be composed as the options say and the desktop pointed
+    // at the result. A change asked for while one runs replaces any other that waits.
     void ChangeWallpaper();
+    // Returns once every change asked for is made and its hints and event are delivered.
+    void waitForIdle();
     // Writes a 24-bit BMP of a JPEG picture; false when it could not be read or written, with
     // the reason a write failed in `error` when given (a missing source does nothing and is no
     // failure). The old BMP stays whole on a failure.
-    bool ConvertJpgtoBmp(const QString& JpgFile, const QString& BmpFile, QString* error = nullptr);
+    static bool ConvertJpgtoBmp(const QString& JpgFile, const QString& BmpFile, QString* error = nullptr);
 
-    // Edits of the current picture file, followed by a change of the wallpaper.
+    // Edits of the current picture file, followed by a change of the wallpaper; both are
+    // made on the worker, in the order asked.
     void RotateCW();
     void RotateCCW();
     void FlipX();
@@ -81,6 +85,8 @@ public:
 private:
     void showHint(const QString& text) const;
     void editCurrentPicture(PictureEdit edit);
+    void requestChange(QList<PictureEditJob> edits);
+    void changeMade(const ChangeOutcome& outcome);
 
     std::unique_ptr<TSQLitePicFile> FPicfile;
     TShowhintInfo FOnShowhintInfo;
@@ -88,7 +94,7 @@ private:
     TChangeWallpaperEvent FOnChangeWallpaper;
 
     TConfig& m_config;
-    std::unique_ptr<DesktopBackend> m_desktop;
     TWallPaperEnvironment m_environment;
-    WallpaperComposer m_composer;
+    // Last, so that its worker stops before anything it reports to goes.
+    WallpaperChanger m_changer;
 };

@@ -50,15 +50,14 @@ void TFmMain::FormCreate()
     const bool libraryOpen = runSteps(this, [this] { openLibrary(); });
     loadLanguage();
     AddApp2RCLKMenu();
-    // What the change at start had to say (a desktop that refused the picture, a missing
-    // file), shown once the tray icon and the controller are there.
-    QString startHint;
     if (libraryOpen && runSteps(this, [this] { createWallPaper(); })) {
-        runSteps(this, [this, &startHint] {
-            FWallPaper->setOnShowHintInfo([&startHint](const QString& Msg) { startHint = Msg; });
+        runSteps(this, [this] {
+            // Hints come through the event loop, so what the change at start has to say (a
+            // desktop that refused the picture, a missing file) is shown once the tray icon
+            // and the controller are there.
+            FWallPaper->setOnShowHintInfo([this](const QString& Msg) { ShowHintInfo(Msg); });
             if (m_config.ChangeOnStart())
                 FWallPaper->Next(); // before the change event is attached: no timer restart, no new ad
-            FWallPaper->setOnShowHintInfo([this](const QString& Msg) { ShowHintInfo(Msg); });
             FWallPaper->setOnChangeWallpaper([this](TWallPaper*) { OnWpTessalyWallpaper(); });
             startChangeTimer();
         });
@@ -74,8 +73,6 @@ void TFmMain::FormCreate()
     FmPlayer->setAdText(m_adItem.AdText);
     startAds();
     WMUpdateLanguage();
-    if (!startHint.isEmpty())
-        ShowHintInfo(startHint);
 }
 
 void TFmMain::openLibrary()

@@ -20,7 +20,7 @@ struct CommandResult {
 // looked up in the given folders, or on PATH when none are given.
 class CommandRunner {
 public:
-    explicit CommandRunner(QStringList searchPaths = {}, int timeoutMs = 15000);
+    explicit CommandRunner(QStringList searchPaths = {}, int timeoutMs = 5000);
 
     CommandResult run(const QString& program, const QStringList& arguments) const;
 

@@ -30,8 +30,9 @@ protected:
 
     QString pictureFolder() const { return home.root() + QStringLiteral("/pictures/"); }
 
-    // The engine on catalog `id` at position `index`.
-    TWallPaper& engine(const QString& id, int index)
+    // The engine on catalog `id` at position `index`, handing over to `desktop` (the
+    // recording backend when none is given).
+    TWallPaper& engine(const QString& id, int index, std::unique_ptr<DesktopBackend> desktop = nullptr)
     {
         config.setDftCatalogID(id);
         config.setCurrentIndex(index);
@@ -39,7 +40,7 @@ protected:
         environment.screenSize = [this] { return screen; };
         environment.legacyOs = legacyOs;
         m_engine = std::make_unique<TWallPaper>(QStringLiteral("Default Catalog"), QStringLiteral("My Photos"), db(),
-            config, std::make_unique<FileBackend>(), environment);
+            config, desktop ? std::move(desktop) : std::make_unique<FileBackend>(), environment);
         m_engine->setOnShowHintInfo([this](const QString& text) { hints.append(text); });
         m_engine->setOnChangeWallpaper([this](TWallPaper* sender) {
             EXPECT_EQ(sender, m_engine.get());
@@ -47,6 +48,11 @@ protected:
         });
         return *m_engine;
     }
+
+    // Returns once the engine's changes are made and told.
+    void waitForChanges() { m_engine->waitForIdle(); }
+    // Closes the engine as the program does when it ends.
+    void closeEngine() { m_engine.reset(); }
 
     // The path the desktop was last given, as recorded in the per-user store.
     QString applied()

@@ -43,7 +43,12 @@ TEST_F(WallPaperTest, OneChangeRecordsPathAndStyleValuesInOneWriteOfTheStore)
     const QStringList pictures = catalogWithPictures("C", 2, kTile, 0);
     TWallPaper& wallpaper = engine("C", 0);
     const QFileInfo store(config.userStore().fileName());
-    EXPECT_EQ(countRewrites(store.absolutePath(), store.fileName(), [&] { wallpaper.Next(); }), 1);
+    EXPECT_EQ(countRewrites(store.absolutePath(), store.fileName(),
+                  [&] {
+                      wallpaper.Next();
+                      wallpaper.waitForIdle();
+                  }),
+        1);
     EXPECT_EQ(applied(), pictures[1]);
     EXPECT_EQ(style("WallpaperStyle"), "0");
     EXPECT_EQ(style("TileWallpaper"), "1");
@@ -54,10 +59,12 @@ TEST_F(WallPaperTest, NextAfterTheLastPictureAppliesTheFirstAndPreviousGoesBack)
     const QStringList pictures = catalogWithPictures("C", 5);
     TWallPaper& wallpaper = engine("C", 4);
     wallpaper.Next();
+    waitForChanges();
     EXPECT_EQ(config.CurrentIndex(), 0);
     EXPECT_EQ(applied(), pictures[0]);
     EXPECT_EQ(wallpaper.CurrentPicFileName(), pictures[0]);
     wallpaper.previous();
+    waitForChanges();
     EXPECT_EQ(applied(), pictures[4]);
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(hints.isEmpty());
@@ -70,6 +77,7 @@ TEST_F(WallPaperTest, DeletingTheCurrentPictureAppliesThePictureAfterTheOneThatF
     const QStringList pictures = catalogWithPictures("C", 5);
     TWallPaper& wallpaper = engine("C", 1);
     wallpaper.DeleteCurrentPicture();
+    waitForChanges();
     EXPECT_EQ(wallpaper.picFile().CurrentPicList().size(), 4);
     EXPECT_FALSE(wallpaper.picFile().CurrentPicList().contains(pictures[1]));
     EXPECT_EQ(config.CurrentIndex(), 2);
@@ -84,6 +92,7 @@ TEST_F(WallPaperTest, DeletingTheLastPictureWrapsToTheFirst)
     const QStringList pictures = catalogWithPictures("C", 5);
     TWallPaper& wallpaper = engine("C", 4);
     wallpaper.DeleteCurrentPicture();
+    waitForChanges();
     EXPECT_EQ(wallpaper.picFile().CurrentPicList().size(), 4);
     EXPECT_EQ(applied(), pictures[0]);
 }
@@ -94,6 +103,7 @@ TEST_F(WallPaperTest, SetCatalogIdWithTheCurrentIdReloadsNothingButChangesToTheI
     TWallPaper& wallpaper = engine("C", 0);
     addPictures("C", { pictures[0] }); // not seen until a reload
     wallpaper.SetCatalogId("C", 3);
+    waitForChanges();
     EXPECT_EQ(wallpaper.picFile().CurrentPicList().size(), 5);
     EXPECT_EQ(applied(), pictures[3]);
     EXPECT_EQ(changes, 1);
@@ -108,6 +118,7 @@ TEST_F(WallPaperTest, SetCatalogIdSwitchesCatalogsAndAppliesTheGivenIndex)
     const QStringList other = catalogWithPictures("B", 3);
     TWallPaper& wallpaper = engine("A", 0);
     wallpaper.SetCatalogId("B", 2);
+    waitForChanges();
     EXPECT_EQ(wallpaper.picFile().CurCatalogID(), "B");
     EXPECT_EQ(applied(), other[2]);
 }
@@ -118,12 +129,14 @@ TEST_F(WallPaperTest, SetCatalogIdWithIndexMinusOneAppliesNothingUntilTheNextSte
     const QStringList other = catalogWithPictures("B", 3);
     TWallPaper& wallpaper = engine("A", 0);
     wallpaper.SetCatalogId("B", -1);
+    waitForChanges();
     EXPECT_EQ(wallpaper.picFile().CurCatalogID(), "B");
     EXPECT_EQ(config.CurrentIndex(), -1);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(applied(), "");
     EXPECT_EQ(wallpaper.CurrentPicFileName(), "");
     wallpaper.Next();
+    waitForChanges();
     EXPECT_EQ(applied(), other[0]);
 }
 
@@ -133,6 +146,7 @@ TEST_F(WallPaperTest, SetCatalogIdOfAnEmptyCatalogKeepsThePositionAndTheDesktop)
     addCatalog("E", "Empty", 2, 1, -1, -1);
     TWallPaper& wallpaper = engine("A", 2);
     wallpaper.SetCatalogId("E", 0);
+    waitForChanges();
     EXPECT_EQ(wallpaper.picFile().CurCatalogID(), "E");
     EXPECT_TRUE(wallpaper.picFile().CurrentPicList().isEmpty());
     EXPECT_EQ(config.CurrentIndex(), 2);
@@ -144,10 +158,15 @@ TEST_F(WallPaperTest, AnEmptyCatalogChangesNothingAtAll)
     addCatalog("E", "Empty", 0, 1, -1, -1);
     TWallPaper& wallpaper = engine("E", 0);
     wallpaper.Next();
+    waitForChanges();
     wallpaper.previous();
+    waitForChanges();
     wallpaper.ChangeWallpaper();
+    waitForChanges();
     wallpaper.RotateCW();
+    waitForChanges();
     wallpaper.DeleteCurrentPicture();
+    waitForChanges();
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(hints.isEmpty());
     EXPECT_FALSE(style("WallpaperStyle"));
@@ -163,6 +182,7 @@ TEST_F(WallPaperTest, AMissingPictureOnlyTellsTheUser)
     addPictures("C", { missing });
     TWallPaper& wallpaper = engine("C", 0);
     wallpaper.ChangeWallpaper();
+    waitForChanges();
     EXPECT_EQ(hints, QStringList { "File " + missing + " is not exist." });
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(applied(), "");
@@ -177,8 +197,11 @@ TEST_F(WallPaperTest, RandomModeWithOnePictureReappliesItEveryTime)
     config.setChangePicRandom(true);
     TWallPaper& wallpaper = engine("C", 0);
     wallpaper.Next();
+    waitForChanges();
     wallpaper.Next();
+    waitForChanges();
     wallpaper.previous();
+    waitForChanges();
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(applied(), pictures[0]);
 }
@@ -189,6 +212,7 @@ TEST_F(WallPaperTest, ASmallCentredPictureIsComposedOverTheGlobalBackground)
     write(home.appPath() + "images/fill_in_blank_space.jpg", solid({ 16, 16 }, Qt::green), "jpeg");
     TWallPaper& wallpaper = engine("C", 0);
     wallpaper.ChangeWallpaper();
+    waitForChanges();
     EXPECT_EQ(applied(), composedPath());
     EXPECT_EQ(style("WallpaperStyle"), "0");
     EXPECT_EQ(style("TileWallpaper"), "0");
@@ -205,6 +229,7 @@ TEST_F(WallPaperTest, TheCatalogsOwnBackgroundComesBeforeTheGlobalOne)
     write(home.appPath() + "images/fill_in_blank_space.jpg", solid({ 16, 16 }, Qt::green), "jpeg");
     write(home.appPath() + "images/C_bkg.jpg", solid({ 16, 16 }, Qt::blue), "jpeg");
     engine("C", 0).ChangeWallpaper();
+    waitForChanges();
     EXPECT_TRUE(near(QImage(composedPath()).pixelColor(1, 1), Qt::blue));
 }
 
@@ -216,6 +241,7 @@ TEST_F(WallPaperTest, WithoutTheBackgroundOptionTheBlankSpaceIsBlack)
     config.setAutoFillBlankSpace(false);
     TWallPaper& wallpaper = engine("C", 0);
     wallpaper.ChangeWallpaper();
+    waitForChanges();
     EXPECT_EQ(QImage(composedPath()).pixelColor(1, 1), QColor(Qt::black));
 }
 
@@ -223,6 +249,7 @@ TEST_F(WallPaperTest, AMissingBackgroundAppliesThePictureItselfCentred)
 {
     const QStringList pictures = catalogWithPictures("C", 1, kCentre, 1);
     engine("C", 0).ChangeWallpaper();
+    waitForChanges();
     EXPECT_EQ(applied(), pictures[0]);
     EXPECT_EQ(style("WallpaperStyle"), "0");
     EXPECT_EQ(changes, 1);
@@ -234,6 +261,7 @@ TEST_F(WallPaperTest, ABitmapThatCannotBeWrittenNeverLeavesTheDesktopOnAStaleFil
     write(home.appPath() + "images/fill_in_blank_space.jpg", solid({ 16, 16 }, Qt::green), "jpeg");
     QDir().mkpath(composedPath()); // something in the way that cannot be replaced
     engine("C", 0).ChangeWallpaper();
+    waitForChanges();
     EXPECT_EQ(applied(), pictures[0]);
     EXPECT_EQ(changes, 1);
 }
@@ -251,12 +279,14 @@ TEST_F(WallPaperTest, AFullDiskKeepsEveryOldFileAndTheHintsSayWhy)
     addPictures("C", { picture });
     TWallPaper& wallpaper = engine("C", 0);
     wallpaper.ChangeWallpaper();
+    waitForChanges();
     ASSERT_EQ(applied(), composedPath());
     const QByteArray bitmap = TempHome::readFile(composedPath());
     const QByteArray pictureBytes = TempHome::readFile(picture);
     disk.fill();
 
     wallpaper.ChangeWallpaper();
+    waitForChanges();
     EXPECT_EQ(TempHome::readFile(composedPath()), bitmap);
     EXPECT_EQ(applied(), picture) << "the picture itself, never a stale bitmap";
     ASSERT_EQ(hints.size(), 1);
@@ -265,6 +295,7 @@ TEST_F(WallPaperTest, AFullDiskKeepsEveryOldFileAndTheHintsSayWhy)
 
     hints.clear();
     wallpaper.RotateCW();
+    waitForChanges();
     EXPECT_EQ(TempHome::readFile(picture), pictureBytes);
     ASSERT_FALSE(hints.isEmpty());
     EXPECT_TRUE(hints[0].contains(picture)) << hints[0].toStdString();
@@ -284,6 +315,7 @@ TEST_F(WallPaperTest, TiledPicturesSetTheTileStyle)
 {
     const QStringList pictures = catalogWithPictures("C", 1, kTile, 1);
     engine("C", 0).ChangeWallpaper();
+    waitForChanges();
     EXPECT_EQ(applied(), pictures[0]);
     EXPECT_EQ(style("WallpaperStyle"), "0");
     EXPECT_EQ(style("TileWallpaper"), "1");
@@ -303,6 +335,7 @@ TEST_F(WallPaperTest, AnUndecodablePictureIsReportedAndLeavesOnlyTheBackground)
         hints.clear();
         changes = 0;
         engine("C", index).ChangeWallpaper();
+        waitForChanges();
         EXPECT_EQ(hints, QStringList { broken[index] + " Convert Image failed." });
         EXPECT_EQ(applied(), composedPath());
         EXPECT_TRUE(near(QImage(composedPath()).pixelColor(32, 24), Qt::green));
@@ -319,13 +352,17 @@ TEST_F(WallPaperTest, RotatingTheCurrentPictureRewritesItAndShowsItAgain)
     addPictures("C", { path });
     TWallPaper& wallpaper = engine("C", 0);
     wallpaper.RotateCW();
+    waitForChanges();
     EXPECT_EQ(QImage(path).size(), QSize(4, 6));
     EXPECT_EQ(changes, 1);
     wallpaper.RotateCCW();
+    waitForChanges();
     EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), original);
     wallpaper.FlipX();
+    waitForChanges();
     EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), original.mirrored(true, false));
     wallpaper.FlipY();
+    waitForChanges();
     EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), original.mirrored(true, true));
     EXPECT_EQ(changes, 4);
     EXPECT_EQ(applied(), path);
@@ -338,6 +375,7 @@ TEST_F(WallPaperTest, OnOldSystemsAJpegIsConvertedToA24BitBitmapFirst)
     addPictures("C", { photo });
     legacyOs = true;
     engine("C", 0).ChangeWallpaper();
+    waitForChanges();
     EXPECT_EQ(applied(), composedPath());
     const QByteArray bmp = TempHome::readFile(composedPath());
     EXPECT_EQ(qFromLittleEndian<quint16>(bmp.constData() + 28), 24);

@@ -232,6 +232,7 @@ TEST_F(OptionsDialogTest, SaveWritesEverySetting)
     EXPECT_EQ(reread.ImageSize(), 0);
     EXPECT_TRUE(reread.AutoFillBlankSpace());
     // The engine now composes with the new global options: the desktop was told "tile".
+    engine().waitForIdle();
     EXPECT_EQ(config().userStore().readString(UserStore::kDesktopKey, QStringLiteral("TileWallpaper")), "1");
 }
 

@@ -21,6 +21,7 @@ protected:
     {
         testpictures::write(globalBackground(), testpictures::solid({ 24, 24 }, Qt::green), "jpeg");
         fixture.start();
+        engine().waitForIdle(); // the change at start is through before anything is compared
         MessageBoxes::clearHistory();
     }
 
@@ -34,9 +35,11 @@ protected:
     QString libraryFile() const { return fixture.home.appDataPath() + "tessaly.sdb"; }
     QString autostartFile() const { return fixture.home.configHome() + "/autostart/mirevo.desktop"; }
 
-    // Every file the options could write: settings, library, per-user store, autostart entry.
-    QMap<QString, QByteArray> writtenFiles() const
+    // Every file the options could write: settings, library, per-user store, autostart entry,
+    // once the changes asked for are made.
+    QMap<QString, QByteArray> writtenFiles()
     {
+        engine().waitForIdle();
         QMap<QString, QByteArray> files;
         for (const QString& folder : { fixture.home.appDataPath(), fixture.home.configHome() + "/autostart" }) {
             for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))

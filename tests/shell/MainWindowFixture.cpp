@@ -1,6 +1,7 @@
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/support/TestConfigLocations.h"
 
+#include "engine/uWallPaper.h"
 #include "platform/UserStore.h"
 #include "widgets/MessageBoxes.h"
 
@@ -65,5 +66,7 @@ QString MainWindowFixture::samplePicture(int number) const
 
 QString MainWindowFixture::appliedWallpaper()
 {
+    if (main && main->wallPaper())
+        main->wallPaper()->waitForIdle();
     return config().userStore().readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")).value_or(QString());
 }

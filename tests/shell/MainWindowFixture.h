@@ -28,7 +28,8 @@ public:
 
     TConfig& config();
     QString samplePicture(int number) const;
-    // The path the desktop was last given, as recorded in the per-user store.
+    // The path the desktop was last given, as recorded in the per-user store once the changes
+    // asked for are made.
     QString appliedWallpaper();
 
     TempHome home;

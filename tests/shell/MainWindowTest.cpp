@@ -9,6 +9,8 @@
 #include "shell/uFmAlert.h"
 #include "shell/uFmPlayer.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "tests/support/HungTool.h"
+#include "tests/support/TickWatch.h"
 #include "ui_uFmAbout.h"
 #include "ui_uFmAddWPFromExplorer.h"
 #include "ui_uFmAlert.h"
@@ -117,6 +119,27 @@ TEST_F(MainWindowTest, ChangeOnStartChangesOnceBeforeTheTimerRuns)
     EXPECT_EQ(fixture.appliedWallpaper(), current);
 }
 
+// A desktop tool that never answers: the menus keep answering, and three quick Nexts from
+// the menu move three places while the first change still waits for the tool.
+TEST_F(MainWindowTest, AHungDesktopToolLeavesTheMenusAnsweringAndQuickNextsMoveEveryPlace)
+{
+    const HungTool swaymsg(fixture.home.root() + QStringLiteral("/tools"), QStringLiteral("swaymsg"));
+    qputenv("MIREVO_DESKTOP", "sway");
+    TFmMain& main = fixture.start();
+    TWallPaper& engine = *main.wallPaper();
+    const QStringList pictures = engine.picFile().CurrentPicList();
+    ASSERT_GE(pictures.size(), 4);
+    const int moved = (engine.picFile().ItemIndex() + 3) % pictures.size();
+    const TickWatch watch;
+    for (int i = 0; i < 3; ++i)
+        main.trayMenu().mnuNextPic->trigger();
+    EXPECT_EQ(engine.picFile().ItemIndex(), moved);
+    EXPECT_EQ(fixture.config().CurrentIndex(), moved);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main.TrayIcon1().toolTip().contains("did not finish in time"); }, 20000))
+        << main.TrayIcon1().toolTip().toStdString();
+    EXPECT_LT(watch.largestGapMs(), 1000) << "the longest the menus did not answer, in ms";
+}
+
 TEST_F(MainWindowTest, ZeroIntervalNeverChangesAutomatically)
 {
     fixture.config().setPicChangeInterVal(0);
@@ -133,6 +156,7 @@ TEST_F(MainWindowTest, AutomaticChangingOffKeepsTheTimerOffAfterNext)
     EXPECT_FALSE(main.trayMenu().mnuChangeAuto->isChecked());
     EXPECT_FALSE(main.TimerCwp().isEnabled());
     main.trayMenu().mnuNextPic->trigger();
+    main.wallPaper()->waitForIdle();
     EXPECT_FALSE(main.TimerCwp().isEnabled());
     main.trayMenu().mnuChangeAuto->trigger();
     EXPECT_TRUE(main.TimerCwp().isEnabled());
@@ -200,6 +224,7 @@ TEST_F(MainWindowTest, RotateAsksAndTheBoxStopsTheQuestion)
     // No, box ticked: nothing changes and the question does not come again.
     answerAlert(true, false);
     main.trayMenu().actRotateCW->trigger();
+    main.wallPaper()->waitForIdle();
     ASSERT_EQ(MessageBoxes::history().size(), 1);
     EXPECT_EQ(MessageBoxes::history().at(0).text, fixture.language.FmMainImgEditAlert());
     EXPECT_EQ(MessageBoxes::history().at(0).title, "Alert");
@@ -208,6 +233,7 @@ TEST_F(MainWindowTest, RotateAsksAndTheBoxStopsTheQuestion)
 
     // The next rotate runs at once.
     main.trayMenu().actRotateCW->trigger();
+    main.wallPaper()->waitForIdle();
     EXPECT_EQ(pictureSize(picture), before.transposed());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -220,12 +246,14 @@ TEST_F(MainWindowTest, FlipAskedAndAnsweredYesRunsAndAsksAgainNextTime)
     const QImage before(picture);
     answerAlert(false, true);
     main.trayMenu().actFlipX->trigger();
+    main.wallPaper()->waitForIdle();
     EXPECT_TRUE(fixture.config().ShowImgEditAlert());
     EXPECT_NE(QImage(picture), before);
 
     const QImage flipped(picture);
     answerAlert(false, false);
     main.trayMenu().actFlipY->trigger();
+    main.wallPaper()->waitForIdle();
     EXPECT_EQ(QImage(picture), flipped);
 }
 
@@ -379,6 +407,7 @@ TEST_F(MainWindowTest, AWallpaperChangePicksAFetchedAd)
     main.trayMenu().actShowController->trigger();
     SetAdList({ { QStringLiteral("Fetched"), QStringLiteral("https://ads.example/1") } });
     main.trayMenu().mnuNextPic->trigger();
+    main.wallPaper()->waitForIdle();
     EXPECT_EQ(main.ADItem().AdText, "Fetched");
     EXPECT_EQ(main.controller()->adText(), "Fetched");
     EXPECT_EQ(toolTipAsShown(main.controller()->ui().lblad), "Fetched");
@@ -477,7 +506,9 @@ TEST_F(MainWindowTest, EngineHintsReachTheTrayTooltip)
     const QString missing = main.wallPaper()->picFile().PicList().at(next);
     ASSERT_TRUE(QFile::remove(missing));
     main.trayMenu().mnuNextPic->trigger();
-    EXPECT_TRUE(main.TrayIcon1().toolTip().contains(missing)) << main.TrayIcon1().toolTip().toStdString();
+    // Told through the event loop, once the change is made.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main.TrayIcon1().toolTip().contains(missing); }, 10000))
+        << main.TrayIcon1().toolTip().toStdString();
 }
 
 // A settings file with a folder in its place: the start goes on with the defaults, and the
@@ -511,6 +542,7 @@ TEST_P(SettingsProblemTest, IsToldOnceByTheTrayOrTheController)
     main.TrayIcon1().setToolTip("seen");
     fixture.config().setRunTimes(9);
     main.trayMenu().mnuNextPic->trigger();
+    main.wallPaper()->waitForIdle();
     QTest::qWait(0);
     EXPECT_EQ(main.TrayIcon1().toolTip(), "seen") << "told once per run";
     EXPECT_FALSE(controller.isShowingNotice());
@@ -534,8 +566,10 @@ TEST_P(RefusedChangeTest, AtStartIsToldAndNotRecorded)
     fixture.config().setChangeOnStart(true);
     TFmMain& main = fixture.start(tray);
     ASSERT_NE(main.controller(), nullptr);
-    const QString told = tray ? main.TrayIcon1().toolTip() : toolTipAsShown(main.controller()->ui().lblad);
-    EXPECT_TRUE(told.contains("Cannot set the wallpaper")) << told.toStdString();
+    const auto told = [&] { return tray ? main.TrayIcon1().toolTip() : toolTipAsShown(main.controller()->ui().lblad); };
+    // The change runs on the worker; its hint comes through the event loop once it is made.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told().contains("Cannot set the wallpaper"); }, 20000))
+        << told().toStdString();
     EXPECT_EQ(main.controller()->isShowingNotice(), !tray);
     EXPECT_TRUE(fixture.appliedWallpaper().isEmpty()) << fixture.appliedWallpaper().toStdString();
 }
