@@ -1,8 +1,8 @@
 # The Debian package: `cpack -G DEB` in the build folder, from what is already built.
 # dpkg-shlibdeps finds the libraries the programs link; the Qt plugins they load at run time
-# (the SQLite driver, the SVG icons) are named by hand. The package has no maintainer
-# scripts: removing it takes its own files only, never the user's library, settings or
-# autostart entry, which live in the user's home.
+# (the SQLite driver, the SVG icons) are named by hand. Its only maintainer scripts are
+# CPack's ldconfig calls: removing it takes its own files only, never the user's library,
+# settings or autostart entry, which live in the user's home.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mirevo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package made by CPack from this build folder (nothing is built again): its file
-# list, its dependencies found by dpkg-shlibdeps, no maintainer scripts that could touch the
+# list, its dependencies found by dpkg-shlibdeps, maintainer scripts that cannot touch the
 # user's files, and a copy unpacked with `dpkg -x` that starts in a temporary home, changes
 # the wallpaper and quits cleanly. Argument: the build folder.
 set -euo pipefail
@@ -37,9 +37,15 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libqt6core6 libqt6widgets6 libqt6webenginewidgets6 libssl3 libqt6sql6-sqlite; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
+# CPack adds an ldconfig call for libraries under /usr/lib; any other command in a maintainer
+# script could reach the user's files.
 dpkg-deb -e "$deb" "$work/control"
-for script in preinst postinst prerm postrm; do
-  [ ! -e "$work/control/$script" ] || fail "the package has a $script script"
+for script in preinst postinst prerm postrm config; do
+  [ -e "$work/control/$script" ] || continue
+  commands=$(grep -Ev '^\s*(#.*)?$' "$work/control/$script" | sed 's/^\s*//' \
+    | grep -Fxv -e 'set -e' -e 'if [ "$1" = "configure" ]; then' -e 'if [ "$1" = "remove" ]; then' -e ldconfig -e fi \
+    || true)
+  [ -z "$commands" ] || fail "the $script script does more than run ldconfig: $commands"
 done
 
 dpkg -x "$deb" "$work/root"
