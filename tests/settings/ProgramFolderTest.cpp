@@ -73,8 +73,9 @@ TEST_P(InstalledLauncher, AutostartStartsTheLauncherOnlyWhenItStartsThisProgram)
     TempHome::writeFile(prefix + "/lib/other/Mirevo", "another program");
     QDir().mkpath(prefix + "/bin");
     const QString launcher = prefix + "/bin/mirevo";
-    if (*GetParam().linkTarget)
+    if (*GetParam().linkTarget) {
         ASSERT_TRUE(QFile::link(QString::fromUtf8(GetParam().linkTarget), launcher));
+    }
 
     TConfigLocations locations = testConfigLocations(home);
     locations.appPath = prefix + "/lib/mirevo/";
