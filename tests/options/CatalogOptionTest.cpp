@@ -198,7 +198,8 @@ TEST_F(CatalogOptionTest, AReadOnlyProgramFolderGetsTheCatalogsCopyInTheDataFold
     dialog.reset();
 
     // Read from there from now on, and never overwritten.
-    testpictures::write(copy, testpictures::solid({ 24, 24 }, Qt::blue), "jpeg");
+    // Another size than the copied picture: the preview cache knows files by name, second and size.
+    testpictures::write(copy, testpictures::solid({ 40, 40 }, Qt::blue), "jpeg");
     dialog = openCatalog(catalogId);
     EXPECT_TRUE(testpictures::near(dialog->ui().imgFillInBlank->pixmap().toImage().pixelColor(5, 5), Qt::blue));
 }
