@@ -26,7 +26,7 @@ cleanup() {
 trap cleanup EXIT
 chmod 755 "$work"
 prefix=$work/prefix
-cmake --install "$build" --prefix "$prefix" >/dev/null
+"${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >/dev/null
 
 for file in "${installed_files[@]}"; do
   [ -e "$prefix/$file" ] || fail "$file was not installed"

@@ -7,7 +7,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(dirname "$0")
 source "$here/installed-copy.sh"
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
+for tool in "${CPACK:-cpack}" dpkg-deb dpkg-shlibdeps; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
 done
 
@@ -19,7 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-(cd "$build" && cpack -G DEB --config CPackConfig.cmake -B "$work/out") >"$work/cpack.log" 2>&1 \
+(cd "$build" && "${CPACK:-cpack}" -G DEB --config CPackConfig.cmake -B "$work/out") >"$work/cpack.log" 2>&1 \
   || fail "cpack failed: $(cat "$work/cpack.log")"
 debs=("$work"/out/*.deb)
 [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single package: $(ls "$work/out")"
