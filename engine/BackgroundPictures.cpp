@@ -1,10 +1,19 @@
 #include "engine/BackgroundPictures.h"
 
+#include "settings/ProgramFiles.h"
+
 namespace backgroundpictures {
 
-QString globalPath(const QString& appPath)
+QString picturePath(const TConfig& config, const QString& fileName, Access access)
 {
-    return appPath + QStringLiteral("images/") + kGlobalFileName;
+    const QString relative = QStringLiteral("images/") + fileName;
+    return access == Access::Read ? programfiles::forReading(config, relative)
+                                  : programfiles::forWriting(config, relative);
+}
+
+QString globalPath(const TConfig& config, Access access)
+{
+    return picturePath(config, kGlobalFileName, access);
 }
 
 QString catalogFileName(const QString& catalogId)
@@ -14,10 +23,10 @@ QString catalogFileName(const QString& catalogId)
     return catalogId + QStringLiteral("_bkg.jpg");
 }
 
-QString catalogPath(const QString& appPath, const QString& catalogId)
+QString catalogPath(const TConfig& config, const QString& catalogId, Access access)
 {
     const QString name = catalogFileName(catalogId);
-    return name.isEmpty() ? QString() : appPath + QStringLiteral("images/") + name;
+    return name.isEmpty() ? QString() : picturePath(config, name, access);
 }
 
 } // namespace backgroundpictures

@@ -2,16 +2,23 @@
 
 #include <QString>
 
+class TConfig;
+
 // The background pictures that fill the blank space around a centred wallpaper, under the
-// program folder's "images/": the global one, and each catalog's own.
+// program folder's "images/" (or the data folder's, for a read-only program folder): the
+// global one, and each catalog's own.
 namespace backgroundpictures {
 
 inline const QString kGlobalFileName = QStringLiteral("fill_in_blank_space.jpg");
 
-QString globalPath(const QString& appPath);
+enum class Access { Read, Write };
+
+QString globalPath(const TConfig& config, Access access);
 // The catalog's own picture: its id + "_bkg.jpg". Empty for an id that could reach another
 // folder (a hand-edited library), which then has no picture of its own.
 QString catalogFileName(const QString& catalogId);
-QString catalogPath(const QString& appPath, const QString& catalogId);
+QString catalogPath(const TConfig& config, const QString& catalogId, Access access);
+// Where a picture of that name under "images/" is read or written.
+QString picturePath(const TConfig& config, const QString& fileName, Access access);
 
 } // namespace backgroundpictures

@@ -4,6 +4,7 @@
 #include "engine/BitmapConversion.h"
 #include "platform/SpecialFolders.h"
 #include "platform/desktop/DesktopBackend.h"
+#include "settings/ProgramFiles.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -101,15 +102,16 @@ QString TWallPaper::CurrentPicFileName() const
 
 QString TWallPaper::composedWallpaperPath() const
 {
-    return m_config.AppPath() + kComposedFileName;
+    return programfiles::forWriting(m_config, kComposedFileName);
 }
 
 QString TWallPaper::backgroundPicturePath(const QString& catalogId) const
 {
-    const QString own = backgroundpictures::catalogPath(m_config.AppPath(), catalogId);
+    using backgroundpictures::Access;
+    const QString own = backgroundpictures::catalogPath(m_config, catalogId, Access::Read);
     if (!own.isEmpty() && QFileInfo(own).isFile())
         return own;
-    return backgroundpictures::globalPath(m_config.AppPath());
+    return backgroundpictures::globalPath(m_config, Access::Read);
 }
 
 void TWallPaper::ChangeWallpaper()

@@ -1,15 +1,19 @@
 #include "online/uUpdateCheckThread.h"
 
 #include "online/checklib/CheckUpdateResult.h"
+#include "platform/base/ProgramFolder.h"
 #include "platform/base/StartProgram.h"
 #include "updater/HandOver.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QLibrary>
+#include <QLoggingCategory>
 
 #include <cstdlib>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcUpdateCheck, "mirevo.updatecheck")
 
 using checkupdate::kNewerRelease;
 using checkupdate::kWithoutAsking;
@@ -68,6 +72,13 @@ void TUpdateCheckThread::StartUpdaterAndEnd(const QStringList& arguments)
 
 void TUpdateCheckThread::Execute()
 {
+    // The package manager updates a copy whose program folder is read-only; the updater
+    // could not replace its files anyway.
+    if (!platform::isWritableFolder(m_programFolder)) {
+        qCInfo(lcUpdateCheck).noquote() << "Update check off: the program folder" << m_programFolder
+                                        << "is read-only, so the package manager updates this copy";
+        return;
+    }
     QLibrary library(m_programFolder + QStringLiteral("libupdate.so"));
     // The library runs Qt code whose registrations may outlive the call; it stays mapped.
     library.setLoadHints(QLibrary::PreventUnloadHint);

@@ -27,7 +27,8 @@ public:
 // whether a newer release exists and, when the person agrees (or the release must be
 // installed), starts the updater and ends Mirevo. A necessary release that the updater could
 // not install before (`failedNecessaryVersion`) is offered like any other: Mirevo does not end
-// itself for it again.
+// itself for it again. A read-only program folder (an installed package) switches the check
+// off: the package manager updates such a copy.
 class TUpdateCheckThread : public QThread {
     Q_OBJECT
 

@@ -69,9 +69,11 @@ void TFmCatalogOption::setCatalogID(const QString& id)
     m_ui->cboImgSize->setCurrentIndex(options.wpsize < m_ui->cboImgSize->count() ? options.wpsize : -1);
     m_ui->chkAutoFillBlankSpace->setChecked(options.usebkgimg);
     // A catalog starts from a copy of the global picture; its own is never overwritten here.
-    const QString own = backgroundpictures::catalogPath(m_config.AppPath(), FCatalogID);
-    if (!own.isEmpty() && !QFile::exists(own))
-        QFile::copy(backgroundpictures::globalPath(m_config.AppPath()), own);
+    using backgroundpictures::Access;
+    if (!backgroundpictures::catalogFileName(FCatalogID).isEmpty()
+        && !QFile::exists(backgroundpictures::catalogPath(m_config, FCatalogID, Access::Read)))
+        QFile::copy(backgroundpictures::globalPath(m_config, Access::Read),
+            backgroundpictures::catalogPath(m_config, FCatalogID, Access::Write));
     loadBackgroundPicture();
 }
 
@@ -116,7 +118,8 @@ void TFmCatalogOption::btnSelFIBSPicClick()
 
 void TFmCatalogOption::loadBackgroundPicture()
 {
-    showBackgroundPicture(m_ui->imgFillInBlank, backgroundpictures::catalogPath(m_config.AppPath(), FCatalogID));
+    showBackgroundPicture(
+        m_ui->imgFillInBlank, backgroundpictures::catalogPath(m_config, FCatalogID, backgroundpictures::Access::Read));
 }
 
 void TFmCatalogOption::btnSaveClick()

@@ -114,7 +114,8 @@ void TFmOptions::btnSelFIBSPicClick()
 
 void TFmOptions::loadBackgroundPicture()
 {
-    showBackgroundPicture(m_ui->imgFillInBlank, backgroundpictures::globalPath(m_config.AppPath()));
+    showBackgroundPicture(
+        m_ui->imgFillInBlank, backgroundpictures::globalPath(m_config, backgroundpictures::Access::Read));
 }
 
 void TFmOptions::btnSaveClick()

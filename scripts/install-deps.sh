@@ -13,4 +13,5 @@ $SUDO apt-get install -y --no-install-recommends \
   xvfb xauth x11-apps x11-utils xdotool dbus dbus-x11 \
   libglib2.0-bin gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common \
   fonts-dejavu-core fonts-noto-cjk \
-  python3 imagemagick time
+  python3 imagemagick time \
+  desktop-file-utils appstream librsvg2-bin dpkg-dev file

@@ -1,6 +1,7 @@
 #include "settings/uConfig.h"
 
 #include "platform/Autostart.h"
+#include "platform/Launcher.h"
 #include "platform/SpecialFolders.h"
 #include "settings/SettingsLog.h"
 
@@ -26,6 +27,14 @@ QString findIgnoringCase(const QString& folder, const QString& fileName)
             return dir.filePath(entry);
     }
     return QString();
+}
+
+// What the autostart entry starts: an installed copy's launcher, so that the entry outlives a
+// move of the program folder; any other copy names its own executable, as it always has.
+QString startPath(const QString& executablePath)
+{
+    const QString launcher = platform::installedLauncherFor(executablePath);
+    return launcher.isEmpty() ? executablePath : launcher;
 }
 
 } // namespace
@@ -197,14 +206,14 @@ QString TConfig::SupportAddress() const
 bool TConfig::RunAppWhenOsBoot() const
 {
     const QString registered = AutostartEntry(m_configHome).registeredExecutable();
-    return !registered.isEmpty() && registered.compare(m_executablePath, Qt::CaseInsensitive) == 0;
+    return !registered.isEmpty() && registered.compare(startPath(m_executablePath), Qt::CaseInsensitive) == 0;
 }
 
 void TConfig::setRunAppWhenOsBoot(bool value)
 {
     AutostartEntry entry(m_configHome);
     if (value)
-        entry.registerExecutable(m_executablePath, kProductName);
+        entry.registerExecutable(startPath(m_executablePath), kProductName);
     else
         entry.remove();
 }

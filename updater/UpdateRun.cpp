@@ -1,6 +1,7 @@
 #include "updater/UpdateRun.h"
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/ProgramFolder.h"
 #include "updater/ReleaseFiles.h"
 #include "updater/ReleaseInstall.h"
 #include "updater/ReleasePath.h"
@@ -101,6 +102,14 @@ std::optional<QByteArray> UpdateRun::fetchServerManifest()
 bool UpdateRun::start()
 {
     m_rows.clear();
+    // A copy whose program folder is not ours to write (an installed package) is updated by
+    // the package manager; replacing its files here would fight it.
+    if (!platform::isWritableFolder(m_programFolder)) {
+        qCInfo(lcUpdater).noquote() << "Not updating" << m_programFolder
+                                    << "- the folder is read-only, the package manager updates this copy";
+        emit notice(Notice::Information, TextPackageManaged);
+        return false;
+    }
     recoverInterruptedInstall();
 
     const QString serverManifest = path(kServerManifest);

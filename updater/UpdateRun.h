@@ -37,6 +37,8 @@ public:
     // Puts back an install that a crash cut off, then fetches the server's manifest and
     // compares it with the installed one. False when nothing is due: the program then ends
     // without showing anything. True otherwise, also after a failure (with an empty list).
+    // A read-only program folder is not touched: a notice says that the package manager
+    // updates it, and the answer is false.
     bool start();
     const QList<TUpdateRow>& rows() const { return m_rows; }
 

@@ -14,6 +14,7 @@ QString TextFinished;
 QString TextMD5Error;
 QString TextFailed;
 QString TextCancelled;
+QString TextPackageManaged;
 
 namespace {
 
@@ -31,6 +32,7 @@ struct UpdaterTextColumn {
     const char* md5Error;
     const char* failed;
     const char* cancelled;
+    const char* packageManaged;
 };
 
 constexpr UpdaterTextColumn kEnglish {
@@ -46,6 +48,7 @@ constexpr UpdaterTextColumn kEnglish {
     "Failed to download %s, the MD5 value is not right. Please try again!",
     "Failed to update!",
     "User cancelled.",
+    "This copy was installed by the package manager, which also updates it.",
 };
 
 constexpr UpdaterTextColumn kSimplifiedChinese {
@@ -61,6 +64,7 @@ constexpr UpdaterTextColumn kSimplifiedChinese {
     "下载 [%s] 失败，MD5错误，请重新尝试！",
     "更新失败！",
     "用户取消更新。",
+    "此副本由软件包管理器安装，也由它负责更新。",
 };
 
 // Taiwan and Hong Kong read Traditional Chinese.
@@ -77,6 +81,7 @@ constexpr UpdaterTextColumn kTraditionalChinese {
     "下載 [%s] 失敗，MD5錯誤，請重新嘗試！",
     "更新失敗！",
     "使用者取消更新。",
+    "此副本由套件管理程式安裝，也由它負責更新。",
 };
 
 constexpr UpdaterTextColumn kGerman {
@@ -92,6 +97,7 @@ constexpr UpdaterTextColumn kGerman {
     "%s konnte nicht heruntergeladen werden, die MD5-Prüfsumme stimmt nicht. Bitte versuchen Sie es erneut!",
     "Aktualisierung fehlgeschlagen!",
     "Vom Benutzer abgebrochen.",
+    "Diese Kopie wurde von der Paketverwaltung installiert, die sie auch aktualisiert.",
 };
 
 constexpr UpdaterTextColumn kFrench {
@@ -107,6 +113,7 @@ constexpr UpdaterTextColumn kFrench {
     "Échec du téléchargement de %s, la somme MD5 est incorrecte. Veuillez réessayer !",
     "Échec de la mise à jour !",
     "Annulé par l'utilisateur.",
+    "Cette copie a été installée par le gestionnaire de paquets, qui la met aussi à jour.",
 };
 
 const UpdaterTextColumn& columnFor(int languageId)
@@ -143,6 +150,7 @@ void LoadUpdaterTexts(int languageId)
     TextMD5Error = QString::fromUtf8(c.md5Error);
     TextFailed = QString::fromUtf8(c.failed);
     TextCancelled = QString::fromUtf8(c.cancelled);
+    TextPackageManaged = QString::fromUtf8(c.packageManaged);
 }
 
 void LoadUpdaterTexts()

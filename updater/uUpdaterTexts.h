@@ -17,8 +17,10 @@ extern QString TextFinished;
 extern QString TextMD5Error;
 extern QString TextFailed;
 extern QString TextCancelled;
+// The program folder is read-only: an installed package, updated by the package manager.
+extern QString TextPackageManaged;
 
-// Fills the twelve texts for the system's language.
+// Fills the texts for the system's language.
 void LoadUpdaterTexts();
 // Fills them for a Windows language number: 2052 Simplified Chinese, 1028 and 3076
 // Traditional Chinese, 1031 German, 1036 French, anything else English.

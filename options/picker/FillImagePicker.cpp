@@ -1,5 +1,6 @@
 #include "options/picker/FillImagePicker.h"
 
+#include "engine/BackgroundPictures.h"
 #include "options/picker/FillImagePickerRequest.h"
 #include "platform/uFunctions.h"
 #include "settings/uConfig.h"
@@ -34,7 +35,7 @@ void openFillImagePicker(QWidget* owner, TConfig& config, TLanguageObject& langu
     }
     FillImagePickerRequest request;
     request.imagesFolder = config.AppPath() + QStringLiteral("images/");
-    request.localFile = localFile;
+    request.targetFile = backgroundpictures::picturePath(config, localFile, backgroundpictures::Access::Write);
     request.siteUrl = siteFolder(config.WebSiteUrl());
     request.selectionPage = request.siteUrl.resolved(QUrl(QStringLiteral("sel_fill_blank_img.php?clang=")
         + GetSystemLanguageId() + QStringLiteral("&appver=") + GetAppVersion()));

@@ -11,7 +11,7 @@ class QWidget;
 // holding the web engine shares no state (settings, languages, message-box seams) with it.
 struct FillImagePickerRequest {
     QString imagesFolder; // the program's "images/" folder, with a trailing separator
-    QString localFile; // the file under imagesFolder that a pick replaces
+    QString targetFile; // the background picture that a pick replaces
     QUrl siteUrl; // the product web site, ending in '/'
     QUrl selectionPage; // the site's selection page, with the language and version query
     QString pickerCaption;

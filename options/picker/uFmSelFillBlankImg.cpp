@@ -94,8 +94,7 @@ void TFmSelFillBlankImg::pick(const QString& name)
 
 void TFmSelFillBlankImg::replaceFrom(const QUrl& source)
 {
-    m_downloader = new TFmDownloadBkgImg(
-        this, source, m_request.imagesFolder + m_request.localFile, m_request.downloaderCaption);
+    m_downloader = new TFmDownloadBkgImg(this, source, m_request.targetFile, m_request.downloaderCaption);
     m_downloader->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_downloader, &QDialog::finished, this, &TFmSelFillBlankImg::finishPick);
     m_downloader->show();

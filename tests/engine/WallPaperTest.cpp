@@ -233,6 +233,27 @@ TEST_F(WallPaperTest, TheCatalogsOwnBackgroundComesBeforeTheGlobalOne)
     EXPECT_TRUE(near(QImage(composedPath()).pixelColor(1, 1), Qt::blue));
 }
 
+TEST_F(WallPaperTest, AReadOnlyProgramFolderComposesIntoTheDataFolderWithTheUsersBackground)
+{
+    catalogWithPictures("C", 1, kCentre, 1);
+    // An installed copy: the shipped pictures on a read-only disk, the user's own in the data
+    // folder, which wins.
+    TinyTmpfs disk(256, home.appPath());
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    write(home.appPath() + "images/fill_in_blank_space.jpg", solid({ 16, 16 }, Qt::green), "jpeg");
+    write(home.appPath() + "images/C_bkg.jpg", solid({ 16, 16 }, Qt::green), "jpeg");
+    ASSERT_TRUE(disk.setReadOnly(true));
+    write(home.appDataPath() + "images/C_bkg.jpg", solid({ 16, 16 }, Qt::blue), "jpeg");
+
+    engine("C", 0).ChangeWallpaper();
+    const QString composed = home.appDataPath() + "Wallpaper.bmp";
+    EXPECT_EQ(applied(), composed);
+    EXPECT_TRUE(near(QImage(composed).pixelColor(1, 1), Qt::blue));
+    EXPECT_FALSE(QFile::exists(composedPath()));
+    EXPECT_TRUE(hints.isEmpty()) << hints.join('\n').toStdString();
+}
+
 TEST_F(WallPaperTest, WithoutTheBackgroundOptionTheBlankSpaceIsBlack)
 {
     catalogWithPictures("C", 1, kCentre, 1, false);

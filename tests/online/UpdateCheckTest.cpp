@@ -1,4 +1,5 @@
 #include "online/uUpdateCheckThread.h"
+#include "tests/support/NoFileAccessOverride.h"
 #include "tests/updater/BuildFolders.h"
 #include "tests/updater/ReleaseFixture.h"
 #include "updater/ManifestSignature.h"
@@ -90,6 +91,38 @@ TEST_F(UpdateCheckTest, LibraryAnswersOneForANewerReleaseAndTwoForANecessaryOne)
     EXPECT_EQ(callLibraryHere(), 0);
     EXPECT_TRUE(server.requests().last().startsWith("/filever.xml?rnd="));
     EXPECT_TRUE(releaseRequests().isEmpty()) << "the check fetches no release file";
+}
+
+QStringList loggedLines;
+
+void logLine(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    loggedLines.append(QString::fromLatin1(context.category) + ": " + message);
+}
+
+TEST_F(UpdateCheckTest, AReadOnlyProgramFolderSwitchesTheCheckOffAndSaysSoInTheLog)
+{
+    publishNewer("Y");
+    const QFile::Permissions writable = QFile::permissions(appPath());
+    ASSERT_TRUE(
+        QFile::setPermissions(appPath(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    loggedLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(logLine);
+    {
+        // The check's thread inherits an ordinary user's file access from this one.
+        const NoFileAccessOverride normalUser;
+        ASSERT_TRUE(normalUser.isActive()) << normalUser.failure().toStdString();
+        runCheck(true);
+    }
+    qInstallMessageHandler(previous);
+    QFile::setPermissions(appPath(), writable);
+    EXPECT_TRUE(MessageBoxes::history().isEmpty()) << "not even \"No new version.\"";
+    EXPECT_TRUE(process->events.isEmpty());
+    EXPECT_TRUE(server.requests().isEmpty()) << "the library is not asked";
+    ASSERT_EQ(loggedLines.size(), 1);
+    EXPECT_TRUE(loggedLines.first().startsWith("mirevo.updatecheck: Update check off"))
+        << loggedLines.first().toStdString();
+    EXPECT_TRUE(loggedLines.first().contains("package manager"));
 }
 
 TEST_F(UpdateCheckTest, ResultZeroShowsNothingAndTheProgramGoesOn)

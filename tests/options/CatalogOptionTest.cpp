@@ -2,6 +2,7 @@
 #include "options/uFmCatalogOption.h"
 #include "tests/options/ModalDialog.h"
 #include "tests/options/OptionsFixture.h"
+#include "tests/support/TinyTmpfs.h"
 #include "ui_uFmCatalogOption.h"
 #include "ui_uFmImageManager.h"
 
@@ -176,6 +177,31 @@ TEST_F(CatalogOptionTest, BackgroundPictureIsCopiedOnFirstOpeningAndNeverOverwri
     dialog = openCatalog(catalogId);
     EXPECT_EQ(TempHome::readFile(ownBackground()), global);
     EXPECT_TRUE(testpictures::near(dialog->ui().imgFillInBlank->pixmap().toImage().pixelColor(5, 5), Qt::green));
+}
+
+TEST_F(CatalogOptionTest, AReadOnlyProgramFolderGetsTheCatalogsCopyInTheDataFolder)
+{
+    const QByteArray global = TempHome::readFile(globalBackground());
+    // An installed copy: the program folder, with its global picture, on a read-only disk.
+    TinyTmpfs disk(256, fixture.home.appPath());
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    TempHome::writeFile(globalBackground(), global);
+    ASSERT_TRUE(disk.setReadOnly(true));
+
+    auto dialog = open({ 0, 1, true, true });
+    const QString copy = fixture.home.appDataPath() + "images/" + catalogId + "_bkg.jpg";
+    EXPECT_EQ(TempHome::readFile(copy), global);
+    EXPECT_FALSE(QFile::exists(ownBackground()));
+    ASSERT_FALSE(dialog->ui().imgFillInBlank->pixmap().isNull());
+    EXPECT_TRUE(testpictures::near(dialog->ui().imgFillInBlank->pixmap().toImage().pixelColor(5, 5), Qt::green));
+    dialog.reset();
+
+    // Read from there from now on, and never overwritten.
+    // Another size than the copied picture: the preview cache knows files by name, second and size.
+    testpictures::write(copy, testpictures::solid({ 40, 40 }, Qt::blue), "jpeg");
+    dialog = openCatalog(catalogId);
+    EXPECT_TRUE(testpictures::near(dialog->ui().imgFillInBlank->pixmap().toImage().pixelColor(5, 5), Qt::blue));
 }
 
 TEST_F(CatalogOptionTest, WithoutAGlobalPictureTheImageStaysEmpty)

@@ -1,6 +1,8 @@
 // The update run on its own: no widget exists in this program.
+#include "tests/support/NoFileAccessOverride.h"
 #include "tests/updater/UpdateRunFixture.h"
 #include "updater/ManifestSignature.h"
+#include "updater/uUpdaterTexts.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -46,6 +48,28 @@ protected:
         return result;
     }
 };
+
+TEST_F(UpdateRunTest, AReadOnlyProgramFolderIsLeftToThePackageManager)
+{
+    publishReleaseFour();
+    const QFile::Permissions writable = QFile::permissions(appPath());
+    ASSERT_TRUE(
+        QFile::setPermissions(appPath(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    {
+        // Root would write all the same: the run is made as an ordinary user would make it.
+        const NoFileAccessOverride normalUser;
+        ASSERT_TRUE(normalUser.isActive()) << normalUser.failure().toStdString();
+        EXPECT_FALSE(newRun().start());
+    }
+    QFile::setPermissions(appPath(), writable);
+    ASSERT_EQ(record->notices.size(), 1);
+    EXPECT_EQ(record->notices.first().first, UpdateRun::Notice::Information);
+    EXPECT_EQ(record->notices.first().second, TextPackageManaged);
+    EXPECT_TRUE(run->rows().isEmpty());
+    EXPECT_TRUE(server.requests().isEmpty()) << "not even the manifest is fetched";
+    EXPECT_FALSE(QFile::exists(appPath() + "serverfilever.xml"));
+    EXPECT_EQ(installed("Mirevo"), "old program");
+}
 
 TEST_F(UpdateRunTest, StartKeepsTheRowsDueAndTheServerManifest)
 {

@@ -8,7 +8,7 @@ namespace {
 QStringList allTexts()
 {
     return { TextUpdate, TextStop, TextCancel, TextIgnore, TextFileName, TextFileSize, TextLocalVersion, TextNewVersion,
-        TextFinished, TextMD5Error, TextFailed, TextCancelled };
+        TextFinished, TextMD5Error, TextFailed, TextCancelled, TextPackageManaged };
 }
 
 TEST(UpdaterTexts, SimplifiedChineseOnlyFor2052)
@@ -29,7 +29,7 @@ TEST(UpdaterTexts, EnglishFor1033And2057And4100)
             (QStringList { "Update", "Stop", "Cancel", "Ignore This Version", "File Name", "File Size", "Local Version",
                 "New Version", "Update finished!",
                 "Failed to download %s, the MD5 value is not right. Please try again!", "Failed to update!",
-                "User cancelled." }))
+                "User cancelled.", "This copy was installed by the package manager, which also updates it." }))
             << id;
     }
 }

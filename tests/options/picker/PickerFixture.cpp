@@ -57,7 +57,7 @@ FillImagePickerRequest PickerFixture::request(const QUrl& site)
 {
     FillImagePickerRequest request;
     request.imagesFolder = imagesFolder();
-    request.localFile = QStringLiteral("fill_in_blank_space.jpg");
+    request.targetFile = target();
     request.siteUrl = site;
     request.selectionPage = site.resolved(QUrl(QStringLiteral("sel_fill_blank_img.php?clang=1033&appver=1.0.0.1")));
     request.pickerCaption = QStringLiteral("Select a image to fill in blank space");
