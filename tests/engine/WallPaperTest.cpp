@@ -247,6 +247,7 @@ TEST_F(WallPaperTest, AReadOnlyProgramFolderComposesIntoTheDataFolderWithTheUser
     write(home.appDataPath() + "images/C_bkg.jpg", solid({ 16, 16 }, Qt::blue), "jpeg");
 
     engine("C", 0).ChangeWallpaper();
+    waitForChanges();
     const QString composed = home.appDataPath() + "Wallpaper.bmp";
     EXPECT_EQ(applied(), composed);
     EXPECT_TRUE(near(QImage(composed).pixelColor(1, 1), Qt::blue));

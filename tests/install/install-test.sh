@@ -3,7 +3,7 @@
 # is run: its program folder read-only (chmod -R a-w, owned by root) and the program started
 # through bin/mirevo by an ordinary user (nobody) with a temporary home. Root writes through
 # mode bits, so only another user meets the read-only folder as people do. The change at start
-# must write the composed wallpaper under the data folder, take the background picture from
+# must write the composed wallpaper under the data folder, answer --status and --next, take the background picture from
 # there first, leave the program folder untouched, and log that the update check is off.
 # Argument: the build folder.
 set -euo pipefail
@@ -51,6 +51,16 @@ chown -R "$user:" "$work/home" "$work/run"
 run_program "$work" "$prefix/bin/mirevo" setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups
 wait_for 60 test -s "$data/Wallpaper.bmp" || fail "no composed wallpaper in the data folder; log: $(cat "$work/program.log")"
 wait_for 20 grep -q 'Update check off' "$work/program.log" || fail "the update check did not say it is off; log: $(cat "$work/program.log")"
+
+# The verbs reach the installed copy through the launcher, as a key binding would send them.
+as_user=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups)
+status=$(run_verb "$work" "$prefix/bin/mirevo" --status "${as_user[@]}") || fail "--status failed: $status"
+first=$(sed -n 's/^path: //p' <<<"$status")
+[ -n "$first" ] || fail "--status names no picture: $status"
+run_verb "$work" "$prefix/bin/mirevo" --next "${as_user[@]}" || fail "--next failed"
+# The instance handles its messages in order: the status asked after --next sees the move.
+second=$(run_verb "$work" "$prefix/bin/mirevo" --status "${as_user[@]}" | sed -n 's/^path: //p')
+[ -n "$second" ] && [ "$second" != "$first" ] || fail "--next left the picture at $first"
 quit_program "$work"
 
 [ "$(stat -c %U "$data/Wallpaper.bmp")" = "$user" ] || fail "the wallpaper was not written by $user"

@@ -12,6 +12,7 @@ installed_files=(
   share/icons/hicolor/16x16/apps/mirevo.png share/icons/hicolor/32x32/apps/mirevo.png
   share/icons/hicolor/48x48/apps/mirevo.png share/icons/hicolor/64x64/apps/mirevo.png
   share/icons/hicolor/128x128/apps/mirevo.png share/icons/hicolor/256x256/apps/mirevo.png
+  share/bash-completion/completions/mirevo
 )
 
 fail() {
@@ -39,6 +40,16 @@ run_program() {
     XDG_CONFIG_HOME="$dir/home/.config" XDG_CACHE_HOME="$dir/home/.cache" XDG_RUNTIME_DIR="$dir/run" \
     MIREVO_DESKTOP=file QT_QPA_PLATFORM=offscreen "$program" >"$dir/program.log" 2>&1 &
   program_pid=$!
+}
+
+# run_verb DIR PROGRAM VERB [RUNNER...]: runs PROGRAM VERB in the same home, in the foreground,
+# as a user at a terminal would; its output goes to stdout.
+run_verb() {
+  local dir=$1 program=$2 verb=$3
+  shift 3
+  "$@" env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$dir/home" XDG_DATA_HOME="$dir/home/.local/share" \
+    XDG_CONFIG_HOME="$dir/home/.config" XDG_CACHE_HOME="$dir/home/.cache" XDG_RUNTIME_DIR="$dir/run" \
+    MIREVO_DESKTOP=file QT_QPA_PLATFORM=offscreen "$program" "$verb"
 }
 
 # wait_for SECONDS COMMAND...: true once COMMAND succeeds, false when the time is up or the
