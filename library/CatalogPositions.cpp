@@ -21,7 +21,7 @@ CatalogPositions::CatalogPositions(const QSqlDatabase& db)
 
 void CatalogPositions::load(const QString& catalogId)
 {
-    runStatement(m_query, QStringLiteral("SELECT count(*) FROM wallpapers WHERE catalogid = ?"), { catalogId });
+    runStatement(m_query, QStringLiteral("SELECT pictures FROM wpcount WHERE catalogid = ?"), { catalogId });
     m_count = m_query.next() ? m_query.value(0).toInt() : 0;
     m_query.finish();
     m_catalogId = catalogId;
