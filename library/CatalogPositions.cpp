@@ -94,6 +94,9 @@ void CatalogPositions::deleteAt(int index)
     if (index < 0 || index >= count())
         return;
     holdRowIds();
+    // Rows deleted elsewhere since the load leave fewer positions than were counted.
+    if (index >= count())
+        return;
     const QString path = pathAt(index);
     runStatement(m_query, QStringLiteral("SELECT rowid FROM wallpapers WHERE catalogid = ? AND wpfile = ?"),
         { m_catalogId, path });

@@ -11,10 +11,10 @@
 
 // One catalog's pictures as numbered positions, in the order of their rows, without holding
 // the paths: a catalog of 100,000 pictures loads by reading its kept number of pictures
-// (LibrarySchema.h), and a path is read
-// when its position is asked for. Rows added after a load come after its positions and stay
-// out until the next load; rows deleted elsewhere move the later positions up (the windows
-// reload the list after every change they make). Failures are thrown as TLibraryError.
+// (LibrarySchema.h), and a path is read when its position is asked for. Rows added after a
+// load come after its positions and stay out until the next load; rows deleted elsewhere move
+// the later positions up (the windows reload the list after every change they make).
+// Failures are thrown as TLibraryError.
 class CatalogPositions {
 public:
     explicit CatalogPositions(const QSqlDatabase& db);

@@ -159,6 +159,9 @@ TEST_F(PicFileTest, RowsDeletedElsewhereMoveTheLaterPositionsUpUntilTheListIsRel
     EXPECT_EQ(source->count(), 4) << "the list is counted at its load";
     EXPECT_EQ(source->pathAt(1), "/pictures/2.jpg");
     EXPECT_EQ(source->CurrentPicFileName(), "") << "a position past the rows left has no picture";
+    source->DeleteCurrWallpaper();
+    EXPECT_EQ(rows("SELECT * FROM wallpapers").size(), 3) << "nothing to delete there";
+    EXPECT_EQ(source->count(), 3) << "deleting looks at the rows left";
     source->UpdatePicList();
     EXPECT_EQ(source->CurrentPicList(), (QStringList { "/pictures/0.jpg", "/pictures/2.jpg", "/pictures/3.jpg" }));
     EXPECT_EQ(source->ItemIndex(), 2) << "the stored position is clamped to the reloaded list";
