@@ -71,7 +71,7 @@ void TWallPaper::previous()
 void TWallPaper::SetCatalogId(const QString& catID, int wpIndex)
 {
     FPicfile->setCurCatalogID(catID);
-    if (FPicfile->CurrentPicList().isEmpty())
+    if (FPicfile->count() == 0)
         return;
     FPicfile->setItemIndex(wpIndex);
     ChangeWallpaper();
@@ -95,9 +95,7 @@ void TWallPaper::UpdateCatlogOptions()
 
 QString TWallPaper::CurrentPicFileName() const
 {
-    const int index = FPicfile->ItemIndex();
-    const QStringList& list = FPicfile->CurrentPicList();
-    return index >= 0 && index < list.size() ? list.at(index) : QString();
+    return FPicfile->CurrentPicFileName();
 }
 
 QString TWallPaper::composedWallpaperPath() const

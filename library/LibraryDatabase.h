@@ -25,7 +25,8 @@ QSqlDatabase openLibraryDatabase(const QString& path);
 
 // Brings an older library to the current schema (LibrarySchema.h): older libraries gain the
 // catalog columns usebkgimg and useownopt (the first catalog then keeps its own position by
-// getting useownopt set when its position is set) and the indexes.
+// getting useownopt set when its position is set), the indexes and the kept number of
+// pictures of each catalog.
 void upgradeLibrarySchema(const QSqlDatabase& db);
 
 // Runs one statement with bound values; throws TLibraryError when it fails.

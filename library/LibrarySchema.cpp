@@ -49,9 +49,44 @@ namespace {
         runStatement(query, QStringLiteral("CREATE INDEX IF NOT EXISTS wpcatalog_id ON wpcatalog (id)"));
     }
 
+    // Step 3: each catalog's number of pictures, kept by the database itself whoever writes the
+    // rows, so that a catalog of 100,000 pictures loads without counting its rows.
+    void addPictureCounts(const QSqlDatabase& db)
+    {
+        QSqlQuery query(db);
+        runStatement(query,
+            QStringLiteral("CREATE TABLE wpcount (catalogid TEXT PRIMARY KEY NOT NULL, pictures INTEGER NOT NULL) "
+                           "WITHOUT ROWID"));
+        runStatement(query,
+            QStringLiteral(
+                "INSERT INTO wpcount (catalogid, pictures) "
+                "SELECT catalogid, count(*) FROM wallpapers WHERE catalogid IS NOT NULL GROUP BY catalogid"));
+        const QString add = QStringLiteral("INSERT INTO wpcount (catalogid, pictures) VALUES (NEW.catalogid, 1) "
+                                           "ON CONFLICT (catalogid) DO UPDATE SET pictures = pictures + 1;");
+        const QString remove
+            = QStringLiteral("UPDATE wpcount SET pictures = pictures - 1 WHERE catalogid = OLD.catalogid;");
+        runStatement(query,
+            QStringLiteral("CREATE TRIGGER wpcount_insert AFTER INSERT ON wallpapers WHEN NEW.catalogid IS NOT NULL "
+                           "BEGIN %1 END")
+                .arg(add));
+        runStatement(query,
+            QStringLiteral("CREATE TRIGGER wpcount_delete AFTER DELETE ON wallpapers WHEN OLD.catalogid IS NOT NULL "
+                           "BEGIN %1 END")
+                .arg(remove));
+        runStatement(query,
+            QStringLiteral("CREATE TRIGGER wpcount_move_out AFTER UPDATE OF catalogid ON wallpapers "
+                           "WHEN OLD.catalogid IS NOT NULL BEGIN %1 END")
+                .arg(remove));
+        runStatement(query,
+            QStringLiteral("CREATE TRIGGER wpcount_move_in AFTER UPDATE OF catalogid ON wallpapers "
+                           "WHEN NEW.catalogid IS NOT NULL BEGIN %1 END")
+                .arg(add));
+    }
+
     const QList<std::function<void(const QSqlDatabase&)>>& steps()
     {
-        static const QList<std::function<void(const QSqlDatabase&)>> all { addCatalogOptionColumns, addIndexes };
+        static const QList<std::function<void(const QSqlDatabase&)>> all { addCatalogOptionColumns, addIndexes,
+            addPictureCounts };
         return all;
     }
 
@@ -86,6 +121,7 @@ void createTables(const QSqlDatabase& db)
     runStatement(query,
         QStringLiteral("CREATE TABLE wallpapers (catalogid TEXT, wpfile TEXT, wpposition INTEGER, wpsize INTEGER)"));
     addIndexes(db);
+    addPictureCounts(db);
     setVersion(db, currentVersion());
     transaction.commit();
 }

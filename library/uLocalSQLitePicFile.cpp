@@ -23,6 +23,7 @@ TSQLitePicFile::TSQLitePicFile(const QString& dftCatalogName, const QString& pho
     , FdftCatalogName(dftCatalogName)
     , m_photoCatalogName(photoCatalogName)
     , FCurCatalogID(curCatID)
+    , m_positions(conn)
 {
     FQuery.setForwardOnly(true);
     CreateDefaultCatalogs();
@@ -46,28 +47,14 @@ std::optional<QVariant> TSQLitePicFile::firstValue(const QString& sql, const QVa
     return result;
 }
 
-const QStringList& TSQLitePicFile::LoadPicList()
+void TSQLitePicFile::LoadPicList()
 {
     // An id that names no catalog (one deleted meanwhile) shows the first catalog instead.
     auto id = firstValue(QStringLiteral("SELECT id FROM wpcatalog WHERE id = ? LIMIT 1"), { FCurCatalogID });
     if (!id)
         id = firstValue(QStringLiteral("SELECT id FROM wpcatalog ORDER BY rowid LIMIT 1"));
-    m_loadedCatalogID = id ? id->toString() : QString();
-
-    FPicList.clear();
-    runStatement(FQuery, QStringLiteral("SELECT wpfile FROM wallpapers WHERE catalogid = ? ORDER BY rowid"),
-        { m_loadedCatalogID });
-    while (FQuery.next())
-        FPicList.append(FQuery.value(0).toString());
-    FQuery.finish();
-
+    m_positions.load(id ? id->toString() : QString());
     UpdateWpOptions();
-    return FPicList;
-}
-
-void TSQLitePicFile::setPicList(const QStringList& list)
-{
-    FPicList = list;
 }
 
 void TSQLitePicFile::setCurCatalogID(const QString& value)
@@ -80,14 +67,9 @@ void TSQLitePicFile::setCurCatalogID(const QString& value)
 
 void TSQLitePicFile::DeleteWallpaper(int index)
 {
-    if (index < 0 || index >= FPicList.size())
-        return;
     // The rows go from the catalog whose list is shown, which is the current catalog unless
     // the current id names no catalog any more.
-    runStatement(FQuery, QStringLiteral("DELETE FROM wallpapers WHERE catalogid = ? AND wpfile = ?"),
-        { m_loadedCatalogID, FPicList.at(index) });
-    FQuery.finish();
-    TPicFile::DeleteWallpaper(index);
+    m_positions.deleteAt(index);
 }
 
 void TSQLitePicFile::UpdatePicList()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/CatalogPositions.h"
 #include "library/uPicFile.h"
 #include "settings/uConfig.h"
 
@@ -19,9 +20,12 @@ public:
         const QSqlDatabase& conn, TConfig& config);
     ~TSQLitePicFile() override;
 
-    const QStringList& LoadPicList() override;
-    void setPicList(const QStringList& list) override;
-    const QStringList& CurrentPicList() const override { return FPicList; }
+    void LoadPicList() override;
+    int count() const override { return m_positions.count(); }
+    QString pathAt(int index) const override { return m_positions.pathAt(index); }
+    QStringList CurrentPicList() const override { return m_positions.paths(); }
+    // Deletes every row of the catalog naming that picture; its other entries stay in the
+    // list until the next load.
     void DeleteWallpaper(int index) override;
     void UpdatePicList() override;
     void UpdateWpOptions() override;
@@ -41,7 +45,7 @@ private:
     QString FdftCatalogName;
     QString m_photoCatalogName;
     QString FCurCatalogID;
-    // The catalog whose pictures FPicList holds (FCurCatalogID, or the first catalog when
-    // FCurCatalogID names none).
-    QString m_loadedCatalogID;
+    // The pictures of the catalog shown: FCurCatalogID, or the first catalog when
+    // FCurCatalogID names none.
+    CatalogPositions m_positions;
 };

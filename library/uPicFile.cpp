@@ -11,16 +11,10 @@ TPicFile::TPicFile(TConfig& config)
 
 TPicFile::~TPicFile() = default;
 
-void TPicFile::DeleteWallpaper(int index)
-{
-    if (index >= 0 && index < FPicList.size())
-        FPicList.removeAt(index);
-}
-
 int TPicFile::ItemIndex() const
 {
     const int stored = m_config.CurrentIndex();
-    const int last = int(CurrentPicList().size()) - 1;
+    const int last = count() - 1;
     return stored > last ? last : stored;
 }
 
@@ -31,13 +25,13 @@ void TPicFile::setItemIndex(int value)
 
 int TPicFile::randomIndex() const
 {
-    return int(QRandomGenerator::global()->bounded(qint64(CurrentPicList().size())));
+    return int(QRandomGenerator::global()->bounded(qint64(count())));
 }
 
 void TPicFile::step(int direction)
 {
-    const int count = int(CurrentPicList().size());
-    if (count == 0)
+    const int pictures = count();
+    if (pictures == 0)
         return;
     if (m_config.ChangePicRandom()) {
         // A fresh draw over the whole list, the current picture included, either way.
@@ -47,9 +41,9 @@ void TPicFile::step(int direction)
     // From -1 ("no current picture") forward gives the first, backward the last.
     const int index = ItemIndex();
     if (direction > 0)
-        setItemIndex(index < count - 1 ? index + 1 : 0);
+        setItemIndex(index < pictures - 1 ? index + 1 : 0);
     else
-        setItemIndex(index > 0 ? index - 1 : count - 1);
+        setItemIndex(index > 0 ? index - 1 : pictures - 1);
 }
 
 void TPicFile::Next()
@@ -65,4 +59,9 @@ void TPicFile::previous()
 void TPicFile::DeleteCurrWallpaper()
 {
     DeleteWallpaper(ItemIndex());
+}
+
+QString TPicFile::CurrentPicFileName() const
+{
+    return pathAt(ItemIndex());
 }

@@ -16,7 +16,8 @@ struct TWpOptions {
 };
 
 // A source of the current catalog's pictures: the list, the current position (kept in the
-// setting CurrentIndex, never in memory) and the rotation steps.
+// setting CurrentIndex, never in memory) and the rotation steps. The list is counted when it
+// loads; a path is read when its position is asked for.
 class TPicFile {
 public:
     explicit TPicFile(TConfig& config);
@@ -24,15 +25,19 @@ public:
     TPicFile(const TPicFile&) = delete;
     TPicFile& operator=(const TPicFile&) = delete;
 
-    virtual const QStringList& LoadPicList() = 0;
-    virtual void setPicList(const QStringList& list) = 0;
-    virtual const QStringList& CurrentPicList() const = 0;
-    virtual void DeleteWallpaper(int index);
+    virtual void LoadPicList() = 0;
+    virtual int count() const = 0;
+    // The path at `index`; empty outside the list.
+    virtual QString pathAt(int index) const = 0;
+    // The whole list, read when asked for (for the windows that show it; the rotation never
+    // needs it).
+    virtual QStringList CurrentPicList() const = 0;
+    virtual void DeleteWallpaper(int index) = 0;
     virtual void UpdatePicList() = 0;
     // Recomputes the current catalog's effective options.
     virtual void UpdateWpOptions() = 0;
 
-    const QStringList& PicList() const { return FPicList; }
+    QStringList PicList() const { return CurrentPicList(); }
     // The stored position clamped to the list: -1 for an empty list or a stored -1.
     int ItemIndex() const;
     // Stored as given, without any check.
@@ -40,12 +45,13 @@ public:
     void Next();
     void previous();
     void DeleteCurrWallpaper();
+    // The path at ItemIndex; empty when there is no current picture.
+    QString CurrentPicFileName() const;
     const TWpOptions& WpOptions() const { return FWpOptions; }
 
 protected:
     TConfig& config() const { return m_config; }
 
-    QStringList FPicList;
     TWpOptions FWpOptions;
 
 private:

@@ -1,6 +1,7 @@
 #include "shell/MenuIcons.h"
 
 #include <QImage>
+#include <QImageReader>
 
 #include <array>
 
@@ -72,5 +73,8 @@ QIcon applicationIcon()
 QImage controllerPicture()
 {
     InitUiResources();
-    return QImage(QStringLiteral(":/icons/controller.png"));
+    // Read as the PNG it is: guessing the format would load every image plugin at start.
+    QImageReader reader(QStringLiteral(":/icons/controller.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }

@@ -1,5 +1,5 @@
-// Loads a 100,000-picture catalog through TSQLitePicFile and reads the same rows with the
-// sqlite3 command-line tool in the same run, then prints both times and their ratio.
+// Loads a 100,000-picture catalog through TSQLitePicFile, reads one path and the whole list
+// through it, and reads the same rows with the sqlite3 command-line tool in the same run.
 //
 //   build/bench/mirevo-bench-library [pictures=100000] [rounds=9]
 
@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using benchfigures::median;
@@ -70,14 +71,29 @@ int main(int argc, char** argv)
     QSqlDatabase db = openLibraryDatabase(dbPath);
     TSQLitePicFile source(
         QStringLiteral("Default Catalog"), QStringLiteral("My Photos"), QStringLiteral("BIG"), db, config);
-    std::vector<double> ours;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        source.UpdatePicList();
-        ours.push_back(timer.nsecsElapsed() / 1e6);
+    // The three things the engine and the windows ask of a catalog: its load (at start and
+    // after every change of the catalog), the path of one position (every change of the
+    // wallpaper; the last position is the farthest walk) and, for a window, the whole list.
+    const auto timeRounds = [rounds](const std::function<void()>& work) {
+        std::vector<double> times;
+        for (int round = 0; round < rounds; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            work();
+            times.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        return median(times);
+    };
+    const double loadMs = timeRounds([&source] { source.UpdatePicList(); });
+    const int loaded = source.count();
+    QString lastPath;
+    const double lastMs = timeRounds([&] { lastPath = source.pathAt(loaded - 1); });
+    qsizetype listed = 0;
+    const double listMs = timeRounds([&] { listed = source.CurrentPicList().size(); });
+    if (lastPath.isEmpty() || listed != loaded) {
+        std::fprintf(stderr, "the catalog read back wrong\n");
+        return 1;
     }
-    const qsizetype loaded = source.CurrentPicList().size();
 
     std::vector<double> cliProcess;
     for (int round = 0; round < rounds; ++round) {
@@ -95,11 +111,12 @@ int main(int argc, char** argv)
         cliProcess.push_back(timer.nsecsElapsed() / 1e6);
     }
 
-    const double oursMs = median(ours);
     const double cliMs = median(cliProcess);
-    std::printf("pictures loaded:               %lld\n", static_cast<long long>(loaded));
-    std::printf("TSQLitePicFile load (median):  %.1f ms\n", oursMs);
-    std::printf("sqlite3 tool, whole run:       %.1f ms\n", cliMs);
-    std::printf("ratio ours / sqlite3 tool:     %.2fx\n", oursMs / cliMs);
+    std::printf("pictures in the catalog:            %d\n", loaded);
+    std::printf("load (median):                      %.2f ms\n", loadMs);
+    std::printf("path at the last position (median): %.2f ms\n", lastMs);
+    std::printf("whole list on demand (median):      %.1f ms\n", listMs);
+    std::printf("sqlite3 tool, whole run:            %.1f ms\n", cliMs);
+    std::printf("ratio whole list / sqlite3 tool:    %.2fx\n", listMs / cliMs);
     return 0;
 }

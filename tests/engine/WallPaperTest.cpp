@@ -112,6 +112,29 @@ TEST_F(WallPaperTest, SetCatalogIdWithTheCurrentIdReloadsNothingButChangesToTheI
     EXPECT_EQ(changes, 1) << "reloading changes no wallpaper";
 }
 
+TEST_F(WallPaperTest, ACatalogChangedByAnotherWindowIsRotatedAsLoadedUntilUpdatePicList)
+{
+    const QStringList pictures = catalogWithPictures("C", 4);
+    TWallPaper& wallpaper = engine("C", 0);
+    exec("DELETE FROM wallpapers WHERE wpfile = ?", { pictures[0] });
+    addPictures("C", { pictures[0] });
+
+    wallpaper.Next();
+    EXPECT_EQ(applied(), pictures[2]) << "the first row is gone, so position 1 is the third picture";
+    wallpaper.Next();
+    wallpaper.Next();
+    EXPECT_EQ(config.CurrentIndex(), 3);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(wallpaper.CurrentPicFileName(), pictures[0]) << "position 3 now reads the re-added row";
+
+    wallpaper.UpdatePicList();
+    EXPECT_EQ(
+        wallpaper.picFile().CurrentPicList(), (QStringList { pictures[1], pictures[2], pictures[3], pictures[0] }));
+    wallpaper.Next();
+    EXPECT_EQ(applied(), pictures[1]) << "after the last comes the first of the reloaded list";
+    EXPECT_TRUE(hints.isEmpty());
+}
+
 TEST_F(WallPaperTest, SetCatalogIdSwitchesCatalogsAndAppliesTheGivenIndex)
 {
     catalogWithPictures("A", 2);

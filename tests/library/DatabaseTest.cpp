@@ -9,14 +9,15 @@ namespace {
 
 using DatabaseTest = LibraryFixture;
 
-TEST_F(DatabaseTest, ANewLibraryGetsBothTables)
+TEST_F(DatabaseTest, ANewLibraryGetsBothTablesAndTheCountOfEachCatalog)
 {
     db();
     EXPECT_TRUE(QFile::exists(libraryPath()));
     const auto tables = rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
-    ASSERT_EQ(tables.size(), 2);
+    ASSERT_EQ(tables.size(), 3);
     EXPECT_EQ(tables[0][0].toString(), "wallpapers");
     EXPECT_EQ(tables[1][0].toString(), "wpcatalog");
+    EXPECT_EQ(tables[2][0].toString(), "wpcount");
     EXPECT_EQ(libraryschema::version(db()), libraryschema::currentVersion());
     EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE type = 'index'")[0][0].toInt(), 3);
 }
@@ -51,6 +52,42 @@ TEST_F(DatabaseTest, ALibraryOfTheLastReleaseTakesOnlyTheStepsItLacks)
     EXPECT_EQ(libraryschema::version(db()), libraryschema::currentVersion());
     EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE type = 'index'")[0][0].toInt(), 3);
     EXPECT_EQ(rows("SELECT useownopt FROM wpcatalog")[0][0].toInt(), 0) << "a present column is left as it is";
+}
+
+TEST_F(DatabaseTest, EachCatalogsNumberOfPicturesFollowsEveryWriterOfTheRows)
+{
+    writeOldLibrary(libraryPath(),
+        { "CREATE TABLE wpcatalog (id TEXT, catalogname TEXT, wpposition INTEGER, wpsize INTEGER)",
+            "CREATE TABLE wallpapers (catalogid TEXT, wpfile TEXT, wpposition INTEGER, wpsize INTEGER)",
+            "INSERT INTO wallpapers VALUES ('A', '/a/1.jpg', -1, -1), ('A', '/a/2.jpg', -1, -1), "
+            "('B', '/b/1.jpg', -1, -1), (NULL, '/none.jpg', -1, -1)" });
+    upgradeLibrarySchema(db());
+    const auto counts = [this] {
+        QStringList result;
+        for (const auto& row : rows("SELECT catalogid, pictures FROM wpcount ORDER BY catalogid"))
+            result.append(row[0].toString() + "=" + row[1].toString());
+        return result;
+    };
+    EXPECT_EQ(counts(), (QStringList { "A=2", "B=1" })) << "an older library's rows are counted once";
+
+    addPictures("C", { "/c/1.jpg", "/c/1.jpg" });
+    exec("DELETE FROM wallpapers WHERE wpfile = '/a/1.jpg'");
+    exec("UPDATE wallpapers SET catalogid = 'C' WHERE wpfile = '/b/1.jpg'");
+    exec("UPDATE wallpapers SET catalogid = 'A' WHERE catalogid IS NULL");
+    exec("UPDATE wallpapers SET wpfile = '/a/renamed.jpg' WHERE wpfile = '/a/2.jpg'");
+    EXPECT_EQ(counts(), (QStringList { "A=2", "B=0", "C=3" }));
+
+    // Another program writing the file keeps the numbers too.
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+        { libraryPath(),
+            QStringLiteral("INSERT INTO wallpapers VALUES ('B', '/b/2.jpg', -1, -1); "
+                           "DELETE FROM wallpapers WHERE catalogid = 'C';") });
+    ASSERT_TRUE(sqlite.waitForFinished(30000));
+    ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+    EXPECT_EQ(counts(), (QStringList { "A=2", "B=1", "C=0" }));
+    const auto actual = rows("SELECT catalogid, count(*) FROM wallpapers GROUP BY catalogid ORDER BY catalogid");
+    EXPECT_EQ(actual.size(), 2);
 }
 
 TEST_F(DatabaseTest, AStepThatFailsLeavesTheLibraryAtItsVersion)

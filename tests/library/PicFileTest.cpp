@@ -94,6 +94,36 @@ TEST_F(PicFileTest, RandomStepWithOnePictureKeepsIt)
     EXPECT_EQ(source->ItemIndex(), 0);
 }
 
+TEST_F(PicFileTest, PositionsFollowTheCatalogsRowOrderAcrossAnotherCatalogsRows)
+{
+    addCatalog("C", "Current");
+    addCatalog("O", "Other");
+    for (int i = 0; i < 4; ++i) {
+        addPictures("O", { QStringLiteral("/o/%1.jpg").arg(i) });
+        addPictures("C", { QStringLiteral("/c/%1.jpg").arg(i) });
+    }
+    addPictures("C", { "/c/0.jpg" });
+    config.setCurrentIndex(3);
+    auto source = openSource("C");
+    const QStringList expected { "/c/0.jpg", "/c/1.jpg", "/c/2.jpg", "/c/3.jpg", "/c/0.jpg" };
+    ASSERT_EQ(source->count(), 5);
+    for (int i = 0; i < source->count(); ++i)
+        EXPECT_EQ(source->pathAt(i), expected[i]) << i;
+    EXPECT_EQ(source->CurrentPicList(), expected);
+    EXPECT_EQ(source->pathAt(-1), "");
+    EXPECT_EQ(source->pathAt(5), "");
+    const QStringList walked = [&] {
+        QStringList result;
+        for (int i = 0; i < 6; ++i) {
+            source->Next();
+            result.append(source->CurrentPicFileName());
+        }
+        return result;
+    }();
+    EXPECT_EQ(walked, (QStringList { "/c/0.jpg", "/c/0.jpg", "/c/1.jpg", "/c/2.jpg", "/c/3.jpg", "/c/0.jpg" }))
+        << "the same file twice is two positions";
+}
+
 TEST_F(PicFileTest, DeletingADuplicatedPathRemovesEveryRowButOneListEntry)
 {
     addCatalog("C", "Current");
@@ -104,11 +134,38 @@ TEST_F(PicFileTest, DeletingADuplicatedPathRemovesEveryRowButOneListEntry)
     auto source = openSource("C");
     source->DeleteCurrWallpaper();
     EXPECT_EQ(source->CurrentPicList(), (QStringList { "/p/a.jpg", "/p/b.jpg", "/p/dup.jpg" }));
+    EXPECT_EQ(source->pathAt(2), "/p/dup.jpg") << "the entry keeps the path of its deleted row";
     EXPECT_EQ(rows("SELECT wpfile FROM wallpapers WHERE catalogid = 'C' ORDER BY rowid").size(), 2);
     EXPECT_EQ(rows("SELECT wpfile FROM wallpapers WHERE catalogid = 'O'").size(), 1) << "other catalogs keep theirs";
     EXPECT_EQ(config.CurrentIndex(), 1) << "the position is not moved";
+
+    addPictures("C", { "/p/new.jpg" });
+    source->DeleteWallpaper(2);
+    EXPECT_EQ(source->CurrentPicList(), (QStringList { "/p/a.jpg", "/p/b.jpg" }))
+        << "a row added since the load stays out of the list";
+    EXPECT_EQ(source->ItemIndex(), 1);
+    source->Next();
+    EXPECT_EQ(source->CurrentPicFileName(), "/p/a.jpg");
+    EXPECT_EQ(rows("SELECT wpfile FROM wallpapers WHERE catalogid = 'C'").size(), 3);
+
     source->UpdatePicList();
-    EXPECT_EQ(source->CurrentPicList(), (QStringList { "/p/a.jpg", "/p/b.jpg" }));
+    EXPECT_EQ(source->CurrentPicList(), (QStringList { "/p/a.jpg", "/p/b.jpg", "/p/new.jpg" }));
+}
+
+TEST_F(PicFileTest, RowsDeletedElsewhereMoveTheLaterPositionsUpUntilTheListIsReloaded)
+{
+    auto source = catalogOf(4, 3);
+    exec("DELETE FROM wallpapers WHERE wpfile = '/pictures/1.jpg'");
+    EXPECT_EQ(source->count(), 4) << "the list is counted at its load";
+    EXPECT_EQ(source->pathAt(1), "/pictures/2.jpg");
+    EXPECT_EQ(source->CurrentPicFileName(), "") << "a position past the rows left has no picture";
+    source->DeleteCurrWallpaper();
+    EXPECT_EQ(rows("SELECT * FROM wallpapers").size(), 3) << "nothing to delete there";
+    EXPECT_EQ(source->count(), 3) << "deleting looks at the rows left";
+    source->UpdatePicList();
+    EXPECT_EQ(source->CurrentPicList(), (QStringList { "/pictures/0.jpg", "/pictures/2.jpg", "/pictures/3.jpg" }));
+    EXPECT_EQ(source->ItemIndex(), 2) << "the stored position is clamped to the reloaded list";
+    EXPECT_EQ(source->CurrentPicFileName(), "/pictures/3.jpg");
 }
 
 TEST_F(PicFileTest, DeletingOutsideTheListDoesNothing)
