@@ -162,12 +162,18 @@ std::optional<ChangeOutcome> WallpaperChanger::finish()
     if (m_finished)
         return std::nullopt;
     m_finished = true;
-    m_pending.reset();
     std::optional<ChangeOutcome> last;
     if (m_running) {
         last = takeDone(true);
+        // Edits are the user's work on their own files: a waiting change that carries some is
+        // made too. One that only shows another picture is dropped.
+        if (m_pending && !m_pending->edits.isEmpty()) {
+            start(std::move(*m_pending));
+            last = takeDone(true);
+        }
         m_running = false;
     }
+    m_pending.reset();
     {
         QMutexLocker lock(&m_mutex);
         m_stopping = true;

@@ -50,7 +50,7 @@ public:
     using Delivery = std::function<void(const ChangeOutcome&)>;
 
     WallpaperChanger(std::unique_ptr<DesktopBackend> desktop, Delivery deliver);
-    // Waits for a running change; a pending one is dropped and nothing is delivered.
+    // Finishes as finish() does; nothing is delivered.
     ~WallpaperChanger();
     WallpaperChanger(const WallpaperChanger&) = delete;
     WallpaperChanger& operator=(const WallpaperChanger&) = delete;
@@ -58,8 +58,9 @@ public:
     void request(ChangeRequest request);
     // Blocks until every change asked for is made and delivered.
     void waitForIdle();
-    // Waits for a running change and returns its outcome undelivered; a pending one is
-    // dropped and no change is taken after this. For closing the program.
+    // Waits for a running change and returns its outcome undelivered; a waiting one is made
+    // too when it carries edits, and dropped otherwise. No change is taken after this. For
+    // closing the program.
     std::optional<ChangeOutcome> finish();
 
 private:

@@ -39,6 +39,8 @@ protected:
         TWallPaperEnvironment environment;
         environment.screenSize = [this] { return screen; };
         environment.legacyOs = legacyOs;
+        // One engine at a time, as in the program: closing one closes the library's connection.
+        m_engine.reset();
         m_engine = std::make_unique<TWallPaper>(QStringLiteral("Default Catalog"), QStringLiteral("My Photos"), db(),
             config, desktop ? std::move(desktop) : std::make_unique<FileBackend>(), environment);
         m_engine->setOnShowHintInfo([this](const QString& text) { hints.append(text); });

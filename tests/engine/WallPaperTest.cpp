@@ -120,9 +120,11 @@ TEST_F(WallPaperTest, ACatalogChangedByAnotherWindowIsRotatedAsLoadedUntilUpdate
     addPictures("C", { pictures[0] });
 
     wallpaper.Next();
+    waitForChanges();
     EXPECT_EQ(applied(), pictures[2]) << "the first row is gone, so position 1 is the third picture";
     wallpaper.Next();
     wallpaper.Next();
+    waitForChanges();
     EXPECT_EQ(config.CurrentIndex(), 3);
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(wallpaper.CurrentPicFileName(), pictures[0]) << "position 3 now reads the re-added row";
@@ -131,6 +133,7 @@ TEST_F(WallPaperTest, ACatalogChangedByAnotherWindowIsRotatedAsLoadedUntilUpdate
     EXPECT_EQ(
         wallpaper.picFile().CurrentPicList(), (QStringList { pictures[1], pictures[2], pictures[3], pictures[0] }));
     wallpaper.Next();
+    waitForChanges();
     EXPECT_EQ(applied(), pictures[1]) << "after the last comes the first of the reloaded list";
     EXPECT_TRUE(hints.isEmpty());
 }

@@ -126,4 +126,30 @@ TEST_F(WallpaperChangeTest, ClosingWaitsForTheRunningChangeAndLeavesAWholeBitmap
     EXPECT_EQ(QDir(home.appPath()).entryList(QDir::Files | QDir::Hidden), QStringList { "Wallpaper.bmp" });
 }
 
+// An edit asked for just before closing is the user's work: it is made, even while another
+// change still runs; a waiting change that only shows another picture is not.
+TEST_F(WallpaperChangeTest, ClosingMakesAWaitingEditButDropsAWaitingStep)
+{
+    screen = QSize(2000, 1500);
+    catalogWithPictures("C", 2, kCentre, 1);
+    const QImage original = pattern({ 600, 450 });
+    const QString first = write(pictureFolder() + "C/0.png", original, "png");
+    write(home.appPath() + "images/fill_in_blank_space.jpg", solid({ 64, 64 }, Qt::green), "jpeg");
+    {
+        TWallPaper& wallpaper = engine("C", 0);
+        wallpaper.ChangeWallpaper();
+        wallpaper.RotateCW();
+        closeEngine();
+    }
+    EXPECT_EQ(QImage(first).size(), QSize(450, 600)) << "the rotation was made";
+
+    write(pictureFolder() + "C/1.png", solid({ 600, 450 }, Qt::blue), "png");
+    TWallPaper& wallpaper = engine("C", 0);
+    wallpaper.ChangeWallpaper();
+    wallpaper.Next();
+    closeEngine();
+    EXPECT_EQ(config.CurrentIndex(), 1) << "the position moved when asked";
+    EXPECT_FALSE(near(QImage(composedPath()).pixelColor(1000, 750), Qt::blue)) << "the waiting step was not drawn";
+}
+
 } // namespace
