@@ -6,16 +6,11 @@
 //   build/bench/mirevo-bench-startup [pictures=100000] [rounds=11]
 
 #include "bench/common/BenchFigures.h"
-#include "library/LibraryDatabase.h"
+#include "bench/common/BenchInstallation.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QSqlQuery>
-#include <QTcpServer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <vector>
@@ -23,29 +18,6 @@
 using benchfigures::median;
 
 namespace {
-
-void fillLibrary(const QString& path, const QString& pictureFolder, int pictures)
-{
-    QSqlDatabase db = openLibraryDatabase(path);
-    {
-        QSqlQuery query(db);
-        ScopedTransaction transaction(db);
-        runStatement(query,
-            "INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize, usebkgimg, useownopt) "
-            "VALUES ('BIG', 'Big catalog', 0, 1, 0, 0)");
-        query.prepare("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES ('BIG', ?, -1, -1)");
-        for (int i = 0; i < pictures; ++i) {
-            // Real pictures, so the change at start does its whole work.
-            query.addBindValue(pictureFolder + QStringLiteral("/%1.jpg").arg(i % 5 + 1));
-            query.exec();
-        }
-        transaction.commit();
-    }
-    const QString name = db.connectionName();
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
-}
 
 double timeRun(const QString& program, const QProcessEnvironment& environment)
 {
@@ -69,41 +41,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int pictures = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 11;
-    const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
 
-    QTemporaryDir root;
-    const QString appPath = root.filePath(QStringLiteral("app/"));
-    const QString dataPath = root.filePath(QStringLiteral("data/Quorly/Wallpaper Tessaly/"));
-    QDir().mkpath(appPath + QStringLiteral("wallpaper"));
-    QDir().mkpath(dataPath);
-    QDir().mkpath(root.filePath(QStringLiteral("run")));
-    QFile::setPermissions(root.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::copy(bin + QStringLiteral("Mirevo"), appPath + QStringLiteral("Mirevo"));
-    for (const QString& folder : { QStringLiteral("wallpaper"), QStringLiteral("languages") }) {
-        QDir().mkpath(appPath + folder);
-        for (const QString& name : QDir(bin + folder).entryList(QDir::Files))
-            QFile::copy(bin + folder + QLatin1Char('/') + name, appPath + folder + QLatin1Char('/') + name);
-    }
-
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    const quint16 deadPort = closed.serverPort();
-    closed.close();
-    QFile settings(dataPath + QStringLiteral("Wallpaper.ini"));
-    settings.open(QIODevice::WriteOnly);
-    settings.write("[System]\nDefaultCatalogID=BIG\nCurrentIndex=0\nAdServer=http://127.0.0.1:"
-        + QByteArray::number(deadPort) + "\n");
-    settings.close();
-    fillLibrary(dataPath + QStringLiteral("tessaly.sdb"), appPath + QStringLiteral("wallpaper"), pictures);
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), root.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
-    environment.insert(QStringLiteral("MIREVO_DESKTOP"), QStringLiteral("file"));
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const BenchInstallation installation("DefaultCatalogID=BIG\nCurrentIndex=0\n");
+    // Real pictures, so the change at start does its whole work.
+    QStringList samples;
+    for (int i = 1; i <= 5; ++i)
+        samples << installation.appPath() + QStringLiteral("wallpaper/%1.jpg").arg(i);
+    installation.seedCatalog(samples, pictures);
+    const QProcessEnvironment environment = installation.environment();
+    const QString program = installation.program();
 
     std::vector<double> appOnly;
     std::vector<double> idle;
@@ -111,10 +57,10 @@ int main(int argc, char** argv)
     appEnvironment.insert(QStringLiteral("MIREVO_BENCH_STARTUP"), QStringLiteral("app"));
     QProcessEnvironment idleEnvironment = environment;
     idleEnvironment.insert(QStringLiteral("MIREVO_BENCH_STARTUP"), QStringLiteral("idle"));
-    timeRun(appPath + QStringLiteral("Mirevo"), idleEnvironment); // warms the file cache
+    timeRun(program, idleEnvironment); // warms the file cache
     for (int round = 0; round < rounds; ++round) {
-        appOnly.push_back(timeRun(appPath + QStringLiteral("Mirevo"), appEnvironment));
-        idle.push_back(timeRun(appPath + QStringLiteral("Mirevo"), idleEnvironment));
+        appOnly.push_back(timeRun(program, appEnvironment));
+        idle.push_back(timeRun(program, idleEnvironment));
     }
     const double a = median(appOnly);
     const double b = median(idle);

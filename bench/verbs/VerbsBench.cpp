@@ -6,16 +6,13 @@
 //   build/bench/mirevo-bench-verbs [calls=50]
 
 #include "bench/common/BenchFigures.h"
+#include "bench/common/BenchInstallation.h"
 #include "platform/UserStore.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
@@ -24,67 +21,16 @@
 
 using benchfigures::median;
 
-namespace {
-
-struct Run {
-    double ms = 0;
-    bool ok = false;
-};
-
-Run runVerb(const QString& program, const QProcessEnvironment& environment, const QString& verb)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer clock;
-    clock.start();
-    process.start(program, { verb });
-    process.waitForFinished(10000);
-    return { clock.nsecsElapsed() / 1e6, process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 };
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int calls = argc > 1 ? std::atoi(argv[1]) : 50;
-    const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
 
-    QTemporaryDir root;
-    const QString appPath = root.filePath(QStringLiteral("app/"));
-    const QString dataPath = root.filePath(QStringLiteral("data/Quorly/Wallpaper Tessaly/"));
-    QDir().mkpath(dataPath);
-    QDir().mkpath(root.filePath(QStringLiteral("run")));
-    QFile::setPermissions(root.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QDir().mkpath(appPath);
-    QFile::copy(bin + QStringLiteral("Mirevo"), appPath + QStringLiteral("Mirevo"));
-    for (const QString& folder : { QStringLiteral("wallpaper"), QStringLiteral("languages") }) {
-        QDir().mkpath(appPath + folder);
-        for (const QString& name : QDir(bin + folder).entryList(QDir::Files))
-            QFile::copy(bin + folder + QLatin1Char('/') + name, appPath + folder + QLatin1Char('/') + name);
-    }
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    const quint16 deadPort = closed.serverPort();
-    closed.close();
-    QFile settings(dataPath + QStringLiteral("Wallpaper.ini"));
-    settings.open(QIODevice::WriteOnly);
     // An hour between automatic changes: only the verbs change the picture here.
-    settings.write("[System]\nPicChangeInterval=60\nAdServer=http://127.0.0.1:" + QByteArray::number(deadPort) + "\n");
-    settings.close();
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), root.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
-    environment.insert(QStringLiteral("MIREVO_DESKTOP"), QStringLiteral("file"));
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-
-    const QString program = appPath + QStringLiteral("Mirevo");
+    const BenchInstallation installation("PicChangeInterval=60\n");
+    const QString dataPath = installation.dataPath();
+    const QProcessEnvironment environment = installation.environment();
+    const QString program = installation.program();
     QProcess instance;
     instance.setProcessEnvironment(environment);
     instance.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -94,8 +40,7 @@ int main(int argc, char** argv)
         return store.readString(UserStore::kDesktopKey, QStringLiteral("Wallpaper")).value_or(QString());
     };
     const QDeadlineTimer started(30000);
-    while (
-        (applied().isEmpty() || !runVerb(program, environment, QStringLiteral("--status")).ok) && !started.hasExpired())
+    while ((applied().isEmpty() || !installation.runVerb(QStringLiteral("--status")).ok) && !started.hasExpired())
         QThread::msleep(20);
     if (started.hasExpired()) {
         std::fprintf(stderr, "the instance did not start\n");
@@ -109,7 +54,7 @@ int main(int argc, char** argv)
         const QString before = applied();
         QElapsedTimer clock;
         clock.start();
-        const Run verb = runVerb(program, environment, QStringLiteral("--next"));
+        const BenchInstallation::VerbRun verb = installation.runVerb(QStringLiteral("--next"));
         failures += !verb.ok;
         answered.push_back(verb.ms);
         const QDeadlineTimer deadline(10000);
@@ -134,7 +79,7 @@ int main(int argc, char** argv)
         burstFailures += process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0;
     }
     const double burstMs = burstClock.nsecsElapsed() / 1e6;
-    const bool stillRunning = runVerb(program, environment, QStringLiteral("--status")).ok;
+    const bool stillRunning = installation.runVerb(QStringLiteral("--status")).ok;
     if (!stillRunning)
         std::fprintf(stderr, "the instance ended: %s, code %d\n",
             instance.exitStatus() == QProcess::CrashExit ? "crashed" : "exited", instance.exitCode());
