@@ -1,53 +1,37 @@
 #include "platform/desktop/RandrMonitors.h"
 
+#include "platform/desktop/XcbConnection.h"
+
 #include <xcb/randr.h>
-#include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <memory>
-
-namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
-
-struct Disconnect {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-
-} // namespace
+using xcbhandles::Reply;
 
 QStringList randrMonitorNames(const QString& displayName)
 {
     int screenNumber = 0;
     const QByteArray display = displayName.toLocal8Bit();
     // A connection of our own: this may run on any thread, and it is closed at once.
-    std::unique_ptr<xcb_connection_t, Disconnect> connection(
+    const xcbhandles::Connection connection(
         xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber));
     xcb_connection_t* c = connection.get();
     if (xcb_connection_has_error(c))
         return {};
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem)
+    const xcb_screen_t* screen = xcbhandles::screenOf(c, screenNumber);
+    if (!screen)
         return {};
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
     if (!randr || !randr->present)
         return {};
 
-    const ReplyPtr<xcb_randr_get_screen_resources_current_reply_t> resources(
-        xcb_randr_get_screen_resources_current_reply(
-            c, xcb_randr_get_screen_resources_current(c, screens.data->root), nullptr));
+    const Reply<xcb_randr_get_screen_resources_current_reply_t> resources(xcb_randr_get_screen_resources_current_reply(
+        c, xcb_randr_get_screen_resources_current(c, screen->root), nullptr));
     if (!resources)
         return {};
     const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(resources.get());
     const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
     QStringList names;
     for (int i = 0; i < count; ++i) {
-        const ReplyPtr<xcb_randr_get_output_info_reply_t> info(xcb_randr_get_output_info_reply(
+        const Reply<xcb_randr_get_output_info_reply_t> info(xcb_randr_get_output_info_reply(
             c, xcb_randr_get_output_info(c, outputs[i], resources->config_timestamp), nullptr));
         // An output without a CRTC shows nothing, and the desktop keeps no picture for it.
         if (!info || info->connection != XCB_RANDR_CONNECTION_CONNECTED || info->crtc == XCB_NONE)

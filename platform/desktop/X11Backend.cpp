@@ -1,38 +1,21 @@
 #include "platform/desktop/X11Backend.h"
 
 #include "platform/desktop/ScreenPicture.h"
+#include "platform/desktop/XcbConnection.h"
 
 #include <QImage>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
-
-struct Disconnect {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
-
-xcb_screen_t* screenOf(xcb_connection_t* connection, int number)
-{
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; it.rem; ++i, xcb_screen_next(&it)) {
-        if (i == number)
-            return it.data;
-    }
-    return nullptr;
-}
+using xcbhandles::Connection;
+using xcbhandles::Reply;
+using xcbhandles::screenOf;
 
 // The QImage format whose memory is the server's pixel layout at the root's depth, for the
 // layouts servers use (little-endian 32 bits per pixel for depths 24 and 32, 5-6-5 for 16).

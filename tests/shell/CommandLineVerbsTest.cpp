@@ -1,11 +1,9 @@
 // The command-line verbs against the built Mirevo, as a script or a key binding uses them.
 #include "tests/shell/MirevoProcessTest.h"
-#include "tests/support/XvfbServer.h"
 
 #include <QDateTime>
 #include <QMap>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <memory>
 #include <vector>
@@ -179,16 +177,11 @@ TEST_F(CommandLineVerbs, FiftyNextCallsInABurst)
 // two reach the add dialog, and Enter adds them to the catalog in use.
 TEST_F(CommandLineVerbs, AddTwoFilesAndAMissingOne)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    if (!canTypeIntoWindows())
         GTEST_SKIP() << "Xvfb and xdotool are needed to confirm the add dialog";
     XvfbServer server(QSize(1024, 768));
-    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), server.display());
-    ASSERT_TRUE(startInstance());
-    QStringList before;
-    ASSERT_TRUE(waitFor([&] { return (before = libraryPictures()).size() == 5; }, 10000));
+    const QStringList before = startInstanceOn(server);
+    ASSERT_EQ(before.size(), 5) << "the instance did not start on Xvfb";
 
     QStringList fresh;
     for (const QString& name : { QStringLiteral("sea.jpg"), QStringLiteral("hill.jpg") }) {

@@ -1,8 +1,5 @@
 // The built Mirevo end to end: start, forwarding, single instance, messages.
 #include "tests/shell/MirevoProcessTest.h"
-#include "tests/support/XvfbServer.h"
-
-#include <QStandardPaths>
 
 namespace {
 
@@ -84,16 +81,11 @@ TEST_F(MirevoEndToEnd, EveryStartIsCounted)
 // The same program on a real X server, where a person sees its windows and types into them.
 TEST_F(MirevoEndToEnd, PicturesFromTheFileManagerGatherInOneDialogAndEnterAddsTheNewOnes)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    if (!canTypeIntoWindows())
         GTEST_SKIP() << "Xvfb and xdotool are needed to type into the program's windows";
     XvfbServer server(QSize(1024, 768));
-    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), server.display());
-    ASSERT_TRUE(startInstance());
-    QStringList before;
-    ASSERT_TRUE(waitFor([&] { return (before = libraryPictures()).size() == 5; }, 10000));
+    const QStringList before = startInstanceOn(server);
+    ASSERT_EQ(before.size(), 5) << "the instance did not start on Xvfb";
 
     const QString inCatalog = home.appPath() + QStringLiteral("wallpaper/3.jpg");
     QStringList fresh;

@@ -7,6 +7,7 @@
 #include "platform/instance/InstancePaths.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <functional>
@@ -150,6 +152,27 @@ protected:
     std::optional<int> runTimes() const
     {
         return store().readInteger(UserStore::kProductKey, QStringLiteral("RunTimes"));
+    }
+
+    // Xvfb and xdotool: a real X server, and a person's hands to type into the windows on it.
+    static bool canTypeIntoWindows()
+    {
+        return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+            && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+    }
+
+    // Starts the instance on `server` and returns its library's pictures once the five
+    // samples are in; empty when the instance did not start there.
+    QStringList startInstanceOn(const XvfbServer& server)
+    {
+        if (server.display().isEmpty())
+            return {};
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), server.display());
+        QStringList pictures;
+        if (!startInstance() || !waitFor([&] { return (pictures = libraryPictures()).size() == 5; }, 10000))
+            return {};
+        return pictures;
     }
 
     // Waits, taking events (the ad server runs on them), until `done` holds.
