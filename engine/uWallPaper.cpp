@@ -114,12 +114,11 @@ QString TWallPaper::backgroundPicturePath(const QString& catalogId) const
 
 void TWallPaper::ChangeWallpaper()
 {
-    requestChange({});
+    requestChange(CurrentPicFileName(), {});
 }
 
-void TWallPaper::requestChange(QList<PictureEditJob> edits)
+void TWallPaper::requestChange(const QString& picture, QList<PictureEditJob> edits)
 {
-    const QString picture = CurrentPicFileName();
     if (picture.isEmpty())
         return;
     const TWpOptions& options = FPicfile->WpOptions();
@@ -166,7 +165,7 @@ void TWallPaper::editCurrentPicture(PictureEdit edit)
     const QString picture = CurrentPicFileName();
     if (picture.isEmpty())
         return;
-    requestChange({ PictureEditJob { picture, edit } });
+    requestChange(picture, { PictureEditJob { picture, edit } });
 }
 
 void TWallPaper::RotateCW()

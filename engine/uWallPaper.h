@@ -85,7 +85,8 @@ public:
 private:
     void showHint(const QString& text) const;
     void editCurrentPicture(PictureEdit edit);
-    void requestChange(QList<PictureEditJob> edits);
+    // The path is read once per change: with a big catalog, reading it is a query.
+    void requestChange(const QString& picture, QList<PictureEditJob> edits);
     void changeMade(const ChangeOutcome& outcome);
 
     std::unique_ptr<TSQLitePicFile> FPicfile;

@@ -1,6 +1,7 @@
 #include "engine/PictureEdit.h"
 #include "engine/WallpaperComposer.h"
 #include "engine/decode/PictureDecoder.h"
+#include "tests/engine/CentredComposition.h"
 #include "tests/support/CodecPictures.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestPictures.h"
@@ -198,12 +199,7 @@ TEST_F(DecodeTest, A16BitPngWithATransparentColourMatchesAllSixteenBits)
     }
     // On the wallpaper the transparent pixels show the background.
     const QString path = file("tRNS16.png", codecpictures::rgb16Png({ 4, 2 }, pixels, clear, false));
-    CompositionRequest request;
-    request.picture = path;
-    request.position = WallpaperPosition::Centre;
-    request.background = write(home.appPath() + "images/bg.png", solid({ 8, 8 }, Qt::green), "png");
-    request.screen = QSize(8, 4);
-    request.output = home.appPath() + "Wallpaper.bmp";
+    const CompositionRequest request = centredOverGreen(home, path, QSize(8, 4));
     ASSERT_TRUE(WallpaperComposer().compose(request).pictureReadable);
     EXPECT_EQ(bmpColorAt(request.output, 2, 1), QColor(Qt::green));
     EXPECT_EQ(bmpColorAt(request.output, 3, 1), QColor(0x13, 0x56, 0x9A));
@@ -289,13 +285,7 @@ TEST_F(DecodeTest, PicturesBeyondTheLimitsAreRefusedBeforeAnyDecoding)
         EXPECT_FALSE(editPictureFile(path, PictureEdit::RotateClockwise));
         EXPECT_EQ(canvas.pixel(32, 24), qRgb(0, 255, 0));
         // The wallpaper counts it as unreadable: the background alone shows.
-        CompositionRequest request;
-        request.picture = path;
-        request.position = WallpaperPosition::Centre;
-        request.sizeCode = 1;
-        request.background = write(home.appPath() + "images/bg.png", solid({ 8, 8 }, Qt::green), "png");
-        request.screen = QSize(64, 48);
-        request.output = home.appPath() + "Wallpaper.bmp";
+        const CompositionRequest request = centredOverGreen(home, path, QSize(64, 48), 1);
         EXPECT_FALSE(WallpaperComposer().compose(request).pictureReadable);
         EXPECT_EQ(bmpColorAt(request.output, 32, 24), QColor(Qt::green));
         EXPECT_LT(timer.elapsed(), 300);

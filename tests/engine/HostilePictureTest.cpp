@@ -3,6 +3,7 @@
 #include "engine/WallpaperComposer.h"
 #include "engine/decode/PictureDecoder.h"
 #include "platform/desktop/ScreenPicture.h"
+#include "tests/engine/CentredComposition.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestPictures.h"
 
@@ -49,13 +50,7 @@ TEST(HostilePicture, AHugeDamagedProgressiveJpegIsRefusedAtOnceEverywhereInLittl
     TempHome home;
     const QString path = TempHome::writeFile(home.root() + "/pictures/hostile.jpg", hostileProgressiveJpeg());
     ASSERT_EQ(TempHome::readFile(path).size(), 613);
-    CompositionRequest request;
-    request.picture = path;
-    request.position = WallpaperPosition::Centre;
-    request.sizeCode = 1;
-    request.background = write(home.appPath() + "images/bg.png", solid({ 16, 16 }, Qt::green), "png");
-    request.screen = QSize(1920, 1080);
-    request.output = home.appPath() + "Wallpaper.bmp";
+    const CompositionRequest request = centredOverGreen(home, path, QSize(1920, 1080), 1);
 
     QElapsedTimer timer;
     timer.start();
