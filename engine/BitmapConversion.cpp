@@ -1,8 +1,8 @@
 #include "engine/BitmapConversion.h"
 
-#include "engine/decode/DecodeLimits.h"
-#include "engine/decode/PictureDecoder.h"
-#include "platform/base/AtomicFile.h"
+#include "base/AtomicFile.h"
+#include "decode/DecodeLimits.h"
+#include "decode/PictureDecoder.h"
 
 #include <QFileInfo>
 #include <QImage>

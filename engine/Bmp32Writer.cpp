@@ -1,6 +1,6 @@
 #include "engine/Bmp32Writer.h"
 
-#include "platform/base/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include <QtEndian>
 

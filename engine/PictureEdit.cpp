@@ -1,10 +1,10 @@
 #include "engine/PictureEdit.h"
 
+#include "decode/JpegMetadata.h"
+#include "decode/PictureDecoder.h"
 #include "engine/EncoderLookup.h"
-#include "engine/decode/JpegMetadata.h"
-#include "engine/decode/PictureDecoder.h"
 
-#include "platform/base/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "engine/WallpaperComposer.h"
 
+#include "decode/PictureDecoder.h"
 #include "engine/Bmp32Writer.h"
 #include "engine/WallpaperGeometry.h"
-#include "engine/decode/PictureDecoder.h"
 
 #include <QPainter>
 

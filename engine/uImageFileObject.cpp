@@ -1,7 +1,7 @@
 #include "engine/uImageFileObject.h"
 
-#include "engine/PictureHeader.h"
-#include "engine/decode/PictureDecoder.h"
+#include "decode/PictureDecoder.h"
+#include "decode/PictureHeader.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "inifile/IniFile.h"
 
-#include "platform/base/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "manager/PicturePreview.h"
 
-#include "engine/decode/PictureDecoder.h"
+#include "decode/PictureDecoder.h"
 #include "engine/uImageFileObject.h"
 #include "platform/uFunctions.h"
 #include "settings/uLanguageObject.h"

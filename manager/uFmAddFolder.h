@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/uGetLocalImagesThread.h"
+#include "library/uGetLocalImagesThread.h"
 
 #include <QDialog>
 #include <QTimer>

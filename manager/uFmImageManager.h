@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/CatalogStore.h"
-#include "manager/uGetLocalImagesThread.h"
+#include "library/uGetLocalImagesThread.h"
 #include "online/uQuorlyAds.h"
 #include "options/FillPicker.h"
 

@@ -1,9 +1,9 @@
 #include "online/uUpdateCheckThread.h"
 
-#include "online/checklib/CheckUpdateResult.h"
-#include "platform/base/ProgramFolder.h"
-#include "platform/base/StartProgram.h"
-#include "updater/HandOver.h"
+#include "base/ProgramFolder.h"
+#include "base/StartProgram.h"
+#include "protocol/CheckUpdateResult.h"
+#include "protocol/HandOver.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QLibrary>

@@ -1,6 +1,6 @@
 #include "platform/Autostart.h"
 
-#include "platform/base/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include "platform/DesktopEntry.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Product.h"
 #include "inifile/IniFile.h"
-#include "platform/base/Product.h"
 
 #include <optional>
 

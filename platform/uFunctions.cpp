@@ -1,9 +1,9 @@
 #include "platform/uFunctions.h"
 
+#include "base/SystemLanguage.h"
 #include "platform/FileVersion.h"
 #include "platform/ProcessInfo.h"
 #include "platform/SpecialFolders.h"
-#include "platform/base/SystemLanguage.h"
 
 #include <QLocale>
 #include <QStandardPaths>

@@ -1,6 +1,6 @@
 #include "settings/ProgramFiles.h"
 
-#include "platform/base/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 #include "settings/uConfig.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Product.h"
 #include "inifile/IniFile.h"
 #include "platform/UserStore.h"
-#include "platform/base/Product.h"
 #include "platform/desktop/WallpaperPosition.h"
 
 #include <QString>

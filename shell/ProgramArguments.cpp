@@ -1,7 +1,7 @@
 #include "shell/ProgramArguments.h"
 
 #include "platform/instance/InstanceProtocol.h"
-#include "updater/HandOver.h"
+#include "protocol/HandOver.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/Product.h"
+#include "base/Product.h"
 #include "platform/instance/InstanceLock.h"
 #include "platform/instance/InstancePaths.h"
 #include "shell/ProgramArguments.h"

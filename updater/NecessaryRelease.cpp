@@ -1,6 +1,6 @@
 #include "updater/NecessaryRelease.h"
 
-#include "platform/base/StartProgram.h"
+#include "base/StartProgram.h"
 #include "updater/UpdaterLog.h"
 
 namespace necessary_release {

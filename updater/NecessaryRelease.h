@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updater/HandOver.h"
+#include "protocol/HandOver.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "updater/ReleaseFiles.h"
 
-#include "platform/base/AtomicFile.h"
-#include "platform/base/StartProgram.h"
+#include "base/AtomicFile.h"
+#include "base/StartProgram.h"
 
 #include <QCryptographicHash>
 #include <QDir>

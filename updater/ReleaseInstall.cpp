@@ -1,7 +1,7 @@
 #include "updater/ReleaseInstall.h"
 
-#include "platform/base/AtomicFile.h"
-#include "platform/base/FileLinks.h"
+#include "base/AtomicFile.h"
+#include "base/FileLinks.h"
 #include "updater/ReleaseFiles.h"
 #include "updater/ReleasePath.h"
 #include "updater/UpdaterLog.h"

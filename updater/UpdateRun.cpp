@@ -1,7 +1,7 @@
 #include "updater/UpdateRun.h"
 
-#include "platform/base/AtomicFile.h"
-#include "platform/base/ProgramFolder.h"
+#include "base/AtomicFile.h"
+#include "base/ProgramFolder.h"
 #include "updater/ReleaseFiles.h"
 #include "updater/ReleaseInstall.h"
 #include "updater/ReleasePath.h"

@@ -1,6 +1,6 @@
 #include "updater/uUpdaterTexts.h"
 
-#include "platform/base/SystemLanguage.h"
+#include "base/SystemLanguage.h"
 
 QString TextUpdate;
 QString TextStop;

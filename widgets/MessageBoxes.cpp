@@ -1,6 +1,6 @@
 #include "widgets/MessageBoxes.h"
 
-#include "platform/base/Product.h"
+#include "base/Product.h"
 
 #include <QApplication>
 #include <QInputDialog>

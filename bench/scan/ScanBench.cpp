@@ -11,7 +11,7 @@
 #include "bench/common/BenchFigures.h"
 #include "library/CatalogStore.h"
 #include "library/LibraryDatabase.h"
-#include "manager/uGetLocalImagesThread.h"
+#include "library/uGetLocalImagesThread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

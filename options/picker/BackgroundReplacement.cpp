@@ -1,8 +1,8 @@
 #include "options/picker/BackgroundReplacement.h"
 
-#include "engine/decode/DecodeLimits.h"
-#include "engine/decode/PictureDecoder.h"
-#include "platform/base/AtomicFile.h"
+#include "base/AtomicFile.h"
+#include "decode/DecodeLimits.h"
+#include "decode/PictureDecoder.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

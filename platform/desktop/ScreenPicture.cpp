@@ -1,6 +1,6 @@
 #include "platform/desktop/ScreenPicture.h"
 
-#include "engine/decode/PictureDecoder.h"
+#include "decode/PictureDecoder.h"
 
 #include <QPainter>
 

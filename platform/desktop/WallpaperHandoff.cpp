@@ -1,7 +1,7 @@
 #include "platform/desktop/WallpaperHandoff.h"
 
-#include "platform/base/AtomicFile.h"
-#include "platform/base/Product.h"
+#include "base/AtomicFile.h"
+#include "base/Product.h"
 
 #include <QDir>
 #include <QFile>

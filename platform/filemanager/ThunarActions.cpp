@@ -1,6 +1,6 @@
 #include "platform/filemanager/ThunarActions.h"
 
-#include "platform/base/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include <QDir>
 #include <QDomDocument>

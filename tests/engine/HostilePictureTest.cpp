@@ -1,7 +1,7 @@
 // A program of its own, so that the peak memory it measures is this test's alone.
+#include "decode/PictureDecoder.h"
 #include "engine/PictureEdit.h"
 #include "engine/WallpaperComposer.h"
-#include "engine/decode/PictureDecoder.h"
 #include "platform/desktop/ScreenPicture.h"
 #include "tests/engine/CentredComposition.h"
 #include "tests/support/TempHome.h"

@@ -1,6 +1,6 @@
 #include "engine/PictureEdit.h"
+#include "decode/JpegMetadata.h"
 #include "engine/EncoderLookup.h"
-#include "engine/decode/JpegMetadata.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestPictures.h"
 

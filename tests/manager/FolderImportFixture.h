@@ -1,8 +1,8 @@
 #pragma once
 
+#include "library/uGetLocalImagesThread.h"
 #include "manager/PictureListModel.h"
 #include "manager/uFmImageManager.h"
-#include "manager/uGetLocalImagesThread.h"
 #include "settings/uLanguageObject.h"
 #include "tests/engine/EngineFixture.h"
 #include "widgets/FileDialogs.h"

@@ -1,6 +1,6 @@
+#include "base/SystemLanguage.h"
 #include "platform/FileVersion.h"
 #include "platform/ProcessInfo.h"
-#include "platform/base/SystemLanguage.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tests/support/TestPictures.h"
 
-#include "engine/decode/JpegMetadata.h"
+#include "decode/JpegMetadata.h"
 #include "tests/support/TempHome.h"
 
 #include <QBuffer>

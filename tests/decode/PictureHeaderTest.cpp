@@ -1,6 +1,6 @@
-#include "engine/PictureHeader.h"
-#include "engine/decode/JpegMetadata.h"
-#include "engine/decode/PictureDecoder.h"
+#include "decode/PictureHeader.h"
+#include "decode/JpegMetadata.h"
+#include "decode/PictureDecoder.h"
 #include "tests/support/TestPictures.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
-#include "engine/decode/PictureDecoder.h"
+#include "decode/PictureDecoder.h"
 
-#include "engine/decode/DecodeLimits.h"
-#include "engine/decode/JpegDecoder.h"
-#include "engine/decode/PngDecoder.h"
+#include "decode/DecodeLimits.h"
+#include "decode/JpegDecoder.h"
+#include "decode/PngDecoder.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "platform/base/StartProgram.h"
+#include "base/StartProgram.h"
 
 #include <QProcess>
 

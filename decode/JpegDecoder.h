@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/decode/RowSink.h"
+#include "decode/RowSink.h"
 
 #include <QSize>
 

@@ -1,6 +1,6 @@
-#include "engine/PictureHeader.h"
+#include "decode/PictureHeader.h"
 
-#include "engine/decode/JpegMetadata.h"
+#include "decode/JpegMetadata.h"
 
 #include <QIODevice>
 #include <QtEndian>

@@ -1,7 +1,7 @@
-#include "engine/decode/PngDecoder.h"
+#include "decode/PngDecoder.h"
 
-#include "engine/decode/DecodeLimits.h"
-#include "engine/decode/LongJump.h"
+#include "decode/DecodeLimits.h"
+#include "decode/LongJump.h"
 
 #include <QIODevice>
 

@@ -1,4 +1,4 @@
-#include "platform/base/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // The update-check library that Mirevo loads from its program folder ("libupdate.so") and
 // asks, once per run, whether the update server holds a newer release. It reads the same
 // files as the updater: "update.ini" and "filever.xml" beside itself.
-#include "online/checklib/CheckUpdateResult.h"
+#include "protocol/CheckUpdateResult.h"
 #include "updater/ServerManifest.h"
 #include "updater/uCompareFileVersionData.h"
 #include "updater/uFileVersionData.h"

@@ -1,4 +1,4 @@
-#include "platform/base/FileLinks.h"
+#include "base/FileLinks.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "manager/uGetLocalImagesThread.h"
+#include "library/uGetLocalImagesThread.h"
 
-#include "engine/PictureHeader.h"
-#include "engine/uImageFileObject.h"
+#include "decode/PictureDecoder.h"
+#include "decode/PictureHeader.h"
 
 #include <QElapsedTimer>
 
@@ -57,14 +57,14 @@ bool TGetLocalImagesThread::passes(const platform::WalkEntry& entry) const
     if (m_criteria.WidthValue == 0 && m_criteria.HeightValue == 0)
         return true;
     // The size from the header, read through the folder the walk holds open; a file that is
-    // no JPEG, PNG or BMP inside goes to the picture information's decoders. Unreadable: 0 x 0.
+    // no JPEG, PNG or BMP inside goes to the decoders. Unreadable: 0 x 0.
     QSize size(0, 0);
     if (const platform::ReadOnlyFile file = entry.openFile(); file.isOpen()) {
         const auto header = pictureheader::uprightSize(
             [&file](qint64 offset, char* into, qint64 length) { return file.readAt(offset, into, length); });
         if (!header) {
-            const TImageInfo info = TImageFileObject::GetImageInfo(entry.path);
-            size = QSize(info.ImgWidth, info.ImgHeight);
+            if (const QSize decoded = PictureDecoder(entry.path).uprightSize(); decoded.isValid())
+                size = decoded;
         } else if (header->isValid()) {
             size = *header;
         }
@@ -107,7 +107,3 @@ void TGetLocalImagesThread::run()
     if (!batch.lastVisited.isEmpty())
         handOver(batch);
 }
-
-// The scan's meta-object in its own object file: a program that uses only the scan (the
-// benchmark) then links none of the windows.
-#include "moc_uGetLocalImagesThread.cpp"

@@ -1,4 +1,4 @@
-#include "engine/decode/RowSink.h"
+#include "decode/RowSink.h"
 
 #include <QtGlobal>
 

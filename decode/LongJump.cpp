@@ -1,4 +1,4 @@
-#include "engine/decode/LongJump.h"
+#include "decode/LongJump.h"
 
 bool runGuarded(std::jmp_buf& landing, const std::function<void()>& work)
 {

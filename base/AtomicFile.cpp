@@ -1,4 +1,4 @@
-#include "platform/base/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>

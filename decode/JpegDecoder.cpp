@@ -1,8 +1,8 @@
-#include "engine/decode/JpegDecoder.h"
+#include "decode/JpegDecoder.h"
 
-#include "engine/decode/DecodeLimits.h"
-#include "engine/decode/JpegMetadata.h"
-#include "engine/decode/LongJump.h"
+#include "decode/DecodeLimits.h"
+#include "decode/JpegMetadata.h"
+#include "decode/LongJump.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -1,4 +1,4 @@
-#include "engine/decode/JpegMetadata.h"
+#include "decode/JpegMetadata.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "platform/base/SystemLanguage.h"
+#include "base/SystemLanguage.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "platform/base/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TinyTmpfs.h"
 

@@ -1,6 +1,6 @@
+#include "decode/PictureDecoder.h"
 #include "engine/PictureEdit.h"
 #include "engine/WallpaperComposer.h"
-#include "engine/decode/PictureDecoder.h"
 #include "tests/engine/CentredComposition.h"
 #include "tests/support/CodecPictures.h"
 #include "tests/support/TempHome.h"
