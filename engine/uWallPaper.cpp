@@ -38,7 +38,8 @@ TWallPaper::TWallPaper(const QString& dftCatalogName, const QString& photoCatalo
     , m_changer(desktop ? std::move(desktop) : createDesktopBackend(),
           [this](const ChangeOutcome& outcome) { changeMade(outcome); })
 {
-    FPicfile = std::make_unique<TSQLitePicFile>(FdftCatalogName, photoCatalogName, config.DftCatalogID(), conn, config);
+    FCatalogs = std::make_unique<CatalogController>(FdftCatalogName, photoCatalogName, conn, config);
+    QObject::connect(FCatalogs.get(), &CatalogController::wallpaperOutdated, [this] { ChangeWallpaper(); });
 }
 
 TWallPaper::~TWallPaper()
@@ -58,44 +59,25 @@ void TWallPaper::showHint(const QString& text) const
 
 void TWallPaper::Next()
 {
-    FPicfile->Next();
+    picFile().Next();
     ChangeWallpaper();
 }
 
 void TWallPaper::previous()
 {
-    FPicfile->previous();
-    ChangeWallpaper();
-}
-
-void TWallPaper::SetCatalogId(const QString& catID, int wpIndex)
-{
-    FPicfile->setCurCatalogID(catID);
-    if (FPicfile->count() == 0)
-        return;
-    FPicfile->setItemIndex(wpIndex);
+    picFile().previous();
     ChangeWallpaper();
 }
 
 void TWallPaper::DeleteCurrentPicture()
 {
-    FPicfile->DeleteCurrWallpaper();
+    FCatalogs->removeCurrentPicture();
     Next();
-}
-
-void TWallPaper::UpdatePicList()
-{
-    FPicfile->UpdatePicList();
-}
-
-void TWallPaper::UpdateCatlogOptions()
-{
-    FPicfile->UpdateWpOptions();
 }
 
 QString TWallPaper::CurrentPicFileName() const
 {
-    return FPicfile->CurrentPicFileName();
+    return FCatalogs->rotation().CurrentPicFileName();
 }
 
 QString TWallPaper::composedWallpaperPath() const
@@ -121,14 +103,15 @@ void TWallPaper::requestChange(const QString& picture, QList<PictureEditJob> edi
 {
     if (picture.isEmpty())
         return;
-    const TWpOptions& options = FPicfile->WpOptions();
+    const TSQLitePicFile& rotation = FCatalogs->rotation();
+    const TWpOptions& options = rotation.WpOptions();
     ChangeRequest request;
     request.edits = std::move(edits);
     request.composition.picture = picture;
     request.composition.position = options.WPPosition;
     request.composition.sizeCode = options.WPSize;
     if (options.UseBkgImg)
-        request.composition.background = backgroundPicturePath(FPicfile->CurCatalogID());
+        request.composition.background = backgroundPicturePath(rotation.CurCatalogID());
     request.composition.screen = m_environment.screenSize ? m_environment.screenSize() : QSize();
     request.composition.output = composedWallpaperPath();
     request.jpegAsBitmap = m_environment.legacyOs;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/WallpaperChanger.h"
+#include "library/CatalogController.h"
 #include "library/uLocalSQLitePicFile.h"
 
 #include <QSize>
@@ -26,8 +27,10 @@ struct TWallPaperEnvironment {
 QSize primaryScreenSize();
 
 // The wallpaper engine: the one object through which the wallpaper changes. It owns the
-// picture-list source and moves through it at once; the picture is composed and handed to
-// the desktop on a worker, and the hints and the change event follow through the event loop.
+// library's catalogs with the picture-list source of the catalog in use, moves through it at
+// once, and shows the current picture again whenever the catalogs say it changed; the picture
+// is composed and handed to the desktop on a worker, and the hints and the change event follow
+// through the event loop.
 class TWallPaper {
 public:
     using TShowhintInfo = std::function<void(const QString& Msg)>;
@@ -44,13 +47,8 @@ public:
 
     void Next();
     void previous();
-    // Makes catID current (reloading only when it differs); with pictures in it, moves to
-    // wpIndex and changes the wallpaper.
-    void SetCatalogId(const QString& catID, int wpIndex);
     // Removes the current picture from its catalog (the file stays) and moves on.
     void DeleteCurrentPicture();
-    void UpdatePicList();
-    void UpdateCatlogOptions();
     // The current picture's full path; empty when there is none.
     QString CurrentPicFileName() const;
 
@@ -74,7 +72,9 @@ public:
     void setOnShowHintInfo(TShowhintInfo handler) { FOnShowhintInfo = std::move(handler); }
     void setOnChangeWallpaper(TChangeWallpaperEvent handler) { FOnChangeWallpaper = std::move(handler); }
 
-    TSQLitePicFile& picFile() { return *FPicfile; }
+    // The catalogs, through which every change of the library goes.
+    CatalogController& catalogs() { return *FCatalogs; }
+    TSQLitePicFile& picFile() { return FCatalogs->rotation(); }
 
     // The program folder's composed wallpaper.
     QString composedWallpaperPath() const;
@@ -89,7 +89,7 @@ private:
     void requestChange(const QString& picture, QList<PictureEditJob> edits);
     void changeMade(const ChangeOutcome& outcome);
 
-    std::unique_ptr<TSQLitePicFile> FPicfile;
+    std::unique_ptr<CatalogController> FCatalogs;
     TShowhintInfo FOnShowhintInfo;
     QString FdftCatalogName;
     TChangeWallpaperEvent FOnChangeWallpaper;

@@ -2,6 +2,8 @@
 
 #include "library/LibraryDatabase.h"
 
+#include <algorithm>
+
 // Every statement reads the catalog's rows through the index on wallpapers(catalogid), whose
 // entries are in row order: no sort, and a position is a walk along that index.
 
@@ -14,7 +16,7 @@ CatalogPositions::CatalogPositions(const QSqlDatabase& db)
     for (QSqlQuery* query : { &m_byOffset, &m_byRowId, &m_query })
         query->setForwardOnly(true);
     prepareStatement(m_byOffset,
-        QStringLiteral("SELECT wpfile FROM wallpapers WHERE catalogid = ? ORDER BY rowid LIMIT 1 OFFSET ?"));
+        QStringLiteral("SELECT rowid, wpfile FROM wallpapers WHERE catalogid = ? ORDER BY rowid LIMIT 1 OFFSET ?"));
     prepareStatement(
         m_byRowId, QStringLiteral("SELECT wpfile FROM wallpapers WHERE rowid = ? AND catalogid = ? LIMIT 1"));
 }
@@ -27,6 +29,7 @@ void CatalogPositions::load(const QString& catalogId)
     m_catalogId = catalogId;
     m_rowIds.reset();
     m_gonePaths.clear();
+    m_lastRead.reset();
 }
 
 int CatalogPositions::count() const
@@ -34,23 +37,53 @@ int CatalogPositions::count() const
     return m_rowIds ? int(m_rowIds->size()) : m_count;
 }
 
-QString CatalogPositions::pathAt(int index) const
+CatalogPositions::Entry CatalogPositions::entryAt(int index) const
 {
     if (index < 0 || index >= count())
-        return QString();
-    QSqlQuery* query = &m_byOffset;
+        return {};
+    if (m_lastRead && m_lastRead->first == index)
+        return m_lastRead->second;
+    Entry entry;
     if (m_rowIds) {
-        const qint64 rowId = m_rowIds->at(index);
-        if (const auto gone = m_gonePaths.constFind(rowId); gone != m_gonePaths.cend())
-            return *gone;
-        query = &m_byRowId;
-        runPrepared(*query, { rowId, m_catalogId });
+        entry.rowId = m_rowIds->at(index);
+        if (const auto gone = m_gonePaths.constFind(entry.rowId); gone != m_gonePaths.cend())
+            return { entry.rowId, *gone };
+        runPrepared(m_byRowId, { entry.rowId, m_catalogId });
+        if (m_byRowId.next())
+            entry.path = m_byRowId.value(0).toString();
+        m_byRowId.finish();
     } else {
-        runPrepared(*query, { m_catalogId, index });
+        runPrepared(m_byOffset, { m_catalogId, index });
+        if (m_byOffset.next())
+            entry = { m_byOffset.value(0).toLongLong(), m_byOffset.value(1).toString() };
+        m_byOffset.finish();
     }
-    const QString path = query->next() ? query->value(0).toString() : QString();
-    query->finish();
-    return path;
+    m_lastRead = { index, entry };
+    return entry;
+}
+
+QString CatalogPositions::pathAt(int index) const
+{
+    return entryAt(index).path;
+}
+
+std::optional<qint64> CatalogPositions::rowIdAt(int index) const
+{
+    const Entry entry = entryAt(index);
+    if (entry.rowId < 0)
+        return std::nullopt;
+    return entry.rowId;
+}
+
+int CatalogPositions::indexOfRow(qint64 rowId) const
+{
+    if (m_rowIds)
+        return int(std::lower_bound(m_rowIds->cbegin(), m_rowIds->cend(), rowId) - m_rowIds->cbegin());
+    // Rows are in row id order: the rows before it are its position.
+    QSqlQuery query(m_db);
+    runStatement(query, QStringLiteral("SELECT count(*) FROM wallpapers WHERE catalogid = ? AND rowid < ?"),
+        { m_catalogId, rowId });
+    return query.next() ? std::min(query.value(0).toInt(), m_count) : 0;
 }
 
 QStringList CatalogPositions::paths() const
@@ -107,4 +140,5 @@ void CatalogPositions::deleteAt(int index)
         m_query, QStringLiteral("DELETE FROM wallpapers WHERE catalogid = ? AND wpfile = ?"), { m_catalogId, path });
     m_query.finish();
     m_rowIds->removeAt(index);
+    m_lastRead.reset();
 }

@@ -94,15 +94,22 @@ QStringList CatalogStore::pictures(const QString& id) const
     return result;
 }
 
-void CatalogStore::addPictures(const QString& id, const QStringList& paths)
+QStringList CatalogStore::addPictures(const QString& id, const QStringList& paths)
 {
     ScopedTransaction transaction(m_db);
     QSqlQuery query(m_db);
-    prepareStatement(
-        query, QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?, ?, -1, -1)"));
-    for (const QString& path : paths)
-        runPrepared(query, { id, path });
+    // The file's own index finds its few rows, whatever the size of the catalog.
+    prepareStatement(query,
+        QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) SELECT ?, ?, -1, -1 "
+                       "WHERE NOT EXISTS (SELECT 1 FROM wallpapers WHERE wpfile = ? AND catalogid = ?)"));
+    QStringList added;
+    for (const QString& path : paths) {
+        runPrepared(query, { id, path, path, id });
+        if (query.numRowsAffected() > 0)
+            added.append(path);
+    }
     transaction.commit();
+    return added;
 }
 
 void CatalogStore::removePictures(const QString& id, const QStringList& paths)

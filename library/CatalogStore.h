@@ -51,8 +51,9 @@ public:
     void remove(const QString& id);
 
     QStringList pictures(const QString& id) const;
-    // All in one transaction.
-    void addPictures(const QString& id, const QStringList& paths);
+    // The paths the catalog does not hold yet, each once, in one transaction; the paths added,
+    // in the order given.
+    QStringList addPictures(const QString& id, const QStringList& paths);
     // Every row of each path, all in one transaction; the files stay.
     void removePictures(const QString& id, const QStringList& paths);
 

@@ -53,8 +53,28 @@ void TSQLitePicFile::LoadPicList()
     auto id = firstValue(QStringLiteral("SELECT id FROM wpcatalog WHERE id = ? LIMIT 1"), { FCurCatalogID });
     if (!id)
         id = firstValue(QStringLiteral("SELECT id FROM wpcatalog ORDER BY rowid LIMIT 1"));
-    m_positions.load(id ? id->toString() : QString());
+    const QString shown = id ? id->toString() : QString();
+    // The current picture is kept across a load of the same catalog; another catalog starts
+    // from the stored position.
+    const std::optional<qint64> current = shown == m_positions.catalogId() ? m_current : std::nullopt;
+    m_positions.load(shown);
+    currentMoved();
+    if (current) {
+        const int index = m_positions.indexOfRow(*current);
+        if (index != config().CurrentIndex())
+            setItemIndex(index);
+        m_current = current;
+        m_currentGone = m_positions.rowIdAt(index) != current;
+    }
     UpdateWpOptions();
+}
+
+void TSQLitePicFile::holdCurrent()
+{
+    if (m_current)
+        return;
+    if (const int index = ItemIndex(); index >= 0)
+        m_current = m_positions.rowIdAt(index);
 }
 
 void TSQLitePicFile::setCurCatalogID(const QString& value)

@@ -33,6 +33,23 @@ public:
     const QString& CurCatalogID() const { return FCurCatalogID; }
     // A different id reloads the list and the options; the same id changes nothing.
     void setCurCatalogID(const QString& value);
+    // The catalog whose pictures are loaded: CurCatalogID, or the first catalog when that
+    // names none; empty without catalogs.
+    const QString& shownCatalogID() const { return m_positions.catalogId(); }
+
+    // Holds the current picture by its row, so that the next load finds it again however many
+    // rows before it have come or gone: CurrentIndex is then written anew with its position.
+    // A current picture whose rows have gone leaves its position to the picture after it.
+    void holdCurrent();
+    // The current picture's rows have left the catalog since it was held.
+    bool currentIsGone() const { return m_currentGone; }
+
+protected:
+    void currentMoved() override
+    {
+        m_current.reset();
+        m_currentGone = false;
+    }
 
 private:
     void CreateDefaultCatalogs();
@@ -48,4 +65,7 @@ private:
     // The pictures of the catalog shown: FCurCatalogID, or the first catalog when
     // FCurCatalogID names none.
     CatalogPositions m_positions;
+    // The current picture's row, once held.
+    std::optional<qint64> m_current;
+    bool m_currentGone = false;
 };

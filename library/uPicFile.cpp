@@ -21,6 +21,7 @@ int TPicFile::ItemIndex() const
 void TPicFile::setItemIndex(int value)
 {
     m_config.setCurrentIndex(value);
+    currentMoved();
 }
 
 int TPicFile::randomIndex() const

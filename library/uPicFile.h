@@ -37,7 +37,6 @@ public:
     // Recomputes the current catalog's effective options.
     virtual void UpdateWpOptions() = 0;
 
-    QStringList PicList() const { return CurrentPicList(); }
     // The stored position clamped to the list: -1 for an empty list or a stored -1.
     int ItemIndex() const;
     // Stored as given, without any check.
@@ -51,6 +50,8 @@ public:
 
 protected:
     TConfig& config() const { return m_config; }
+    // The stored position was set: the current picture is whatever it now names.
+    virtual void currentMoved() { }
 
     TWpOptions FWpOptions;
 

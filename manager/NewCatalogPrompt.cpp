@@ -1,15 +1,16 @@
 #include "manager/NewCatalogPrompt.h"
 
+#include "library/CatalogController.h"
 #include "settings/uLanguageObject.h"
 #include "widgets/MessageBoxes.h"
 
 namespace {
 
 // True (after telling the person) when another catalog is called `name`.
-bool nameTaken(
-    QWidget* parent, CatalogStore& store, const QString& name, const QString& exceptId, const TLanguageObject& language)
+bool nameTaken(QWidget* parent, const CatalogController& catalogs, const QString& name, const QString& exceptId,
+    const TLanguageObject& language)
 {
-    if (!store.findByName(name, exceptId))
+    if (catalogs.isNameFree(name, exceptId))
         return false;
     MessageBoxes::show(parent, QMessageBox::Information, QString(), language.FmImgMgrAlertCatalogIsExisted());
     return true;
@@ -17,24 +18,25 @@ bool nameTaken(
 
 } // namespace
 
-std::optional<CatalogEntry> askAndCreateCatalog(QWidget* parent, CatalogStore& store, const TLanguageObject& language)
+std::optional<CatalogEntry> askAndCreateCatalog(
+    QWidget* parent, CatalogController& catalogs, const TLanguageObject& language)
 {
     // The name is taken as typed, blanks included.
     const auto name
         = MessageBoxes::inputText(parent, language.FmImgMgrCaption(), language.FmImgMgrAlertInputNewCatName());
-    if (!name || name->isEmpty() || nameTaken(parent, store, *name, QString(), language))
+    if (!name || name->isEmpty() || nameTaken(parent, catalogs, *name, QString(), language))
         return std::nullopt;
-    return CatalogEntry { store.create(*name), *name };
+    return catalogs.create(*name);
 }
 
 std::optional<QString> askAndRenameCatalog(
-    QWidget* parent, CatalogStore& store, const CatalogEntry& catalog, const TLanguageObject& language)
+    QWidget* parent, CatalogController& catalogs, const CatalogEntry& catalog, const TLanguageObject& language)
 {
     const auto name = MessageBoxes::inputText(
         parent, language.FmImgMgrCaption(), language.FmImgMgrAlertRenameCatName(), catalog.name);
     // Another letter case of its own name is a new name; the very same name changes nothing.
-    if (!name || name->isEmpty() || *name == catalog.name || nameTaken(parent, store, *name, catalog.id, language))
+    if (!name || name->isEmpty() || *name == catalog.name || nameTaken(parent, catalogs, *name, catalog.id, language))
         return std::nullopt;
-    store.rename(catalog.id, *name);
+    catalogs.rename(catalog.id, *name);
     return name;
 }

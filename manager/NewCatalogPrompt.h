@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class CatalogController;
 class QWidget;
 class TLanguageObject;
 
@@ -11,9 +12,10 @@ class TLanguageObject;
 // asks for a name, refuses one that another catalog has (telling the person), and creates
 // the catalog. Nothing when the person cancelled, gave no name, or the name was taken.
 // Throws TLibraryError when the library fails.
-std::optional<CatalogEntry> askAndCreateCatalog(QWidget* parent, CatalogStore& store, const TLanguageObject& language);
+std::optional<CatalogEntry> askAndCreateCatalog(
+    QWidget* parent, CatalogController& catalogs, const TLanguageObject& language);
 
 // The image manager's rename question with the same clash test, the catalog itself left out.
 // The new name when the catalog was renamed.
 std::optional<QString> askAndRenameCatalog(
-    QWidget* parent, CatalogStore& store, const CatalogEntry& catalog, const TLanguageObject& language);
+    QWidget* parent, CatalogController& catalogs, const CatalogEntry& catalog, const TLanguageObject& language);

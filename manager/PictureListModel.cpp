@@ -1,5 +1,7 @@
 #include "manager/PictureListModel.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 int PictureListModel::rowCount(const QModelIndex& parent) const
@@ -68,4 +70,15 @@ void PictureListModel::removeRowSet(QList<int> rows)
         }
         end = start;
     }
+}
+
+void PictureListModel::removePaths(const QStringList& paths)
+{
+    const QSet<QString> gone(paths.cbegin(), paths.cend());
+    QList<int> rows;
+    for (int row = 0; row < m_paths.size(); ++row) {
+        if (gone.contains(m_paths.at(row)))
+            rows.append(row);
+    }
+    removeRowSet(std::move(rows));
 }

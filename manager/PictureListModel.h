@@ -22,6 +22,8 @@ public:
     bool contains(const QString& path) const { return m_counts.contains(path); }
     // Removes the given rows (any order); other rows of the same path stay.
     void removeRowSet(QList<int> rows);
+    // Removes every row of each path.
+    void removePaths(const QStringList& paths);
 
 private:
     void count(const QString& path, int delta);

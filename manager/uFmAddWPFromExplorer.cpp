@@ -1,6 +1,6 @@
 #include "manager/uFmAddWPFromExplorer.h"
 
-#include "engine/uWallPaper.h"
+#include "library/CatalogController.h"
 #include "manager/ManagerLog.h"
 #include "manager/NewCatalogPrompt.h"
 #include "manager/PictureListModel.h"
@@ -11,15 +11,14 @@
 #include "widgets/WindowPlacement.h"
 
 TFmAddWPFromExplorer::TFmAddWPFromExplorer(
-    QWidget* owner, TConfig& config, TLanguageObject& language, TWallPaper& engine, QSqlDatabase db)
+    QWidget* owner, TConfig& config, TLanguageObject& language, CatalogController& catalogs)
     : QDialog(owner,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::WindowStaysOnTopHint)
     , m_ui(std::make_unique<Ui::FmAddWPFromExplorer>())
     , m_config(config)
     , m_language(language)
-    , FWallPaper(engine)
-    , m_store(std::move(db))
+    , m_catalogs(catalogs)
     , m_pictures(new PictureListModel(this))
 {
     m_ui->setupUi(this);
@@ -32,17 +31,9 @@ TFmAddWPFromExplorer::TFmAddWPFromExplorer(
     connect(m_ui->btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(m_ui->btnCreateNewCat, &QPushButton::clicked, this, &TFmAddWPFromExplorer::btnCreateNewCatClick);
 
-    try {
-        for (const CatalogEntry& catalog : m_store.catalogs())
-            m_ui->cboCatalogs->addItem(catalog.name, catalog.id);
-    } catch (const std::exception& error) {
-        MessageBoxes::error(this, QString::fromUtf8(error.what()));
-    }
-    // The catalog in use is chosen; without one, the first.
-    const int inUse = m_ui->cboCatalogs->findData(m_config.DftCatalogID());
-    m_ui->cboCatalogs->setCurrentIndex(inUse >= 0 ? inUse : (m_ui->cboCatalogs->count() > 0 ? 0 : -1));
-    cboCatalogsChange();
-    connect(m_ui->cboCatalogs, &QComboBox::activated, this, &TFmAddWPFromExplorer::cboCatalogsChange);
+    fillCatalogs(QString());
+    // Catalogs created, renamed or removed elsewhere meanwhile show here too.
+    connect(&m_catalogs, &CatalogController::catalogsChanged, this, [this] { fillCatalogs(chosenCatalogId()); });
     centerOnScreen(this);
     WMUpdateLanguage();
 }
@@ -91,33 +82,25 @@ QString TFmAddWPFromExplorer::chosenCatalogId() const
     return m_ui->cboCatalogs->currentData().toString();
 }
 
-void TFmAddWPFromExplorer::cboCatalogsChange()
+void TFmAddWPFromExplorer::fillCatalogs(const QString& chosen)
 {
-    // The set always belongs to the catalog shown as chosen.
-    slWPFiles.clear();
-    const QString id = chosenCatalogId();
-    if (id.isEmpty())
-        return;
-    try {
-        const QStringList pictures = m_store.pictures(id);
-        slWPFiles = QSet<QString>(pictures.begin(), pictures.end());
-    } catch (const std::exception& error) {
-        MessageBoxes::error(this, QString::fromUtf8(error.what()));
-    }
+    m_ui->cboCatalogs->clear();
+    MessageBoxes::guard(this, [this] {
+        for (const CatalogEntry& catalog : m_catalogs.catalogs())
+            m_ui->cboCatalogs->addItem(catalog.name, catalog.id);
+    });
+    int index = m_ui->cboCatalogs->findData(chosen);
+    if (index < 0)
+        index = m_ui->cboCatalogs->findData(m_catalogs.catalogInUse());
+    m_ui->cboCatalogs->setCurrentIndex(index >= 0 ? index : (m_ui->cboCatalogs->count() > 0 ? 0 : -1));
 }
 
 void TFmAddWPFromExplorer::btnCreateNewCatClick()
 {
-    try {
-        const auto catalog = askAndCreateCatalog(this, m_store, m_language);
-        if (!catalog)
-            return;
-        m_ui->cboCatalogs->addItem(catalog->name, catalog->id);
-        m_ui->cboCatalogs->setCurrentIndex(m_ui->cboCatalogs->count() - 1);
-        cboCatalogsChange();
-    } catch (const std::exception& error) {
-        MessageBoxes::error(this, QString::fromUtf8(error.what()));
-    }
+    MessageBoxes::guard(this, [this] {
+        if (const auto catalog = askAndCreateCatalog(this, m_catalogs, m_language))
+            fillCatalogs(catalog->id);
+    });
 }
 
 void TFmAddWPFromExplorer::lbPicFileClick()
@@ -134,29 +117,19 @@ void TFmAddWPFromExplorer::btnOKClick()
         MessageBoxes::show(this, QMessageBox::Information, QString(), m_language.FmAddWPFromExplorerAlertSelACat());
         return;
     }
-    try {
-        QStringList added;
-        for (const QString& path : m_pictures->paths()) {
-            if (!slWPFiles.contains(path))
-                added.append(path);
-        }
-        m_store.addPictures(id, added);
-        if (id != m_config.DftCatalogID()) {
+    // On a failure nothing of this batch was added; the person is told why, and the list is
+    // kept for another try.
+    const bool added = MessageBoxes::guard(this, [this, &id] {
+        m_catalogs.addPictures(id, m_pictures->paths());
+        if (id != m_catalogs.catalogInUse()) {
             const QString question = QString(m_language.FmAddWPFromExplorerAlertAddSuccAndChangeCat())
                                          .replace(QStringLiteral("%s"), m_ui->cboCatalogs->currentText());
-            if (MessageBoxes::question(this, QString(), question) == QMessageBox::Yes) {
-                FWallPaper.SetCatalogId(id, 0);
-                m_config.setDftCatalogID(id);
-            }
+            if (MessageBoxes::question(this, QString(), question) == QMessageBox::Yes)
+                m_catalogs.useCatalog(id, 0);
         } else {
             MessageBoxes::show(this, QMessageBox::Information, QString(), m_language.FmAddWPFromExplorerAlertAddSucc());
-            FWallPaper.UpdatePicList();
         }
-    } catch (const std::exception& error) {
-        // Nothing of this batch was added; the person is told why, and the list is kept for
-        // another try.
-        MessageBoxes::error(this, QString::fromUtf8(error.what()));
-        return;
-    }
-    close();
+    });
+    if (added)
+        close();
 }

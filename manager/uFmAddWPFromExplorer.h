@@ -3,18 +3,16 @@
 #include "library/CatalogStore.h"
 
 #include <QDialog>
-#include <QSet>
-#include <QSqlDatabase>
 
 #include <memory>
 
 namespace Ui {
 class FmAddWPFromExplorer;
 }
+class CatalogController;
 class PictureListModel;
 class TConfig;
 class TLanguageObject;
-class TWallPaper;
 
 // Collects the pictures sent from the file managers' "Add To" entry and, on OK, adds those the
 // chosen catalog lacks, offering to switch to that catalog when it is not the one in use.
@@ -22,8 +20,7 @@ class TWallPaper;
 class TFmAddWPFromExplorer : public QDialog {
     Q_OBJECT
 public:
-    TFmAddWPFromExplorer(
-        QWidget* owner, TConfig& config, TLanguageObject& language, TWallPaper& engine, QSqlDatabase db);
+    TFmAddWPFromExplorer(QWidget* owner, TConfig& config, TLanguageObject& language, CatalogController& catalogs);
     ~TFmAddWPFromExplorer() override;
 
     // Another program can hand over paths without end; past this many the dialog takes no more.
@@ -40,7 +37,9 @@ public:
     Ui::FmAddWPFromExplorer& ui() { return *m_ui; }
 
 private:
-    void cboCatalogsChange();
+    // Lists the catalogs, `chosen` chosen when it is there, else the catalog in use, else the
+    // first.
+    void fillCatalogs(const QString& chosen);
     void btnCreateNewCatClick();
     void btnOKClick();
     void lbPicFileClick();
@@ -50,9 +49,6 @@ private:
     std::unique_ptr<Ui::FmAddWPFromExplorer> m_ui;
     TConfig& m_config;
     TLanguageObject& m_language;
-    TWallPaper& FWallPaper;
-    CatalogStore m_store;
+    CatalogController& m_catalogs;
     PictureListModel* m_pictures;
-    // The chosen catalog's pictures.
-    QSet<QString> slWPFiles;
 };

@@ -1,6 +1,6 @@
 #include "manager/uFmImageManager.h"
 
-#include "engine/uWallPaper.h"
+#include "library/CatalogController.h"
 #include "manager/ManagerResources.h"
 #include "manager/NewCatalogPrompt.h"
 #include "manager/PictureListModel.h"
@@ -18,7 +18,7 @@
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QSet>
+#include <QSignalBlocker>
 #include <QToolBar>
 
 namespace {
@@ -37,17 +37,17 @@ bool isPictureName(const QString& path)
 
 } // namespace
 
-TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObject& language, TWallPaper& engine,
-    QSqlDatabase db, std::function<void(const QUrl&)> openUrl, FillPickerOpener openFillPicker)
+TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObject& language,
+    CatalogController& catalogs, std::function<void(const QUrl&)> openUrl, FillPickerOpener openFillPicker)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::FmImagesManger>())
     , m_config(config)
     , m_language(language)
-    , FWallPaper(engine)
-    , m_store(std::move(db))
+    , m_catalogs(catalogs)
     , m_openUrl(std::move(openUrl))
     , m_openFillPicker(std::move(openFillPicker))
     , m_pictures(new PictureListModel(this))
+    , m_import(catalogs)
 {
     InitManagerResources();
     m_ui->setupUi(this);
@@ -75,20 +75,30 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
     actDelWallpaper->setShortcutContext(Qt::WidgetShortcut);
     m_ui->lbPicFile->addAction(actDelWallpaper);
 
-    connect(actNewCatalog, &QAction::triggered, this, [this] { guarded([this] { actNewCatalogExecute(); }); });
-    connect(actRenameCatalog, &QAction::triggered, this, [this] { guarded([this] { actRenameCatalogExecute(); }); });
-    connect(actDelCatalog, &QAction::triggered, this, [this] { guarded([this] { actDelCatalogExecute(); }); });
-    connect(actSetDftCatalog, &QAction::triggered, this, [this] { guarded([this] { actSetDftCatalogExecute(); }); });
-    connect(actCatalogOptions, &QAction::triggered, this, [this] { guarded([this] { actCatalogOptionsExecute(); }); });
-    connect(actAddWallpaper, &QAction::triggered, this, [this] { guarded([this] { actAddWallpaperExecute(); }); });
-    connect(actAddFolder, &QAction::triggered, this, [this] { actAddFolderExecute(); });
-    connect(actDelWallpaper, &QAction::triggered, this, [this] { guarded([this] { actDelWallpaperExecute(); }); });
-    connect(actSetWallpaper, &QAction::triggered, this, [this] { guarded([this] { actSetWallpaperExecute(); }); });
+    const auto connectCommand = [this](QAction* action, void (TFmImagesManger::*handler)()) {
+        connect(action, &QAction::triggered, this,
+            [this, handler] { MessageBoxes::guard(this, [this, handler] { (this->*handler)(); }); });
+    };
+    connectCommand(actNewCatalog, &TFmImagesManger::actNewCatalogExecute);
+    connectCommand(actRenameCatalog, &TFmImagesManger::actRenameCatalogExecute);
+    connectCommand(actDelCatalog, &TFmImagesManger::actDelCatalogExecute);
+    connectCommand(actSetDftCatalog, &TFmImagesManger::actSetDftCatalogExecute);
+    connectCommand(actCatalogOptions, &TFmImagesManger::actCatalogOptionsExecute);
+    connectCommand(actAddWallpaper, &TFmImagesManger::actAddWallpaperExecute);
+    connectCommand(actAddFolder, &TFmImagesManger::actAddFolderExecute);
+    connectCommand(actDelWallpaper, &TFmImagesManger::actDelWallpaperExecute);
+    connectCommand(actSetWallpaper, &TFmImagesManger::actSetWallpaperExecute);
+
+    connect(&m_catalogs, &CatalogController::catalogsChanged, this,
+        [this] { MessageBoxes::guard(this, [this] { catalogsChanged(); }); });
+    connect(&m_catalogs, &CatalogController::catalogInUseChanged, this, &TFmImagesManger::markInUse);
+    connect(&m_catalogs, &CatalogController::picturesAdded, this, &TFmImagesManger::picturesAdded);
+    connect(&m_catalogs, &CatalogController::picturesRemoved, this, &TFmImagesManger::picturesRemoved);
 
     m_ui->lvCatalog->setColumnHidden(kIdColumn, true);
     m_ui->lvCatalog->setIconSize(QSize(16, 16));
     connect(m_ui->lvCatalog, &QTreeWidget::itemSelectionChanged, this, [this] {
-        guarded([this] { lvCatalogSelectItem(); });
+        MessageBoxes::guard(this, [this] { lvCatalogSelectItem(); });
         lvCatalogClick();
     });
 
@@ -101,6 +111,15 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
     m_ui->btnCancelGetImg->hide();
     connect(m_ui->btnCancelGetImg, &QPushButton::clicked, this, [this] { btnCancelGetImgClick(); });
     connect(m_ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(&m_import, &FolderImport::progress, this, [this](qsizetype found, qsizetype, const QString& lastVisited) {
+        // How many pictures were found so far, and where the walk is.
+        m_ui->lblStatus->setText(QStringLiteral("(%1) %2").arg(found).arg(lastVisited));
+    });
+    connect(&m_import, &FolderImport::finished, this, [this](qsizetype, qsizetype, bool, const QString& error) {
+        setScanning(false);
+        if (!error.isEmpty())
+            MessageBoxes::error(this, error);
+    });
 
     // The ad is picked once, when the window opens; without fetched ads there is none.
     GetRandomAd(AdItem, DefaultAd(m_config.WebSiteUrl()));
@@ -145,17 +164,6 @@ void TFmImagesManger::WMUpdateLanguage()
     m_ui->btnCancel->setText(l.OthersbtnClose_Caption());
 }
 
-bool TFmImagesManger::guarded(const std::function<void()>& command)
-{
-    try {
-        command();
-        return true;
-    } catch (const std::exception& error) {
-        MessageBoxes::error(this, QString::fromUtf8(error.what()));
-        return false;
-    }
-}
-
 void TFmImagesManger::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -163,7 +171,7 @@ void TFmImagesManger::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     centerOnScreen(this);
-    guarded([this] { FormShow(); });
+    MessageBoxes::guard(this, [this] { FormShow(); });
 }
 
 CatalogEntry TFmImagesManger::selectedCatalog() const
@@ -172,13 +180,6 @@ CatalogEntry TFmImagesManger::selectedCatalog() const
     if (rows.isEmpty())
         return {};
     return { rows.first()->text(kIdColumn), rows.first()->text(0) };
-}
-
-QTreeWidgetItem* TFmImagesManger::addCatalogRow(const CatalogEntry& catalog)
-{
-    auto* row = new QTreeWidgetItem(m_ui->lvCatalog, { catalog.name, catalog.id });
-    row->setIcon(0, ManagerIcon(QStringLiteral("catalog-not-in-use.svg")));
-    return row;
 }
 
 void TFmImagesManger::markInUse(const QString& id)
@@ -191,46 +192,78 @@ void TFmImagesManger::markInUse(const QString& id)
     }
 }
 
-void TFmImagesManger::setDefaultCatalog(const QString& id)
-{
-    markInUse(id);
-    m_config.setDftCatalogID(id);
-}
-
 void TFmImagesManger::selectRow(QTreeWidgetItem* row)
 {
     m_ui->lvCatalog->setCurrentItem(row);
     row->setSelected(true);
 }
 
+void TFmImagesManger::fillCatalogs(const QString& select)
+{
+    const QString before = selectedCatalog().id;
+    {
+        // One redraw of the pictures at the end, and only when the selected catalog changed.
+        const QSignalBlocker quiet(m_ui->lvCatalog);
+        m_ui->lvCatalog->clear();
+        for (const CatalogEntry& catalog : m_catalogs.catalogs()) {
+            auto* row = new QTreeWidgetItem(m_ui->lvCatalog, { catalog.name, catalog.id });
+            if (catalog.id == select)
+                selectRow(row);
+        }
+        // Nothing is selected until the person or the catalog in use says otherwise.
+        if (m_ui->lvCatalog->selectedItems().isEmpty())
+            m_ui->lvCatalog->setCurrentItem(nullptr);
+    }
+    markInUse(m_catalogs.catalogInUse());
+    if (selectedCatalog().id != before)
+        lvCatalogSelectItem();
+    lvCatalogClick();
+}
+
 void TFmImagesManger::FormShow()
 {
-    m_ui->lvCatalog->clear();
-    const QString inUse = m_config.DftCatalogID();
-    for (const CatalogEntry& catalog : m_store.catalogs()) {
-        QTreeWidgetItem* row = addCatalogRow(catalog);
-        if (catalog.id == inUse)
-            selectRow(row);
-    }
-    markInUse(inUse);
+    const QString inUse = m_catalogs.catalogInUse();
+    fillCatalogs(inUse);
     // Without a catalog in use the first is shown; an id that names none shows nothing.
     if (inUse.isEmpty() && m_ui->lvCatalog->topLevelItemCount() > 0)
         selectRow(m_ui->lvCatalog->topLevelItem(0));
 }
 
+void TFmImagesManger::catalogsChanged()
+{
+    fillCatalogs(selectedCatalog().id);
+}
+
+void TFmImagesManger::picturesAdded(const QString& catalogId, const QStringList& paths)
+{
+    if (catalogId == selectedCatalog().id)
+        m_pictures->append(paths);
+}
+
+void TFmImagesManger::picturesRemoved(const QString& catalogId, const QStringList& paths)
+{
+    if (catalogId != selectedCatalog().id)
+        return;
+    m_pictures->removePaths(paths);
+    // The preview does not outlive its picture's row.
+    if (!m_pictures->contains(m_ui->preview->shownPath()))
+        m_ui->preview->clear();
+}
+
 void TFmImagesManger::lvCatalogSelectItem()
 {
     const CatalogEntry catalog = selectedCatalog();
-    m_pictures->setPaths(catalog.id.isEmpty() ? QStringList() : m_store.pictures(catalog.id));
+    m_pictures->setPaths(catalog.id.isEmpty() ? QStringList() : m_catalogs.pictures(catalog.id));
     m_ui->preview->clear();
 }
 
 void TFmImagesManger::lvCatalogClick()
 {
     const bool selected = !m_ui->lvCatalog->selectedItems().isEmpty();
+    const bool scanning = m_import.running();
     for (QAction* action : { actDelCatalog, actRenameCatalog, actSetDftCatalog, actCatalogOptions, actAddWallpaper,
              actAddFolder, actDelWallpaper, actSetWallpaper })
-        action->setEnabled(selected && (!IsGetImageThreadRun || action == actSetWallpaper));
+        action->setEnabled(selected && (!scanning || action == actSetWallpaper));
     if (!selected) {
         m_pictures->clear();
         m_ui->preview->clear();
@@ -247,20 +280,20 @@ void TFmImagesManger::lbPicFileClick()
 
 void TFmImagesManger::actNewCatalogExecute()
 {
-    const auto catalog = askAndCreateCatalog(this, m_store, m_language);
+    const auto catalog = askAndCreateCatalog(this, m_catalogs, m_language);
     if (!catalog)
         return;
-    // A new catalog is never the one in use: the engine has nothing to learn.
-    selectRow(addCatalogRow(*catalog));
+    for (int i = 0; i < m_ui->lvCatalog->topLevelItemCount(); ++i) {
+        if (m_ui->lvCatalog->topLevelItem(i)->text(kIdColumn) == catalog->id)
+            selectRow(m_ui->lvCatalog->topLevelItem(i));
+    }
 }
 
 void TFmImagesManger::actRenameCatalogExecute()
 {
     const CatalogEntry catalog = selectedCatalog();
-    if (catalog.id.isEmpty())
-        return;
-    if (const auto name = askAndRenameCatalog(this, m_store, catalog, m_language))
-        m_ui->lvCatalog->selectedItems().first()->setText(0, *name);
+    if (!catalog.id.isEmpty())
+        askAndRenameCatalog(this, m_catalogs, catalog, m_language);
 }
 
 void TFmImagesManger::actDelCatalogExecute()
@@ -269,36 +302,19 @@ void TFmImagesManger::actDelCatalogExecute()
     if (catalog.id.isEmpty()
         || MessageBoxes::question(this, QString(), m_language.FmImgMgrAlertDelCat()) != QMessageBox::Yes)
         return;
-    m_store.remove(catalog.id);
-    m_pictures->clear();
-    m_ui->preview->clear();
-    delete m_ui->lvCatalog->selectedItems().first();
-    // The list would select a neighbour on its own; after a delete nothing is selected until
-    // the person or the catalog in use says otherwise.
-    m_ui->lvCatalog->clearSelection();
-    if (catalog.id != m_config.DftCatalogID())
-        return;
-    if (m_ui->lvCatalog->topLevelItemCount() == 0) {
-        // No catalog is left to use; the engine lets go of the deleted one's pictures at once
-        // instead of rotating through them until the next start.
-        FWallPaper.UpdatePicList();
-        return;
-    }
-    QTreeWidgetItem* first = m_ui->lvCatalog->topLevelItem(0);
-    const QString id = first->text(kIdColumn);
-    FWallPaper.SetCatalogId(id, 0);
-    setDefaultCatalog(id);
-    FWallPaper.ChangeWallpaper();
-    selectRow(first);
+    const bool wasInUse = catalog.id == m_catalogs.catalogInUse();
+    m_catalogs.remove(catalog.id);
+    // The catalog that took the deleted one's place is shown.
+    if (wasInUse)
+        fillCatalogs(m_catalogs.catalogInUse());
 }
 
 void TFmImagesManger::actSetDftCatalogExecute()
 {
     const CatalogEntry catalog = selectedCatalog();
-    if (catalog.id.isEmpty() || catalog.id == m_config.DftCatalogID())
+    if (catalog.id.isEmpty() || catalog.id == m_catalogs.catalogInUse())
         return;
-    setDefaultCatalog(catalog.id);
-    FWallPaper.SetCatalogId(catalog.id, 0);
+    m_catalogs.useCatalog(catalog.id, 0);
 }
 
 void TFmImagesManger::actCatalogOptionsExecute()
@@ -306,15 +322,12 @@ void TFmImagesManger::actCatalogOptionsExecute()
     const CatalogEntry catalog = selectedCatalog();
     if (catalog.id.isEmpty())
         return;
-    TFmCatalogOption FmCatalogOption(this, m_config, m_language, m_store.database(), m_openFillPicker);
+    TFmCatalogOption FmCatalogOption(this, m_config, m_language, m_catalogs, m_openFillPicker);
     FmCatalogOption.setCatalogID(catalog.id);
     FmCatalogOption.Catalogname = catalog.name;
     FmCatalogOption.setWindowTitle(
         m_language.FmOptCaption() + QStringLiteral(" [") + catalog.name + QStringLiteral("]"));
     FmCatalogOption.exec();
-    // Even after Cancel: a background picture replaced through the picker stays replaced.
-    FWallPaper.UpdateCatlogOptions();
-    FWallPaper.ChangeWallpaper();
 }
 
 void TFmImagesManger::actSetWallpaperExecute()
@@ -322,39 +335,17 @@ void TFmImagesManger::actSetWallpaperExecute()
     const CatalogEntry catalog = selectedCatalog();
     if (catalog.id.isEmpty())
         return;
-    if (catalog.id != m_config.DftCatalogID())
-        setDefaultCatalog(catalog.id);
     // The caret row: the first after the list was filled, -1 for an empty list.
     const QModelIndex caret = m_ui->lbPicFile->currentIndex();
     const int index = m_pictures->rowCount() == 0 ? -1 : (caret.isValid() ? caret.row() : 0);
-    FWallPaper.SetCatalogId(catalog.id, index);
+    m_catalogs.useCatalog(catalog.id, index);
 }
 
 void TFmImagesManger::addPictures(const QStringList& paths)
 {
-    if (selectedCatalog().id.isEmpty())
-        return;
-    appendNewPictures(paths);
-    FWallPaper.UpdatePicList();
-}
-
-void TFmImagesManger::appendNewPictures(const QStringList& paths)
-{
     const CatalogEntry catalog = selectedCatalog();
-    if (catalog.id.isEmpty())
-        return;
-    QStringList added;
-    QSet<QString> seen;
-    for (const QString& path : paths) {
-        if (!m_pictures->contains(path) && !seen.contains(path)) {
-            seen.insert(path);
-            added.append(path);
-        }
-    }
-    if (!added.isEmpty()) {
-        m_store.addPictures(catalog.id, added);
-        m_pictures->append(added);
-    }
+    if (!catalog.id.isEmpty())
+        m_catalogs.addPictures(catalog.id, paths);
 }
 
 void TFmImagesManger::actAddWallpaperExecute()
@@ -369,48 +360,28 @@ void TFmImagesManger::actDelWallpaperExecute()
     const CatalogEntry catalog = selectedCatalog();
     if (catalog.id.isEmpty())
         return;
-    QList<int> rows;
     QStringList paths;
-    for (const QModelIndex& index : m_ui->lbPicFile->selectionModel()->selectedIndexes()) {
-        rows.append(index.row());
+    for (const QModelIndex& index : m_ui->lbPicFile->selectionModel()->selectedIndexes())
         paths.append(index.data().toString());
-    }
-    if (rows.isEmpty())
-        return;
-    // One transaction: a failure keeps every row; the list changes only after it held.
-    m_store.removePictures(catalog.id, paths);
-    m_pictures->removeRowSet(rows);
-    FWallPaper.UpdatePicList();
+    paths.removeDuplicates();
+    // One transaction: a failure keeps every row, and the list changes only after it held.
+    m_catalogs.removePictures(catalog.id, paths);
 }
 
 void TFmImagesManger::actAddFolderExecute()
 {
-    if (selectedCatalog().id.isEmpty())
+    const CatalogEntry catalog = selectedCatalog();
+    if (catalog.id.isEmpty())
         return;
     TFmAddFolder dialog(this, m_language);
-    if (dialog.exec() == QDialog::Accepted)
-        startScan(dialog.SearchCriteria);
-}
-
-void TFmImagesManger::startScan(const TSearchImageCriteria& criteria)
-{
-    m_scanFound = 0;
-    m_scanFailed = false;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_import.start(catalog.id, { dialog.SearchCriteria });
     setScanning(true);
-    GetImagesThread = std::make_unique<TGetLocalImagesThread>(criteria);
-    TGetLocalImagesThread* thread = GetImagesThread.get();
-    connect(thread, &TGetLocalImagesThread::batchesReady, this, [this] { OnScanProgress(); });
-    // A scan stopped by closing the window has been finished already.
-    connect(thread, &QThread::finished, this, [this, thread] {
-        if (GetImagesThread.get() == thread)
-            OnGetImagesFinish();
-    });
-    thread->start();
 }
 
 void TFmImagesManger::setScanning(bool scanning)
 {
-    IsGetImageThreadRun = scanning;
     m_ui->btnCancelGetImg->setVisible(scanning);
     m_ui->lblAd->setVisible(!scanning && !AdItem.AdText.isEmpty());
     m_ui->lvCatalog->setEnabled(!scanning);
@@ -422,54 +393,15 @@ void TFmImagesManger::setScanning(bool scanning)
         m_ui->lblStatus->clear();
 }
 
-void TFmImagesManger::OnScanProgress()
-{
-    if (!GetImagesThread)
-        return;
-    for (const TScanBatch& batch : GetImagesThread->takeBatches()) {
-        m_scanFound += batch.found.size();
-        if (!m_scanFailed) {
-            try {
-                appendNewPictures(batch.found);
-            } catch (const std::exception& error) {
-                // The library fails: the scan ends here, and the person is told once.
-                m_scanFailed = true;
-                m_pendingScans.clear();
-                GetImagesThread->Terminate();
-                MessageBoxes::error(this, QString::fromUtf8(error.what()));
-            }
-        }
-        // How many pictures were found so far, and where the walk is.
-        if (GetImagesThread)
-            m_ui->lblStatus->setText(QStringLiteral("(%1) %2").arg(m_scanFound).arg(batch.lastVisited));
-    }
-}
-
-void TFmImagesManger::OnGetImagesFinish()
-{
-    GetImagesThread->wait();
-    OnScanProgress();
-    GetImagesThread.reset();
-    setScanning(false);
-    FWallPaper.UpdatePicList();
-    if (!m_pendingScans.isEmpty())
-        startScan(m_pendingScans.takeFirst());
-}
-
 void TFmImagesManger::btnCancelGetImgClick()
 {
-    if (!GetImagesThread)
-        return;
-    m_pendingScans.clear();
-    GetImagesThread->Terminate();
+    m_import.cancel();
 }
 
 void TFmImagesManger::done(int result)
 {
-    if (GetImagesThread) {
-        btnCancelGetImgClick();
-        OnGetImagesFinish();
-    }
+    // Closing while a folder import runs stops it and waits for its end, keeping what it found.
+    m_import.finish();
     QDialog::done(result);
 }
 
@@ -499,7 +431,7 @@ bool TFmImagesManger::eventFilter(QObject* watched, QEvent* event)
 
 void TFmImagesManger::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls() && !selectedCatalog().id.isEmpty() && !IsGetImageThreadRun)
+    if (event->mimeData()->hasUrls() && !selectedCatalog().id.isEmpty() && !m_import.running())
         event->acceptProposedAction();
     else
         event->ignore();
@@ -523,8 +455,8 @@ void TFmImagesManger::dropEvent(QDropEvent* event)
             files.append(path);
     }
     event->acceptProposedAction();
-    if (!guarded([this, &files] { addPictures(files); }) || folders.isEmpty() || IsGetImageThreadRun)
+    if (!MessageBoxes::guard(this, [this, &files] { addPictures(files); }) || folders.isEmpty() || m_import.running())
         return;
-    m_pendingScans = folders;
-    startScan(m_pendingScans.takeFirst());
+    m_import.start(selectedCatalog().id, folders);
+    setScanning(true);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "library/CatalogStore.h"
-#include "library/uGetLocalImagesThread.h"
+#include "library/FolderImport.h"
 #include "online/uQuorlyAds.h"
 #include "options/FillPicker.h"
 
 #include <QDialog>
-#include <QSqlDatabase>
 #include <QUrl>
 
 #include <functional>
@@ -15,21 +14,21 @@
 namespace Ui {
 class FmImagesManger;
 }
+class CatalogController;
 class PictureListModel;
 class QAction;
 class QTreeWidgetItem;
 class TConfig;
 class TLanguageObject;
-class TWallPaper;
 
 // The image manager: catalogs on the left (the one in use marked), the selected catalog's
 // pictures on the right with a preview, and the commands that create, rename, delete and use
-// catalogs and add, remove and apply pictures. Modal; it changes the library itself and tells
-// the engine about each change.
+// catalogs and add, remove and apply pictures. Modal. Its commands go to the catalogs, and it
+// redraws from what they announce.
 class TFmImagesManger : public QDialog {
     Q_OBJECT
 public:
-    TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObject& language, TWallPaper& engine, QSqlDatabase db,
+    TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObject& language, CatalogController& catalogs,
         std::function<void(const QUrl&)> openUrl, FillPickerOpener openFillPicker = {});
     ~TFmImagesManger() override;
 
@@ -41,7 +40,7 @@ public:
     // The selected catalog; empty when none is.
     CatalogEntry selectedCatalog() const;
     // A folder import is running.
-    bool scanning() const { return IsGetImageThreadRun; }
+    bool scanning() const { return m_import.running(); }
 
     QAction* actNewCatalog = nullptr;
     QAction* actRenameCatalog = nullptr;
@@ -78,39 +77,30 @@ private:
     void actDelWallpaperExecute();
     void actAddFolderExecute();
     void btnCancelGetImgClick();
-    void startScan(const TSearchImageCriteria& criteria);
     void setScanning(bool scanning);
-    void OnScanProgress();
-    void OnGetImagesFinish();
     void lblAdClick();
 
-    // Appends the paths the list does not hold yet, in one transaction, and tells the engine.
+    // What the catalogs announce.
+    void catalogsChanged();
+    void picturesAdded(const QString& catalogId, const QStringList& paths);
+    void picturesRemoved(const QString& catalogId, const QStringList& paths);
+
+    // Adds pictures to the selected catalog.
     void addPictures(const QStringList& paths);
-    // The same without telling the engine, for each batch of a folder import.
-    void appendNewPictures(const QStringList& paths);
-    QTreeWidgetItem* addCatalogRow(const CatalogEntry& catalog);
+    // Rebuilds the catalog list, keeping the selected catalog selected when it is still there.
+    void fillCatalogs(const QString& select);
     void markInUse(const QString& id);
-    void setDefaultCatalog(const QString& id);
     void selectRow(QTreeWidgetItem* row);
-    // Runs a command; a library error is shown in the program's words and the window goes on.
-    // False when the command failed.
-    bool guarded(const std::function<void()>& command);
 
     std::unique_ptr<Ui::FmImagesManger> m_ui;
     TConfig& m_config;
     TLanguageObject& m_language;
-    TWallPaper& FWallPaper;
-    CatalogStore m_store;
+    CatalogController& m_catalogs;
     std::function<void(const QUrl&)> m_openUrl;
     FillPickerOpener m_openFillPicker;
     PictureListModel* m_pictures;
     TAdItem AdItem;
-    bool IsGetImageThreadRun = false;
     bool m_shown = false;
-    // Folders dropped together are imported one after the other.
-    QList<TSearchImageCriteria> m_pendingScans;
-    qsizetype m_scanFound = 0;
-    bool m_scanFailed = false;
-    // Last, so that it is stopped and waited for before anything it reports to goes away.
-    std::unique_ptr<TGetLocalImagesThread> GetImagesThread;
+    // Last, so that a running scan is stopped and waited for before anything it reports to goes.
+    FolderImport m_import;
 };

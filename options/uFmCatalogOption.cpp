@@ -1,6 +1,7 @@
 #include "options/uFmCatalogOption.h"
 
 #include "engine/BackgroundPictures.h"
+#include "library/CatalogController.h"
 #include "options/BackgroundPreview.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
@@ -9,13 +10,13 @@
 
 #include <QFile>
 
-TFmCatalogOption::TFmCatalogOption(
-    QWidget* owner, TConfig& config, TLanguageObject& language, QSqlDatabase db, FillPickerOpener openFillPicker)
+TFmCatalogOption::TFmCatalogOption(QWidget* owner, TConfig& config, TLanguageObject& language,
+    CatalogController& catalogs, FillPickerOpener openFillPicker)
     : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::FmCatalogOption>())
     , m_config(config)
     , m_language(language)
-    , m_store(std::move(db))
+    , m_catalogs(catalogs)
     , m_openFillPicker(std::move(openFillPicker))
 {
     m_ui->setupUi(this);
@@ -54,7 +55,7 @@ void TFmCatalogOption::WMUpdateLanguage()
 
 void TFmCatalogOption::setCatalogID(const QString& id)
 {
-    const CatalogOptions options = m_store.options(id);
+    const CatalogOptions options = m_catalogs.options(id);
     FCatalogID = id;
     // The row's values are shown even when the catalog follows the global options: the
     // disabled group only keeps them from being changed.
@@ -126,14 +127,12 @@ void TFmCatalogOption::btnSaveClick()
 {
     // Every column is written whatever the controls' state: a catalog without its own options
     // keeps what its disabled group shows, a tiled one keeps its fill choice.
-    try {
-        m_store.setOptions(FCatalogID,
+    const bool saved = MessageBoxes::guard(this, [this] {
+        m_catalogs.setOptions(FCatalogID,
             { m_ui->cboWpPosition->currentIndex(), m_ui->cboImgSize->currentIndex(),
                 m_ui->chkAutoFillBlankSpace->isChecked(), m_ui->chkuseownopt->isChecked() });
-    } catch (const std::exception& error) {
-        // The dialog stays open, so the user can try again or cancel.
-        MessageBoxes::error(this, QString::fromUtf8(error.what()));
-        return;
-    }
-    accept();
+    });
+    // After a failure the dialog stays open, so the user can try again or cancel.
+    if (saved)
+        accept();
 }

@@ -4,23 +4,24 @@
 #include "options/FillPicker.h"
 
 #include <QDialog>
-#include <QSqlDatabase>
 
 #include <memory>
 
 namespace Ui {
 class FmCatalogOption;
 }
+class CatalogController;
 class TConfig;
 class TLanguageObject;
 
 // One catalog's own wallpaper options: whether it uses them, its position, its size mode
-// and its fill with its own background picture. Save writes the catalog's row; Cancel, Esc
-// and the close box write nothing. Whoever opened it tells the engine afterwards.
+// and its fill with its own background picture. Save writes the catalog's row through the
+// catalogs, which show the wallpaper again when the catalog is in use; Cancel, Esc and the
+// close box write nothing.
 class TFmCatalogOption : public QDialog {
     Q_OBJECT
 public:
-    TFmCatalogOption(QWidget* owner, TConfig& config, TLanguageObject& language, QSqlDatabase db,
+    TFmCatalogOption(QWidget* owner, TConfig& config, TLanguageObject& language, CatalogController& catalogs,
         FillPickerOpener openFillPicker = {});
     ~TFmCatalogOption() override;
 
@@ -45,7 +46,7 @@ private:
     std::unique_ptr<Ui::FmCatalogOption> m_ui;
     TConfig& m_config;
     TLanguageObject& m_language;
-    CatalogStore m_store;
+    CatalogController& m_catalogs;
     FillPickerOpener m_openFillPicker;
     QString FCatalogID;
 };

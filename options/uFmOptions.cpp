@@ -1,7 +1,7 @@
 #include "options/uFmOptions.h"
 
 #include "engine/BackgroundPictures.h"
-#include "engine/uWallPaper.h"
+#include "library/CatalogController.h"
 #include "options/BackgroundPreview.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
@@ -12,13 +12,13 @@
 
 #include <algorithm>
 
-TFmOptions::TFmOptions(QWidget* owner, TConfig& config, TLanguageObject& language, TWallPaper* engine,
+TFmOptions::TFmOptions(QWidget* owner, TConfig& config, TLanguageObject& language, CatalogController* catalogs,
     std::function<void(qint64 milliseconds)> setChangeInterval, FillPickerOpener openFillPicker)
     : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::FmOptions>())
     , m_config(config)
     , m_language(language)
-    , FWallPaper(engine)
+    , m_catalogs(catalogs)
     , m_setChangeInterval(std::move(setChangeInterval))
     , m_openFillPicker(std::move(openFillPicker))
 {
@@ -120,13 +120,9 @@ void TFmOptions::loadBackgroundPicture()
 
 void TFmOptions::btnSaveClick()
 {
-    try {
-        saveSettings();
+    // What was written before a failure stays written; the dialog closes all the same.
+    if (MessageBoxes::guard(this, [this] { saveSettings(); }))
         MessageBoxes::information(this, QStringLiteral("Hint"), m_language.FmOptAlertSaveSucc());
-    } catch (const std::exception& error) {
-        // What was written before the failure stays written; the dialog closes all the same.
-        MessageBoxes::error(this, QString::fromUtf8(error.what()));
-    }
     accept();
 }
 
@@ -143,8 +139,6 @@ void TFmOptions::saveSettings()
         m_setChangeInterval(m_config.PicChangeInterVal());
     m_config.setChangeOnStart(m_ui->chkChangeOnStart->isChecked());
     m_config.setImageSize(m_ui->cboImgSize->currentIndex());
-    if (FWallPaper) {
-        FWallPaper->UpdateCatlogOptions();
-        FWallPaper->ChangeWallpaper();
-    }
+    if (m_catalogs)
+        m_catalogs->globalOptionsChanged();
 }

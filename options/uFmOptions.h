@@ -12,7 +12,7 @@ class FmOptions;
 }
 class TConfig;
 class TLanguageObject;
-class TWallPaper;
+class CatalogController;
 
 // The global settings: start at logon, change at start, random order, the change interval,
 // and the wallpaper options every catalog without its own follows. Filled from the settings
@@ -25,9 +25,9 @@ public:
     static constexpr int kMinMinutes = 1;
     static constexpr int kMaxMinutes = 100000000;
 
-    // `engine` may be null when the library could not be opened: the settings are still
+    // `catalogs` may be null when the library could not be opened: the settings are still
     // saved, and nothing is applied. `setChangeInterval` takes milliseconds.
-    TFmOptions(QWidget* owner, TConfig& config, TLanguageObject& language, TWallPaper* engine,
+    TFmOptions(QWidget* owner, TConfig& config, TLanguageObject& language, CatalogController* catalogs,
         std::function<void(qint64 milliseconds)> setChangeInterval, FillPickerOpener openFillPicker = {});
     ~TFmOptions() override;
 
@@ -51,7 +51,7 @@ private:
     std::unique_ptr<Ui::FmOptions> m_ui;
     TConfig& m_config;
     TLanguageObject& m_language;
-    TWallPaper* FWallPaper;
+    CatalogController* m_catalogs;
     std::function<void(qint64)> m_setChangeInterval;
     FillPickerOpener m_openFillPicker;
 };

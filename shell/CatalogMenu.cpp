@@ -1,14 +1,12 @@
 #include "shell/CatalogMenu.h"
 
-#include "library/CatalogStore.h"
 #include "shell/TrayMenu.h"
 
 #include <QAction>
 #include <QMenu>
 
-void InitCatalogMenus(QMenu* mnuCatalog, const QSqlDatabase& db, const QString& currentCatalogId)
+void InitCatalogMenus(QMenu* mnuCatalog, const QList<CatalogEntry>& catalogs, const QString& currentCatalogId)
 {
-    const QList<CatalogEntry> catalogs = CatalogStore(db).catalogs();
     mnuCatalog->clear(); // frees the old items, which the submenu owns
     for (const CatalogEntry& catalog : catalogs) {
         auto* item = new QAction(LiteralMenuText(catalog.name), mnuCatalog);

@@ -26,8 +26,10 @@ void TFmMain::connectCommands()
     connect(menu.PopupMenu1, &QMenu::aboutToShow, this, &TFmMain::PopupMenu1Popup);
     connect(menu.mnuCatalog, &QMenu::triggered, this, &TFmMain::CatalogMenuItemClick);
     connect(menu.mnuChangeAuto, &QAction::triggered, this, &TFmMain::mnuChangeAutoClick);
-    connect(menu.mnuPrevPic, &QAction::triggered, this, [this] { guarded([this] { FWallPaper->previous(); }); });
-    connect(menu.mnuNextPic, &QAction::triggered, this, [this] { guarded([this] { FWallPaper->Next(); }); });
+    connect(menu.mnuPrevPic, &QAction::triggered, this,
+        [this] { MessageBoxes::guard(this, [this] { FWallPaper->previous(); }); });
+    connect(menu.mnuNextPic, &QAction::triggered, this,
+        [this] { MessageBoxes::guard(this, [this] { FWallPaper->Next(); }); });
     connect(menu.actRotateCW, &QAction::triggered, this, [this] { runImageEdit(&TWallPaper::RotateCW); });
     connect(menu.actRotateCCW, &QAction::triggered, this, [this] { runImageEdit(&TWallPaper::RotateCCW); });
     connect(menu.actFlipX, &QAction::triggered, this, [this] { runImageEdit(&TWallPaper::FlipX); });
@@ -37,7 +39,8 @@ void TFmMain::connectCommands()
     connect(menu.actOpenPicDir, &QAction::triggered, this, &TFmMain::actOpenPicDirExecute);
     connect(menu.actImgManager, &QAction::triggered, this, &TFmMain::actImgManagerExecute);
     connect(menu.actShowController, &QAction::triggered, this, &TFmMain::actShowControllerExecute);
-    connect(menu.actOptions, &QAction::triggered, this, [this] { guarded([this] { actOptionsExecute(); }); });
+    connect(menu.actOptions, &QAction::triggered, this,
+        [this] { MessageBoxes::guard(this, [this] { actOptionsExecute(); }); });
     connect(menu.actHomePage, &QAction::triggered, this, &TFmMain::actHomePageExecute);
     connect(menu.actAbout, &QAction::triggered, this, &TFmMain::actAboutExecute);
     connect(menu.actHelp, &QAction::triggered, this, &TFmMain::actHelpExecute);
@@ -57,28 +60,22 @@ void TFmMain::updateCommandStates()
         FmPlayer->setEngineCommandsEnabled(haveEngine);
 }
 
-void TFmMain::guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        MessageBoxes::error(this, QString::fromUtf8(error.what()));
-    }
-}
-
 void TFmMain::PopupMenu1Popup()
 {
     m_trayMenu->actShowController->setText(m_config.ShowController() ? m_language.FmMainactShowController_Hide()
                                                                      : m_language.FmMainactShowController_Caption());
-    if (ADOConnection1.isOpen())
-        guarded([this] { InitCatalogMenus(m_trayMenu->mnuCatalog, ADOConnection1, m_config.DftCatalogID()); });
+    // Read at every opening: another process may have changed the library.
+    if (FWallPaper) {
+        CatalogController& catalogs = FWallPaper->catalogs();
+        MessageBoxes::guard(this, [this, &catalogs] {
+            InitCatalogMenus(m_trayMenu->mnuCatalog, catalogs.catalogs(), catalogs.catalogInUse());
+        });
+    }
 }
 
 void TFmMain::CatalogMenuItemClick(QAction* item)
 {
-    const QString id = CatalogIdOf(item);
-    m_config.setDftCatalogID(id); // also the catalog of the next start
-    guarded([this, &id] { FWallPaper->SetCatalogId(id, 0); });
+    MessageBoxes::guard(this, [this, item] { FWallPaper->catalogs().useCatalog(CatalogIdOf(item), 0); });
 }
 
 void TFmMain::mnuChangeAutoClick()
@@ -89,7 +86,7 @@ void TFmMain::mnuChangeAutoClick()
 
 void TFmMain::runImageEdit(void (TWallPaper::*operation)())
 {
-    guarded([&] {
+    MessageBoxes::guard(this, [&] {
         RunConfirmedImageEdit(
             m_config, this, m_language.FmMainImgEditAlert(), m_language, [&] { (FWallPaper.get()->*operation)(); });
     });
@@ -105,7 +102,7 @@ QString TFmMain::currentPicture() const
 
 void TFmMain::actRemoveCurrPicExecute()
 {
-    guarded([this] {
+    MessageBoxes::guard(this, [this] {
         const QString question = QStringLiteral("Confirm Delete ") + currentPicture() + QStringLiteral(" \uFF1F");
         if (MessageBoxes::question(this, QStringLiteral("Hint"), question) == QMessageBox::Yes)
             FWallPaper->DeleteCurrentPicture();
@@ -119,7 +116,7 @@ void TFmMain::actOpenAppDirExecute()
 
 void TFmMain::actOpenPicDirExecute()
 {
-    guarded([this] { m_services.showFileInFolder(currentPicture()); });
+    MessageBoxes::guard(this, [this] { m_services.showFileInFolder(currentPicture()); });
 }
 
 void TFmMain::actImgManagerExecute()
@@ -127,14 +124,14 @@ void TFmMain::actImgManagerExecute()
     if (!FWallPaper)
         return;
     TFmImagesManger FmImagesManger(
-        this, m_config, m_language, *FWallPaper, ADOConnection1, m_services.openUrl, fillPicker());
+        this, m_config, m_language, FWallPaper->catalogs(), m_services.openUrl, fillPicker());
     FmImagesManger.exec();
 }
 
 void TFmMain::actOptionsExecute()
 {
     TFmOptions FmOptions(
-        this, m_config, m_language, FWallPaper.get(),
+        this, m_config, m_language, FWallPaper ? &FWallPaper->catalogs() : nullptr,
         [this](qint64 milliseconds) { m_timerCwp->setInterval(milliseconds); }, fillPicker());
     FmOptions.exec();
 }
@@ -146,7 +143,7 @@ FillPickerOpener TFmMain::fillPicker()
     return [this](QWidget* owner, const QString& localFile) {
         m_services.openFillPicker(owner, localFile, [this] {
             if (FWallPaper)
-                guarded([this] { FWallPaper->ChangeWallpaper(); });
+                MessageBoxes::guard(this, [this] { FWallPaper->ChangeWallpaper(); });
         });
     };
 }

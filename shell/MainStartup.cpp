@@ -21,24 +21,6 @@
 
 #include <exception>
 
-namespace {
-
-// Runs one group of start-up steps; an error is shown in the program's words and the
-// group's remaining steps are left out. False when the group failed.
-bool runSteps(QWidget* owner, const std::function<void()>& steps)
-{
-    try {
-        steps();
-        return true;
-    } catch (const std::exception& error) {
-        qCWarning(lcShell) << "A start-up step failed:" << error.what();
-        MessageBoxes::error(owner, QString::fromUtf8(error.what()));
-    }
-    return false;
-}
-
-} // namespace
-
 void TFmMain::FormCreate()
 {
     // The product name everywhere a person or a second process looks.
@@ -46,12 +28,13 @@ void TFmMain::FormCreate()
     QApplication::setApplicationDisplayName(TConfig::kProductName);
 
     // The library, then the texts, then the engine that needs both. A failed library leaves
-    // the engine out; the texts, the controller and the ads do not depend on it.
-    const bool libraryOpen = runSteps(this, [this] { openLibrary(); });
+    // the engine out; the texts, the controller and the ads do not depend on it. A failed step
+    // is shown, and the steps of its group after it are left out.
+    const bool libraryOpen = MessageBoxes::guard(this, [this] { openLibrary(); });
     loadLanguage();
     AddApp2RCLKMenu();
-    if (libraryOpen && runSteps(this, [this] { createWallPaper(); })) {
-        runSteps(this, [this] {
+    if (libraryOpen && MessageBoxes::guard(this, [this] { createWallPaper(); })) {
+        MessageBoxes::guard(this, [this] {
             // Hints come through the event loop, so what the change at start has to say (a
             // desktop that refused the picture, a missing file) is shown once the tray icon
             // and the controller are there.

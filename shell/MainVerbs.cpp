@@ -1,8 +1,6 @@
 #include "shell/MainVerbs.h"
 
 #include "engine/uWallPaper.h"
-#include "library/CatalogStore.h"
-#include "library/uLocalSQLitePicFile.h"
 #include "manager/uFmImageManager.h"
 #include "options/uFmOptions.h"
 #include "platform/instance/InstanceProtocol.h"
@@ -48,12 +46,8 @@ QString catalogInUse(TFmMain& main)
 {
     if (!main.wallPaper())
         return {};
-    const QString id = main.wallPaper()->picFile().CurCatalogID();
     try {
-        for (const CatalogEntry& catalog : CatalogStore(main.connection()).catalogs()) {
-            if (catalog.id == id)
-                return catalog.name;
-        }
+        return main.wallPaper()->catalogs().rotatingCatalogName();
     } catch (const std::exception&) {
         // A library that cannot be read names no catalog; the rest of the status still helps.
     }

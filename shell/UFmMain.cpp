@@ -12,6 +12,7 @@
 #include "shell/MenuIcons.h"
 #include "shell/TrayMenu.h"
 #include "shell/uFmPlayer.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -51,7 +52,8 @@ TFmMain::TFmMain(TConfig& config, TLanguageObject& language, TFmMainServices ser
     });
     createTrayIcon();
     connectCommands();
-    connect(m_timerCwp, &LongIntervalTimer::timeout, this, [this] { guarded([this] { FWallPaper->Next(); }); });
+    connect(m_timerCwp, &LongIntervalTimer::timeout, this,
+        [this] { MessageBoxes::guard(this, [this] { FWallPaper->Next(); }); });
     m_tmrUpdate.setSingleShot(true);
     m_tmrUpdate.setInterval(kUpdateCheckDelayMs);
     connect(&m_tmrUpdate, &QTimer::timeout, this, &TFmMain::tmrUpdateTimer);
@@ -106,7 +108,7 @@ void TFmMain::handleMessage(int number)
 void TFmMain::WMUpdatePicList()
 {
     if (FWallPaper)
-        guarded([this] { FWallPaper->UpdatePicList(); });
+        MessageBoxes::guard(this, [this] { FWallPaper->catalogs().reload(); });
 }
 
 void TFmMain::WMUpdateLanguage()
@@ -119,7 +121,7 @@ void TFmMain::MyCopyDataMsg(const QString& path)
     if (!FWallPaper)
         return; // without a library there is nowhere to add the picture
     if (!FmAddWPFromExplorer)
-        FmAddWPFromExplorer = new TFmAddWPFromExplorer(this, m_config, m_language, *FWallPaper, ADOConnection1);
+        FmAddWPFromExplorer = new TFmAddWPFromExplorer(this, m_config, m_language, FWallPaper->catalogs());
     FmAddWPFromExplorer->appendPath(path);
     FmAddWPFromExplorer->show();
     FmAddWPFromExplorer->raise();
@@ -183,8 +185,8 @@ TFmPlayer* TFmMain::createController()
     connect(FmPlayer, &TFmPlayer::priorClicked, m_trayMenu->mnuPrevPic, &QAction::trigger);
     connect(FmPlayer, &TFmPlayer::nextClicked, m_trayMenu->mnuNextPic, &QAction::trigger);
     // The controller's remove button does not ask.
-    connect(
-        FmPlayer, &TFmPlayer::removeClicked, this, [this] { guarded([this] { FWallPaper->DeleteCurrentPicture(); }); });
+    connect(FmPlayer, &TFmPlayer::removeClicked, this,
+        [this] { MessageBoxes::guard(this, [this] { FWallPaper->DeleteCurrentPicture(); }); });
     connect(FmPlayer, &TFmPlayer::managerClicked, m_trayMenu->actImgManager, &QAction::trigger);
     connect(FmPlayer, &TFmPlayer::adClicked, this, [this] { OpenAdUrl(m_adItem.AdUrl, m_services.openUrl); });
     FmPlayer->setAdText(m_adItem.AdText);

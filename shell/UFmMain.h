@@ -126,8 +126,6 @@ private:
     void actHelpExecute();
     void actExitExecute();
     void tmrUpdateTimer();
-    // Runs a handler; an error it raises is shown and the program goes on.
-    void guarded(const std::function<void()>& handler);
 
     void FormClose();
     TFmPlayer* createController();

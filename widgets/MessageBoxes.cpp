@@ -4,12 +4,15 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QQueue>
 #include <QThread>
 
 namespace MessageBoxes {
 namespace {
+
+    Q_LOGGING_CATEGORY(lcWidgets, "mirevo.widgets")
 
     struct State {
         QMutex mutex;
@@ -112,6 +115,18 @@ QMessageBox::StandardButton question(QWidget* parent, const QString& title, cons
 void error(QWidget* parent, const QString& text)
 {
     show(parent, QMessageBox::Critical, product::kName, text);
+}
+
+bool guard(QWidget* parent, const std::function<void()>& command)
+{
+    try {
+        command();
+        return true;
+    } catch (const std::exception& failure) {
+        qCWarning(lcWidgets).noquote() << "A command failed:" << failure.what();
+        error(parent, QString::fromUtf8(failure.what()));
+        return false;
+    }
 }
 
 void setShowing(bool showing)

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -40,6 +41,10 @@ QMessageBox::StandardButton question(QWidget* parent, const QString& title, cons
 // An error in the program's own words, titled with the product's name; the program goes on
 // after it.
 void error(QWidget* parent, const QString& text);
+
+// Runs a command of a window; an error it throws is shown in the program's words with
+// error() and the window goes on. False when the command failed.
+bool guard(QWidget* parent, const std::function<void()>& command);
 
 // A one-line input box; nothing when cancelled. While showing is off, the next queued text
 // (nothing when none is queued).

@@ -5,6 +5,7 @@
 //   build/bench/mirevo-bench-manager [pictures=100000] [rounds=5]
 
 #include "bench/common/BenchFigures.h"
+#include "engine/uWallPaper.h"
 #include "library/CatalogStore.h"
 #include "library/LibraryDatabase.h"
 #include "manager/PictureListModel.h"
@@ -91,7 +92,7 @@ int main(int argc, char** argv)
         store.addPictures(big, paths);
         add.push_back(elapsedMs(clock));
 
-        TFmImagesManger manager(&main, config, language, *main.wallPaper(), main.connection(), services.openUrl);
+        TFmImagesManger manager(&main, config, language, main.wallPaper()->catalogs(), services.openUrl);
         manager.resize(864, 458);
         manager.show();
         QApplication::processEvents();

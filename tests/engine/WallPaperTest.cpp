@@ -97,22 +97,22 @@ TEST_F(WallPaperTest, DeletingTheLastPictureWrapsToTheFirst)
     EXPECT_EQ(applied(), pictures[0]);
 }
 
-TEST_F(WallPaperTest, SetCatalogIdWithTheCurrentIdReloadsNothingButChangesToTheIndex)
+TEST_F(WallPaperTest, UsingTheCatalogInUseReloadsNothingButChangesToTheIndex)
 {
     const QStringList pictures = catalogWithPictures("C", 5);
     TWallPaper& wallpaper = engine("C", 0);
     addPictures("C", { pictures[0] }); // not seen until a reload
-    wallpaper.SetCatalogId("C", 3);
+    wallpaper.catalogs().useCatalog("C", 3);
     waitForChanges();
     EXPECT_EQ(wallpaper.picFile().CurrentPicList().size(), 5);
     EXPECT_EQ(applied(), pictures[3]);
     EXPECT_EQ(changes, 1);
-    wallpaper.UpdatePicList();
+    wallpaper.catalogs().reload();
     EXPECT_EQ(wallpaper.picFile().CurrentPicList().size(), 6);
     EXPECT_EQ(changes, 1) << "reloading changes no wallpaper";
 }
 
-TEST_F(WallPaperTest, ACatalogChangedByAnotherWindowIsRotatedAsLoadedUntilUpdatePicList)
+TEST_F(WallPaperTest, ACatalogChangedByAnotherProcessIsRotatedAsLoadedUntilAReload)
 {
     const QStringList pictures = catalogWithPictures("C", 4);
     TWallPaper& wallpaper = engine("C", 0);
@@ -129,7 +129,7 @@ TEST_F(WallPaperTest, ACatalogChangedByAnotherWindowIsRotatedAsLoadedUntilUpdate
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(wallpaper.CurrentPicFileName(), pictures[0]) << "position 3 now reads the re-added row";
 
-    wallpaper.UpdatePicList();
+    wallpaper.catalogs().reload();
     EXPECT_EQ(
         wallpaper.picFile().CurrentPicList(), (QStringList { pictures[1], pictures[2], pictures[3], pictures[0] }));
     wallpaper.Next();
@@ -138,23 +138,23 @@ TEST_F(WallPaperTest, ACatalogChangedByAnotherWindowIsRotatedAsLoadedUntilUpdate
     EXPECT_TRUE(hints.isEmpty());
 }
 
-TEST_F(WallPaperTest, SetCatalogIdSwitchesCatalogsAndAppliesTheGivenIndex)
+TEST_F(WallPaperTest, UsingACatalogSwitchesToItAndAppliesTheGivenIndex)
 {
     catalogWithPictures("A", 2);
     const QStringList other = catalogWithPictures("B", 3);
     TWallPaper& wallpaper = engine("A", 0);
-    wallpaper.SetCatalogId("B", 2);
+    wallpaper.catalogs().useCatalog("B", 2);
     waitForChanges();
     EXPECT_EQ(wallpaper.picFile().CurCatalogID(), "B");
     EXPECT_EQ(applied(), other[2]);
 }
 
-TEST_F(WallPaperTest, SetCatalogIdWithIndexMinusOneAppliesNothingUntilTheNextStep)
+TEST_F(WallPaperTest, UsingACatalogAtIndexMinusOneAppliesNothingUntilTheNextStep)
 {
     catalogWithPictures("A", 2);
     const QStringList other = catalogWithPictures("B", 3);
     TWallPaper& wallpaper = engine("A", 0);
-    wallpaper.SetCatalogId("B", -1);
+    wallpaper.catalogs().useCatalog("B", -1);
     waitForChanges();
     EXPECT_EQ(wallpaper.picFile().CurCatalogID(), "B");
     EXPECT_EQ(config.CurrentIndex(), -1);
@@ -166,12 +166,12 @@ TEST_F(WallPaperTest, SetCatalogIdWithIndexMinusOneAppliesNothingUntilTheNextSte
     EXPECT_EQ(applied(), other[0]);
 }
 
-TEST_F(WallPaperTest, SetCatalogIdOfAnEmptyCatalogKeepsThePositionAndTheDesktop)
+TEST_F(WallPaperTest, UsingAnEmptyCatalogKeepsThePositionAndTheDesktop)
 {
     const QStringList pictures = catalogWithPictures("A", 3);
     addCatalog("E", "Empty", 2, 1, -1, -1);
     TWallPaper& wallpaper = engine("A", 2);
-    wallpaper.SetCatalogId("E", 0);
+    wallpaper.catalogs().useCatalog("E", 0);
     waitForChanges();
     EXPECT_EQ(wallpaper.picFile().CurCatalogID(), "E");
     EXPECT_TRUE(wallpaper.picFile().CurrentPicList().isEmpty());

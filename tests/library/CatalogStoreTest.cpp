@@ -67,10 +67,25 @@ TEST_F(CatalogStoreTest, RenameAndRemoveTouchOnlyTheirCatalog)
     EXPECT_EQ(store().pictures("B"), QStringList { "/a/1.jpg" }) << "the same file in another catalog stays";
 }
 
+TEST_F(CatalogStoreTest, AddingSkipsWhatTheCatalogHoldsAndRepeatsButNotOtherCatalogs)
+{
+    addCatalog("A", "First");
+    addCatalog("B", "Second");
+    addPictures("B", { "/p/shared.jpg" });
+    EXPECT_EQ(store().addPictures("A", { "/p/1.jpg", "/p/shared.jpg", "/p/1.jpg", "/p/IMG.JPG", "/p/img.jpg" }),
+        (QStringList { "/p/1.jpg", "/p/shared.jpg", "/p/IMG.JPG", "/p/img.jpg" }))
+        << "paths are compared exactly: the other letter case is another file";
+    EXPECT_EQ(store().addPictures("A", { "/p/img.jpg", "/p/2.jpg" }), QStringList { "/p/2.jpg" });
+    EXPECT_EQ(
+        store().pictures("A"), (QStringList { "/p/1.jpg", "/p/shared.jpg", "/p/IMG.JPG", "/p/img.jpg", "/p/2.jpg" }));
+    EXPECT_EQ(store().pictures("B"), QStringList { "/p/shared.jpg" });
+}
+
 TEST_F(CatalogStoreTest, PicturesKeepTheirOrderAndRemovingAPathTakesEveryRowOfIt)
 {
     addCatalog("A", "First");
-    store().addPictures("A", { "/p/IMG_1.JPG", "/p/img_1.jpg", "/p/IMG_1.JPG", "/p/2.png" });
+    // Two rows of one path, as an older library may hold them.
+    addPictures("A", { "/p/IMG_1.JPG", "/p/img_1.jpg", "/p/IMG_1.JPG", "/p/2.png" });
     EXPECT_EQ(store().pictures("A"), (QStringList { "/p/IMG_1.JPG", "/p/img_1.jpg", "/p/IMG_1.JPG", "/p/2.png" }));
     store().removePictures("A", { "/p/IMG_1.JPG" });
     EXPECT_EQ(store().pictures("A"), (QStringList { "/p/img_1.jpg", "/p/2.png" }))

@@ -48,7 +48,7 @@ TEST_F(AddFromExplorerTest, EnterAddsOnlyTheNewPicturesToTheCatalogInUse)
     const QStringList expected = store().pictures(config().DftCatalogID());
     EXPECT_EQ(expected.mid(5), forwarded.mid(1));
     EXPECT_EQ(expected.count(fixture.samplePicture(1)), 1);
-    EXPECT_EQ(engine().picFile().PicList(), expected) << "the engine's list is reloaded";
+    EXPECT_EQ(engine().picFile().CurrentPicList(), expected) << "the engine's list is reloaded";
     EXPECT_EQ(shownTexts(), QStringList { fixture.language.FmAddWPFromExplorerAlertAddSucc() });
     EXPECT_TRUE(closed());
 }
@@ -74,7 +74,7 @@ TEST_P(SwitchAnswerTest, AnotherCatalogIsUsedOnlyWhenThePersonSaysYes)
         QString(fixture.language.FmAddWPFromExplorerAlertAddSuccAndChangeCat()).replace("%s", "My Photos"));
     EXPECT_EQ(config().DftCatalogID(), yes ? photos : defaultId);
     EXPECT_EQ(engine().picFile().CurCatalogID(), yes ? photos : defaultId);
-    EXPECT_EQ(engine().picFile().PicList().size(), yes ? 3 : 5);
+    EXPECT_EQ(engine().picFile().CurrentPicList().size(), yes ? 3 : 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(YesAndNo, SwitchAnswerTest, ::testing::Bool());

@@ -85,7 +85,8 @@ protected:
         if (!m_engine)
             m_engine = &engine(catalogId, 0);
         config.setDftCatalogID(catalogId);
-        m_window = std::make_unique<TFmImagesManger>(nullptr, config, language, *m_engine, db(), [](const QUrl&) {});
+        m_window
+            = std::make_unique<TFmImagesManger>(nullptr, config, language, m_engine->catalogs(), [](const QUrl&) {});
         m_window->show();
         return *m_window;
     }

@@ -61,7 +61,7 @@ protected:
     {
         for (int tries = 0; tries < 1000 && window.ui().lblStatus->text().isEmpty(); ++tries) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         }
     }
 

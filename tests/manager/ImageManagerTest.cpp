@@ -1,8 +1,12 @@
+#include "library/LibraryDatabase.h"
 #include "manager/ManagerResources.h"
 #include "manager/PictureListModel.h"
 #include "manager/uFmImageManager.h"
+#include "shell/MainVerbs.h"
+#include "shell/uFmPlayer.h"
 #include "tests/manager/ManagerFixture.h"
 #include "ui_uFmImageManager.h"
+#include "ui_uFmPlayer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,7 +18,7 @@ namespace {
 class ImageManagerTest : public ManagerTest {
 protected:
     ImageManagerTest()
-        : manager(&main(), config(), fixture.language, engine(), main().connection(), fixture.services.openUrl)
+        : manager(&main(), config(), fixture.language, engine().catalogs(), fixture.services.openUrl)
     {
         manager.show();
         QApplication::processEvents();
@@ -111,7 +115,7 @@ TEST_F(ImageManagerTest, DeletingTheCatalogInUseMovesTheEngineToTheFirstLeft)
     EXPECT_EQ(catalogNames(), QStringList { "My Photos" });
     EXPECT_EQ(config().DftCatalogID(), photos);
     EXPECT_EQ(engine().picFile().CurCatalogID(), photos);
-    EXPECT_TRUE(engine().picFile().PicList().isEmpty());
+    EXPECT_TRUE(engine().picFile().CurrentPicList().isEmpty());
     EXPECT_EQ(markedCatalog(), "My Photos");
     EXPECT_EQ(manager.selectedCatalog().id, photos);
     EXPECT_EQ(fixture.appliedWallpaper(), before);
@@ -128,7 +132,7 @@ TEST_F(ImageManagerTest, DeletingTheLastCatalogLetsTheEngineGoOfItsPictures)
     selectCatalog(QStringLiteral("My Photos"));
     MessageBoxes::setNextAnswer(QMessageBox::Yes);
     manager.actDelCatalog->trigger();
-    EXPECT_EQ(engine().picFile().PicList().size(), 5);
+    EXPECT_EQ(engine().picFile().CurrentPicList().size(), 5);
     EXPECT_FALSE(manager.actDelCatalog->isEnabled()) << "no row is selected afterwards";
 
     const QString inUse = config().DftCatalogID();
@@ -137,7 +141,7 @@ TEST_F(ImageManagerTest, DeletingTheLastCatalogLetsTheEngineGoOfItsPictures)
     manager.actDelCatalog->trigger();
     EXPECT_TRUE(catalogNames().isEmpty());
     EXPECT_EQ(config().DftCatalogID(), inUse);
-    EXPECT_TRUE(engine().picFile().PicList().isEmpty()) << "the engine would rotate deleted pictures";
+    EXPECT_TRUE(engine().picFile().CurrentPicList().isEmpty()) << "the engine would rotate deleted pictures";
     for (QAction* action : { manager.actDelCatalog, manager.actAddWallpaper, manager.actSetWallpaper })
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
 }
@@ -162,6 +166,27 @@ TEST_F(ImageManagerTest, SetAsWallpaperTakesTheCaretRowOrTheFirst)
     EXPECT_EQ(engine().picFile().CurCatalogID(), photos);
     EXPECT_EQ(markedCatalog(), "My Photos");
     EXPECT_EQ(fixture.appliedWallpaper(), fixture.samplePicture(3));
+}
+
+TEST_F(ImageManagerTest, ThePictureSetStaysCurrentWhenAPictureBeforeItIsDeleted)
+{
+    // In Default Catalog, 3.jpg is set as the wallpaper; then 1.jpg is deleted.
+    clickPicture(2);
+    manager.actSetWallpaper->trigger();
+    ASSERT_EQ(fixture.appliedWallpaper(), fixture.samplePicture(3));
+    manager.ui().lbPicFile->selectionModel()->select(manager.pictures().index(0), QItemSelectionModel::ClearAndSelect);
+    manager.actDelWallpaper->trigger();
+    ASSERT_EQ(manager.pictures().rowCount(), 4);
+
+    // The status names the picture the desktop shows, and the controller's Remove takes that one.
+    EXPECT_TRUE(CommandLineStatus(main()).startsWith(QStringLiteral("path: %1\n").arg(fixture.samplePicture(3))))
+        << CommandLineStatus(main()).toStdString();
+    EXPECT_EQ(config().CurrentIndex(), 1);
+    main().ShowController();
+    main().controller()->ui().btnRemoveCurrent->click();
+    EXPECT_EQ(store().pictures(config().DftCatalogID()),
+        (QStringList { fixture.samplePicture(2), fixture.samplePicture(4), fixture.samplePicture(5) }));
+    EXPECT_EQ(manager.pictures().paths(), store().pictures(config().DftCatalogID()));
 }
 
 TEST_F(ImageManagerTest, UseCatalogMarksItAndTellsTheEngineWithoutAChange)
@@ -191,7 +216,7 @@ TEST_F(ImageManagerTest, AddingSkipsAPathListedExactlyAndKeepsOneInOtherCase)
         fixture.samplePicture(3), fixture.samplePicture(4), fixture.samplePicture(5), upper, lower };
     EXPECT_EQ(manager.pictures().paths(), expected);
     EXPECT_EQ(store().pictures(config().DftCatalogID()), expected);
-    EXPECT_EQ(engine().picFile().PicList(), expected) << "the engine's list is reloaded";
+    EXPECT_EQ(engine().picFile().CurrentPicList(), expected) << "the engine's list is reloaded";
 
     // The same picture may go into another catalog.
     selectCatalog(QStringLiteral("My Photos"));
@@ -204,7 +229,13 @@ TEST_F(ImageManagerTest, DeleteKeyRemovesEveryRowOfTheSelectedPathsAndKeepsTheFi
 {
     const QString twice = picture(QStringLiteral("twice.jpg"));
     const QString id = config().DftCatalogID();
-    store().addPictures(id, { twice, twice });
+    // Two rows of one path, as an older library may hold them.
+    for (int i = 0; i < 2; ++i) {
+        QSqlQuery insert(main().connection());
+        runStatement(insert,
+            QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?, ?, -1, -1)"),
+            { id, twice });
+    }
     // Shown again, the list holds both rows of the same path.
     selectCatalog(QStringLiteral("My Photos"));
     selectCatalog(QStringLiteral("Default Catalog"));
@@ -216,15 +247,12 @@ TEST_F(ImageManagerTest, DeleteKeyRemovesEveryRowOfTheSelectedPathsAndKeepsTheFi
     manager.ui().lbPicFile->setFocus();
     QTest::keyClick(manager.ui().lbPicFile, Qt::Key_Delete);
 
-    // Both rows of the path go from the library; the window keeps the unselected one until
-    // the catalog is shown again.
+    // Both rows of the path go from the library, and from the list.
     EXPECT_EQ(store().pictures(id),
         (QStringList {
             fixture.samplePicture(2), fixture.samplePicture(3), fixture.samplePicture(4), fixture.samplePicture(5) }));
-    EXPECT_EQ(manager.pictures().paths(),
-        (QStringList { fixture.samplePicture(2), fixture.samplePicture(3), fixture.samplePicture(4),
-            fixture.samplePicture(5), twice }));
-    EXPECT_EQ(engine().picFile().PicList(), store().pictures(id));
+    EXPECT_EQ(manager.pictures().paths(), store().pictures(id));
+    EXPECT_EQ(engine().picFile().CurrentPicList(), store().pictures(id));
     EXPECT_TRUE(QFile::exists(fixture.samplePicture(1)));
     EXPECT_TRUE(QFile::exists(twice));
 }

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     environment.screenSize = [] { return QSize(64, 48); };
     TWallPaper engine(QStringLiteral("Default Catalog"), QStringLiteral("My Photos"), db, config,
         std::make_unique<FileBackend>(), environment);
-    TFmImagesManger window(nullptr, config, language, engine, db, [](const QUrl&) {});
+    TFmImagesManger window(nullptr, config, language, engine.catalogs(), [](const QUrl&) {});
     window.show();
 
     QObject::connect(&window.pictures(), &QAbstractItemModel::rowsInserted, [&window] {

@@ -26,7 +26,7 @@ protected:
         if (withPicker)
             picker = [this](QWidget* owner, const QString& localFile) { pickerCalls.append({ owner, localFile }); };
         auto dialog = std::make_unique<TFmCatalogOption>(
-            &main(), config(), fixture.language, main().connection(), std::move(picker));
+            &main(), config(), fixture.language, main().wallPaper()->catalogs(), std::move(picker));
         dialog->setCatalogID(id);
         dialog->show();
         return dialog;
@@ -220,7 +220,8 @@ TEST_F(CatalogOptionTest, PickerReplacesTheCatalogsPictureWhichStaysAfterCancel)
         testpictures::write(
             fixture.home.appPath() + "images/" + localFile, testpictures::solid({ 8, 8 }, Qt::blue), "jpeg");
     };
-    auto picking = std::make_unique<TFmCatalogOption>(&main(), config(), fixture.language, main().connection(), picker);
+    auto picking = std::make_unique<TFmCatalogOption>(
+        &main(), config(), fixture.language, main().wallPaper()->catalogs(), picker);
     picking->setCatalogID(catalogId);
     picking->ui().btnSelFIBSPic->click();
     ASSERT_EQ(pickerCalls.size(), 1);
@@ -266,17 +267,17 @@ TEST_F(CatalogOptionTest, AnIdThatCouldReachAnotherFolderGetsNoPictureOfItsOwn)
 
 TEST_F(CatalogOptionTest, AMissingCatalogCannotBeLoaded)
 {
-    TFmCatalogOption dialog(&main(), config(), fixture.language, main().connection());
+    TFmCatalogOption dialog(&main(), config(), fixture.language, main().wallPaper()->catalogs());
     EXPECT_THROW(dialog.setCatalogID(QStringLiteral("NO-SUCH-CATALOG")), std::exception);
     EXPECT_TRUE(dialog.CatalogID().isEmpty());
 }
 
-// The image manager's command: the dialog for the selected catalog, then the engine
-// recomputes the options and applies the wallpaper again, after Save and after Cancel.
+// The image manager's command: the dialog for the selected catalog; a saved catalog in use is
+// applied again with its new options.
 class CatalogOptionsCommandTest : public CatalogOptionTest {
 protected:
     CatalogOptionsCommandTest()
-        : manager(&main(), config(), fixture.language, engine(), main().connection(), fixture.services.openUrl)
+        : manager(&main(), config(), fixture.language, engine().catalogs(), fixture.services.openUrl)
     {
         manager.show();
         QApplication::processEvents();
@@ -314,7 +315,7 @@ TEST_F(CatalogOptionsCommandTest, SaveAppliesTheCatalogsNewOptions)
     EXPECT_EQ(appliedStyle(), "1");
 }
 
-TEST_F(CatalogOptionsCommandTest, CancelStillAppliesTheWallpaperAgain)
+TEST_F(CatalogOptionsCommandTest, CancelChangesNeitherTheCatalogNorTheWallpaper)
 {
     const QStringList row = catalogRow(config().DftCatalogID());
     forgetAppliedWallpaper();
@@ -323,8 +324,21 @@ TEST_F(CatalogOptionsCommandTest, CancelStillAppliesTheWallpaperAgain)
         dialog.ui().btnCancel->click();
     });
     manager.actCatalogOptions->trigger();
+    engine().waitForIdle();
     EXPECT_EQ(catalogRow(config().DftCatalogID()), row);
-    EXPECT_FALSE(fixture.appliedWallpaper().isEmpty());
+    EXPECT_TRUE(fixture.appliedWallpaper().isEmpty());
+}
+
+TEST_F(CatalogOptionsCommandTest, SavingAnotherCatalogLeavesTheWallpaperAlone)
+{
+    const QString other = store().create(QStringLiteral("Other"), { 2, 1, true, false });
+    forgetAppliedWallpaper();
+    auto dialog = openCatalog(other);
+    dialog->ui().chkuseownopt->click();
+    dialog->ui().btnSave->click();
+    engine().waitForIdle();
+    EXPECT_EQ(catalogRow(other).last(), "-1");
+    EXPECT_TRUE(fixture.appliedWallpaper().isEmpty());
 }
 
 TEST_F(CatalogOptionsCommandTest, DisabledWithoutASelectedCatalog)

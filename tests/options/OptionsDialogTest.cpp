@@ -20,7 +20,7 @@ protected:
         if (withPicker)
             picker = [this](QWidget* owner, const QString& localFile) { pickerCalls.append({ owner, localFile }); };
         auto dialog = std::make_unique<TFmOptions>(
-            &main(), config(), fixture.language, &engine(),
+            &main(), config(), fixture.language, &engine().catalogs(),
             [this](qint64 milliseconds) { main().TimerCwp().setInterval(milliseconds); }, std::move(picker));
         dialog->show();
         return dialog;
@@ -144,7 +144,7 @@ TEST_F(OptionsDialogTest, PickerReplacesTheGlobalPictureAndTheImageFollows)
 {
     config().setAutoFillBlankSpace(true);
     auto dialog = std::make_unique<TFmOptions>(
-        &main(), config(), fixture.language, &engine(), [](qint64) {},
+        &main(), config(), fixture.language, &engine().catalogs(), [](qint64) {},
         [this](QWidget* owner, const QString& localFile) {
             pickerCalls.append({ owner, localFile });
             testpictures::write(globalBackground(), testpictures::solid({ 8, 8 }, Qt::blue), "jpeg");

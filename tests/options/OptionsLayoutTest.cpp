@@ -60,7 +60,7 @@ protected:
 
 TEST_P(OptionsLayoutTest, OptionsDialogShowsEveryCaptionWhole)
 {
-    TFmOptions dialog(&main(), config(), fixture.language, &engine(), [](qint64) {});
+    TFmOptions dialog(&main(), config(), fixture.language, &engine().catalogs(), [](qint64) {});
     dialog.show();
     expectNothingClipped(dialog, "general tab");
     dialog.ui().PageControl1->setCurrentWidget(dialog.ui().tsWallpaperOpts);
@@ -69,7 +69,8 @@ TEST_P(OptionsLayoutTest, OptionsDialogShowsEveryCaptionWhole)
 
 TEST_P(OptionsLayoutTest, CatalogOptionsDialogShowsEveryCaptionWhole)
 {
-    TFmCatalogOption dialog(&main(), config(), fixture.language, main().connection(), [](QWidget*, const QString&) {});
+    TFmCatalogOption dialog(
+        &main(), config(), fixture.language, main().wallPaper()->catalogs(), [](QWidget*, const QString&) {});
     dialog.setCatalogID(config().DftCatalogID());
     dialog.show();
     expectNothingClipped(dialog, "catalog options");

@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, RemoveAsksWithTheFileNameAndNoChangesNothing)
     fixture.config().setChangeOnStart(true);
     TFmMain& main = fixture.start();
     const QString current = main.wallPaper()->CurrentPicFileName();
-    const qsizetype count = main.wallPaper()->picFile().PicList().size();
+    const qsizetype count = main.wallPaper()->picFile().CurrentPicList().size();
 
     MessageBoxes::setNextAnswer(QMessageBox::No);
     main.trayMenu().actRemoveCurrPic->trigger();
@@ -301,12 +301,12 @@ TEST_F(MainWindowTest, RemoveAsksWithTheFileNameAndNoChangesNothing)
     EXPECT_EQ(MessageBoxes::history().at(0).title, "Hint");
     EXPECT_EQ(
         MessageBoxes::history().at(0).text, QStringLiteral("Confirm Delete ") + current + QStringLiteral(" \uFF1F"));
-    EXPECT_EQ(main.wallPaper()->picFile().PicList().size(), count);
+    EXPECT_EQ(main.wallPaper()->picFile().CurrentPicList().size(), count);
 
     MessageBoxes::setNextAnswer(QMessageBox::Yes);
     main.trayMenu().actRemoveCurrPic->trigger();
-    EXPECT_EQ(main.wallPaper()->picFile().PicList().size(), count - 1);
-    EXPECT_FALSE(main.wallPaper()->picFile().PicList().contains(current));
+    EXPECT_EQ(main.wallPaper()->picFile().CurrentPicList().size(), count - 1);
+    EXPECT_FALSE(main.wallPaper()->picFile().CurrentPicList().contains(current));
     EXPECT_TRUE(QFile::exists(current)); // the file itself stays
 }
 
@@ -315,7 +315,7 @@ TEST_F(MainWindowTest, RemoveAndOpenFolderWithoutAPictureShowAnErrorFirst)
     TFmMain& main = fixture.start();
     QSqlQuery query(main.connection());
     runStatement(query, QStringLiteral("INSERT INTO wpcatalog (id, catalogname) VALUES ('ID-E', 'Empty')"));
-    main.wallPaper()->SetCatalogId(QStringLiteral("ID-E"), 0);
+    main.wallPaper()->catalogs().useCatalog(QStringLiteral("ID-E"), 0);
     MessageBoxes::clearHistory();
     main.trayMenu().actRemoveCurrPic->trigger();
     main.trayMenu().actOpenPicDir->trigger();
@@ -332,7 +332,7 @@ TEST_F(MainWindowTest, ControllerRemoveButtonDoesNotAsk)
     const QString current = main.wallPaper()->CurrentPicFileName();
     main.controller()->ui().btnRemoveCurrent->click();
     EXPECT_TRUE(MessageBoxes::history().isEmpty());
-    EXPECT_FALSE(main.wallPaper()->picFile().PicList().contains(current));
+    EXPECT_FALSE(main.wallPaper()->picFile().CurrentPicList().contains(current));
     EXPECT_NE(main.wallPaper()->CurrentPicFileName(), current);
 }
 
@@ -380,7 +380,7 @@ TEST_F(MainWindowTest, AtMostTenThousandForwardedPathsWait)
 TEST_F(MainWindowTest, Message1025ReloadsTheListAndTheReservedOnesDoNothing)
 {
     TFmMain& main = fixture.start();
-    const qsizetype before = main.wallPaper()->picFile().PicList().size();
+    const qsizetype before = main.wallPaper()->picFile().CurrentPicList().size();
     QSqlQuery query(main.connection());
     runStatement(query,
         QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) "
@@ -388,9 +388,9 @@ TEST_F(MainWindowTest, Message1025ReloadsTheListAndTheReservedOnesDoNothing)
         { fixture.config().DftCatalogID(), fixture.samplePicture(1) + QStringLiteral(".copy.jpg") });
     main.handleMessage(1026);
     main.handleMessage(1027);
-    EXPECT_EQ(main.wallPaper()->picFile().PicList().size(), before);
+    EXPECT_EQ(main.wallPaper()->picFile().CurrentPicList().size(), before);
     main.handleMessage(1025);
-    EXPECT_EQ(main.wallPaper()->picFile().PicList().size(), before + 1);
+    EXPECT_EQ(main.wallPaper()->picFile().CurrentPicList().size(), before + 1);
 }
 
 TEST_F(MainWindowTest, Message1028PutsTheTextsOnTheMenu)
@@ -503,7 +503,7 @@ TEST_F(MainWindowTest, EngineHintsReachTheTrayTooltip)
 {
     TFmMain& main = fixture.start();
     const int next = main.wallPaper()->picFile().ItemIndex() + 1;
-    const QString missing = main.wallPaper()->picFile().PicList().at(next);
+    const QString missing = main.wallPaper()->picFile().CurrentPicList().at(next);
     ASSERT_TRUE(QFile::remove(missing));
     main.trayMenu().mnuNextPic->trigger();
     // Told through the event loop, once the change is made.

@@ -184,18 +184,12 @@ TEST_F(CatalogMenuTest, TwoCatalogsOfOneNameStayApart)
     EXPECT_EQ(fixture.config().DftCatalogID(), "ID-TWIN");
 }
 
-TEST(InitCatalogMenus, AnEmptyTableGivesAnEmptySubmenu)
+TEST(InitCatalogMenus, NoCatalogsGiveAnEmptySubmenu)
 {
-    TempHome home;
-    QSqlDatabase db = openLibraryDatabase(home.root() + QStringLiteral("/empty.sdb"));
     QMenu menu;
     menu.addAction(QStringLiteral("stale"));
-    InitCatalogMenus(&menu, db, QString());
+    InitCatalogMenus(&menu, {}, QString());
     EXPECT_TRUE(menu.actions().isEmpty());
-    const QString name = db.connectionName();
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
 }
 
 } // namespace

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "library/CatalogStore.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <memory>
+
+class TConfig;
+class TSQLitePicFile;
+
+// The rules of the catalogs and their pictures, in one place below the windows: which catalog
+// is in use and which of its pictures is current, creating, renaming and removing catalogs,
+// adding pictures without duplicates and removing them. It owns the library's statements and
+// the rotation's view of the catalog in use, and keeps that view right after every change it
+// makes. Each change is announced: the engine shows the current picture again when it or the
+// way it is drawn changed, and the windows and the tray menu redraw. Library failures are
+// thrown as TLibraryError, after which nothing of that command has changed.
+class CatalogController : public QObject {
+    Q_OBJECT
+public:
+    // Seeds an empty library with two catalogs of these names, imports an old picture list
+    // once and loads the catalog in use.
+    CatalogController(const QString& dftCatalogName, const QString& photoCatalogName, const QSqlDatabase& db,
+        TConfig& config, QObject* parent = nullptr);
+    ~CatalogController() override;
+
+    QList<CatalogEntry> catalogs() const;
+    QStringList pictures(const QString& catalogId) const;
+    CatalogOptions options(const QString& catalogId) const;
+    // The catalog in use as the settings name it; it may name no catalog any more.
+    QString catalogInUse() const;
+    // The name of the catalog whose pictures rotate; empty when there is none.
+    QString rotatingCatalogName() const;
+    // The rotation's view of the catalog in use: its pictures, the current one, its options.
+    TSQLitePicFile& rotation() { return *m_rotation; }
+    const TSQLitePicFile& rotation() const { return *m_rotation; }
+
+    // False when another catalog than `exceptId` is called `name` already, or the name is empty.
+    bool isNameFree(const QString& name, const QString& exceptId = QString()) const;
+    // A new catalog with the options a person's new catalog starts with. Throws when the name
+    // is not free.
+    CatalogEntry create(const QString& name);
+    // Throws when the name is not free.
+    void rename(const QString& id, const QString& name);
+    // The catalog and its picture rows (the files stay). When it was in use, the first catalog
+    // left is used from its first picture on; with none left, nothing rotates.
+    void remove(const QString& id);
+    // Makes `id` the catalog in use, first in the settings and then in the rotation, and, when
+    // it has pictures, makes the one at `pictureIndex` current and shows it (-1: none until the
+    // next change). An empty catalog keeps the stored position and the desktop as they are.
+    void useCatalog(const QString& id, int pictureIndex = 0);
+    // The catalog's own options; shown again when it is the catalog in use.
+    void setOptions(const QString& id, const CatalogOptions& options);
+    // The global wallpaper options changed: the catalog in use may follow them.
+    void globalOptionsChanged();
+
+    // Adds the paths the catalog does not hold yet, each once, in one transaction. The paths
+    // added, in the order given.
+    QStringList addPictures(const QString& id, const QStringList& paths);
+    // Removes every row of each path from the catalog, in one transaction; the files stay.
+    void removePictures(const QString& id, const QStringList& paths);
+    // Removes the current picture, the one on the desktop, from the catalog in use (every row
+    // naming its file); the position then names the picture after it. Its path; empty when
+    // there is no current picture or it has left the catalog already, and nothing is removed.
+    QString removeCurrentPicture();
+    // Reads the library again after another process changed it.
+    void reload();
+
+signals:
+    // A catalog was created, renamed or removed.
+    void catalogsChanged();
+    void catalogInUseChanged(const QString& id);
+    void picturesAdded(const QString& catalogId, const QStringList& paths);
+    void picturesRemoved(const QString& catalogId, const QStringList& paths);
+    // The current picture, or the way it is drawn, changed: it is to be shown again.
+    void wallpaperOutdated();
+
+private:
+    bool inUse(const QString& id) const;
+    // Runs a change of the rows of the catalog in use, keeping the current picture by identity.
+    template <typename Change> void changeRotatingRows(const QString& id, Change change);
+
+    TConfig& m_config;
+    CatalogStore m_store;
+    std::unique_ptr<TSQLitePicFile> m_rotation;
+};

@@ -1,0 +1,106 @@
+#include "library/FolderImport.h"
+#include "library/CatalogController.h"
+#include "tests/library/LibraryFixture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestPictures.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// The folder import's queue and its adding through the catalogs, without any window.
+class FolderImportTest : public LibraryFixture {
+protected:
+    FolderImportTest()
+    {
+        addCatalog("C", "Catalog");
+        config.setDftCatalogID("C");
+        catalogs = std::make_unique<CatalogController>("Default Catalog", "My Photos", db(), config);
+    }
+
+    QString folder(const QString& name) const { return home.root() + "/" + name + "/"; }
+    QString picture(const QString& relative) const
+    {
+        return testpictures::write(home.root() + "/" + relative, testpictures::solid({ 8, 6 }, Qt::red), "jpeg");
+    }
+    static TSearchImageCriteria criteria(const QString& start)
+    {
+        TSearchImageCriteria search;
+        search.StartFolder = start;
+        return search;
+    }
+    // Runs the import to its end; the finished signal's arguments.
+    QVariantList runToEnd(FolderImport& import)
+    {
+        QSignalSpy finished(&import, &FolderImport::finished);
+        EXPECT_TRUE(finished.wait(10000));
+        return finished.value(0);
+    }
+
+    std::unique_ptr<CatalogController> catalogs;
+};
+
+TEST_F(FolderImportTest, FoldersAreImportedOneAfterTheOtherWithoutDuplicates)
+{
+    const QString a1 = picture("a/1.jpg");
+    const QString a2 = picture("a/sub/2.jpg");
+    const QString b1 = picture("b/1.jpg");
+    catalogs->addPictures("C", { a1 });
+    QSignalSpy added(catalogs.get(), &CatalogController::picturesAdded);
+    FolderImport import(*catalogs);
+    import.start("C", { criteria(folder("a")), criteria(folder("b")), criteria(folder("a")) });
+    EXPECT_TRUE(import.running());
+    const QVariantList end = runToEnd(import);
+    EXPECT_FALSE(import.running());
+    EXPECT_EQ(end.value(0).toLongLong(), 5) << "found: 2 in a, 1 in b, 2 in a again";
+    EXPECT_EQ(end.value(1).toLongLong(), 2) << "added: a/sub/2.jpg and b/1.jpg";
+    EXPECT_FALSE(end.value(2).toBool());
+    EXPECT_TRUE(end.value(3).toString().isEmpty());
+    QStringList stored = catalogs->pictures("C");
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList { a1, a2, b1 }));
+    EXPECT_EQ(catalogs->rotation().count(), 3) << "the catalog in use rotates through them at once";
+    EXPECT_FALSE(added.isEmpty());
+}
+
+TEST_F(FolderImportTest, CancelKeepsWhatWasFoundAndDropsTheWaitingFolders)
+{
+    for (int i = 0; i < 300; ++i)
+        picture(QStringLiteral("many/%1.jpg").arg(i));
+    const QString waiting = picture("waiting/1.jpg");
+    FolderImport import(*catalogs);
+    import.start("C", { criteria(folder("many")), criteria(folder("waiting")) });
+    import.cancel();
+    const QVariantList end = runToEnd(import);
+    EXPECT_TRUE(end.value(2).toBool());
+    EXPECT_EQ(end.value(1).toLongLong(), catalogs->pictures("C").size());
+    EXPECT_FALSE(catalogs->pictures("C").contains(waiting));
+}
+
+TEST_F(FolderImportTest, ALibraryFailureEndsTheImportWithItsMessage)
+{
+    picture("a/1.jpg");
+    picture("b/1.jpg");
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON wallpapers BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    FolderImport import(*catalogs);
+    import.start("C", { criteria(folder("a")), criteria(folder("b")) });
+    const QVariantList end = runToEnd(import);
+    EXPECT_TRUE(end.value(3).toString().contains("disk full")) << end.value(3).toString().toStdString();
+    EXPECT_EQ(end.value(0).toLongLong(), 1) << "the second folder is not scanned";
+    EXPECT_TRUE(catalogs->pictures("C").isEmpty());
+}
+
+TEST_F(FolderImportTest, FinishStopsAndAnnouncesTheEndBeforeItReturns)
+{
+    for (int i = 0; i < 300; ++i)
+        picture(QStringLiteral("many/%1.jpg").arg(i));
+    FolderImport import(*catalogs);
+    QSignalSpy finished(&import, &FolderImport::finished);
+    import.start("C", { criteria(folder("many")) });
+    import.finish();
+    EXPECT_FALSE(import.running());
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.first().value(1).toLongLong(), catalogs->pictures("C").size());
+}
+
+} // namespace
