@@ -69,10 +69,11 @@ void TWallPaper::previous()
     ChangeWallpaper();
 }
 
-void TWallPaper::DeleteCurrentPicture()
+RemovedPictures TWallPaper::DeleteCurrentPicture()
 {
-    FCatalogs->removeCurrentPicture();
+    RemovedPictures removed = FCatalogs->removeCurrentPicture();
     Next();
+    return removed;
 }
 
 QString TWallPaper::CurrentPicFileName() const

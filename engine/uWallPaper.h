@@ -47,8 +47,9 @@ public:
 
     void Next();
     void previous();
-    // Removes the current picture from its catalog (the file stays) and moves on.
-    void DeleteCurrentPicture();
+    // Removes the current picture from its catalog (the file stays) and moves on. What was
+    // removed, for an undo.
+    RemovedPictures DeleteCurrentPicture();
     // The current picture's full path; empty when there is none.
     QString CurrentPicFileName() const;
 

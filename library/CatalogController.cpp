@@ -4,12 +4,24 @@
 #include "library/uLocalSQLitePicFile.h"
 #include "settings/uConfig.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 namespace {
 
 // A catalog the image manager creates: stretched, fitted, its own background, global options.
 const CatalogOptions kNewCatalogOptions { 2, 1, true, false };
 
 } // namespace
+
+qsizetype RemovedPictures::pictureCount() const
+{
+    QSet<QString> paths;
+    for (const auto& row : rows)
+        paths.insert(row.second);
+    return paths.size();
+}
 
 CatalogController::CatalogController(const QString& dftCatalogName, const QString& photoCatalogName,
     const QSqlDatabase& db, TConfig& config, QObject* parent)
@@ -44,7 +56,11 @@ QString CatalogController::catalogInUse() const
 
 QString CatalogController::rotatingCatalogName() const
 {
-    const QString id = m_rotation->shownCatalogID();
+    return catalogName(m_rotation->shownCatalogID());
+}
+
+QString CatalogController::catalogName(const QString& id) const
+{
     for (const CatalogEntry& catalog : m_store.catalogs()) {
         if (catalog.id == id)
             return catalog.name;
@@ -59,14 +75,19 @@ bool CatalogController::inUse(const QString& id) const
 
 bool CatalogController::isNameFree(const QString& name, const QString& exceptId) const
 {
-    return !name.isEmpty() && !m_store.findByName(name, exceptId);
+    const QString kept = name.trimmed();
+    if (kept.isEmpty())
+        return false;
+    const QList<CatalogEntry> all = m_store.catalogs();
+    return std::none_of(all.cbegin(), all.cend(),
+        [&](const CatalogEntry& catalog) { return catalog.id != exceptId && catalog.name.trimmed() == kept; });
 }
 
 CatalogEntry CatalogController::create(const QString& name)
 {
     if (!isNameFree(name))
         throw TLibraryError(QStringLiteral("A catalog called \"%1\" exists already.").arg(name));
-    const CatalogEntry catalog { m_store.create(name, kNewCatalogOptions), name };
+    const CatalogEntry catalog { m_store.create(name.trimmed(), kNewCatalogOptions), name.trimmed() };
     emit catalogsChanged();
     return catalog;
 }
@@ -75,7 +96,7 @@ void CatalogController::rename(const QString& id, const QString& name)
 {
     if (!isNameFree(name, id))
         throw TLibraryError(QStringLiteral("A catalog called \"%1\" exists already.").arg(name));
-    m_store.rename(id, name);
+    m_store.rename(id, name.trimmed());
     emit catalogsChanged();
 }
 
@@ -146,23 +167,36 @@ QStringList CatalogController::addPictures(const QString& id, const QStringList&
     return added;
 }
 
-void CatalogController::removePictures(const QString& id, const QStringList& paths)
+RemovedPictures CatalogController::removePictures(const QString& id, const QStringList& paths)
 {
+    RemovedPictures removed { id, {} };
     if (paths.isEmpty())
-        return;
-    changeRotatingRows(id, [&] { m_store.removePictures(id, paths); });
-    emit picturesRemoved(id, paths);
+        return removed;
+    changeRotatingRows(id, [&] { removed.rows = m_store.removePictures(id, paths); });
+    if (!removed.isEmpty())
+        emit picturesRemoved(id, paths);
+    return removed;
 }
 
-QString CatalogController::removeCurrentPicture()
+RemovedPictures CatalogController::removeCurrentPicture()
 {
     // A picture removed meanwhile by other means has left the catalog already.
     const QString path = m_rotation->currentIsGone() ? QString() : m_rotation->CurrentPicFileName();
+    const QString id = m_rotation->shownCatalogID();
     if (path.isEmpty())
-        return path;
+        return { id, {} };
+    RemovedPictures removed { id, m_store.rowsOf(id, { path }) };
     m_rotation->DeleteCurrWallpaper();
-    emit picturesRemoved(m_rotation->shownCatalogID(), { path });
-    return path;
+    emit picturesRemoved(id, { path });
+    return removed;
+}
+
+void CatalogController::restore(const RemovedPictures& removed)
+{
+    if (removed.isEmpty() || !m_store.exists(removed.catalogId))
+        return;
+    changeRotatingRows(removed.catalogId, [&] { m_store.restoreRows(removed.catalogId, removed.rows); });
+    emit picturesRestored(removed.catalogId);
 }
 
 void CatalogController::reload()

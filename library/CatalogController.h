@@ -11,6 +11,16 @@
 class TConfig;
 class TSQLitePicFile;
 
+// Rows removed from a catalog, as they were: enough to put them back in their places.
+struct RemovedPictures {
+    QString catalogId;
+    QList<std::pair<qint64, QString>> rows; // row id and path, in row order
+
+    bool isEmpty() const { return rows.isEmpty(); }
+    // The number of different pictures.
+    qsizetype pictureCount() const;
+};
+
 // The rules of the catalogs and their pictures, in one place below the windows: which catalog
 // is in use and which of its pictures is current, creating, renaming and removing catalogs,
 // adding pictures without duplicates and removing them. It owns the library's statements and
@@ -34,11 +44,14 @@ public:
     QString catalogInUse() const;
     // The name of the catalog whose pictures rotate; empty when there is none.
     QString rotatingCatalogName() const;
+    // The catalog's name; empty when there is no such catalog.
+    QString catalogName(const QString& id) const;
     // The rotation's view of the catalog in use: its pictures, the current one, its options.
     TSQLitePicFile& rotation() { return *m_rotation; }
     const TSQLitePicFile& rotation() const { return *m_rotation; }
 
-    // False when another catalog than `exceptId` is called `name` already, or the name is empty.
+    // Names are kept without blanks at their ends. False when the name is empty so, or another
+    // catalog than `exceptId` has it (letter case counts, blanks at the ends do not).
     bool isNameFree(const QString& name, const QString& exceptId = QString()) const;
     // A new catalog with the options a person's new catalog starts with. Throws when the name
     // is not free.
@@ -61,11 +74,15 @@ public:
     // added, in the order given.
     QStringList addPictures(const QString& id, const QStringList& paths);
     // Removes every row of each path from the catalog, in one transaction; the files stay.
-    void removePictures(const QString& id, const QStringList& paths);
+    // What was removed, for an undo.
+    RemovedPictures removePictures(const QString& id, const QStringList& paths);
     // Removes the current picture, the one on the desktop, from the catalog in use (every row
-    // naming its file); the position then names the picture after it. Its path; empty when
-    // there is no current picture or it has left the catalog already, and nothing is removed.
-    QString removeCurrentPicture();
+    // naming its file); the position then names the picture after it. Nothing is removed when
+    // there is no current picture or it has left the catalog already.
+    RemovedPictures removeCurrentPicture();
+    // Puts removed rows back where they were, in one transaction; the catalog in use keeps its
+    // current picture. Nothing happens when their catalog has gone meanwhile.
+    void restore(const RemovedPictures& removed);
     // Reads the library again after another process changed it.
     void reload();
 
@@ -75,6 +92,8 @@ signals:
     void catalogInUseChanged(const QString& id);
     void picturesAdded(const QString& catalogId, const QStringList& paths);
     void picturesRemoved(const QString& catalogId, const QStringList& paths);
+    // Removed rows are back in their places.
+    void picturesRestored(const QString& catalogId);
     // The current picture, or the way it is drawn, changed: it is to be shown again.
     void wallpaperOutdated();
 

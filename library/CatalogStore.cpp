@@ -2,8 +2,11 @@
 
 #include "library/LibraryDatabase.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QUuid>
+
+#include <algorithm>
 
 CatalogStore::CatalogStore(QSqlDatabase db)
     : m_db(std::move(db))
@@ -24,17 +27,6 @@ QList<CatalogEntry> CatalogStore::catalogs() const
     while (query.next())
         result.append({ query.value(0).toString(), query.value(1).toString() });
     return result;
-}
-
-std::optional<QString> CatalogStore::findByName(const QString& name, const QString& exceptId) const
-{
-    QSqlQuery query(m_db);
-    runStatement(query,
-        QStringLiteral("SELECT id FROM wpcatalog WHERE catalogname = ? AND id IS NOT ? ORDER BY rowid LIMIT 1"),
-        { name, exceptId.isNull() ? QVariant() : QVariant(exceptId) });
-    if (!query.next())
-        return std::nullopt;
-    return query.value(0).toString();
 }
 
 QString CatalogStore::create(const QString& name, const CatalogOptions& options)
@@ -112,12 +104,54 @@ QStringList CatalogStore::addPictures(const QString& id, const QStringList& path
     return added;
 }
 
-void CatalogStore::removePictures(const QString& id, const QStringList& paths)
+QList<std::pair<qint64, QString>> CatalogStore::rowsOf(const QString& id, const QStringList& paths) const
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    prepareStatement(query, QStringLiteral("SELECT rowid FROM wallpapers WHERE wpfile = ? AND catalogid = ?"));
+    QList<std::pair<qint64, QString>> rows;
+    for (const QString& path : QSet<QString>(paths.cbegin(), paths.cend())) {
+        runPrepared(query, { path, id });
+        while (query.next())
+            rows.append({ query.value(0).toLongLong(), path });
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<std::pair<qint64, QString>> CatalogStore::removePictures(const QString& id, const QStringList& paths)
+{
+    ScopedTransaction transaction(m_db);
+    const QList<std::pair<qint64, QString>> rows = rowsOf(id, paths);
+    QSqlQuery query(m_db);
+    prepareStatement(query, QStringLiteral("DELETE FROM wallpapers WHERE rowid = ?"));
+    for (const auto& row : rows)
+        runPrepared(query, { row.first });
+    transaction.commit();
+    return rows;
+}
+
+void CatalogStore::restoreRows(const QString& id, const QList<std::pair<qint64, QString>>& rows)
 {
     ScopedTransaction transaction(m_db);
     QSqlQuery query(m_db);
-    prepareStatement(query, QStringLiteral("DELETE FROM wallpapers WHERE catalogid = ? AND wpfile = ?"));
-    for (const QString& path : paths)
-        runPrepared(query, { id, path });
+    prepareStatement(query,
+        QStringLiteral("INSERT INTO wallpapers (rowid, catalogid, wpfile, wpposition, wpsize) "
+                       "SELECT ?, ?, ?, -1, -1 WHERE NOT EXISTS (SELECT 1 FROM wallpapers WHERE rowid = ?)"));
+    QSqlQuery append(m_db);
+    prepareStatement(
+        append, QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?, ?, -1, -1)"));
+    for (const auto& [rowId, path] : rows) {
+        runPrepared(query, { rowId, id, path, rowId });
+        if (query.numRowsAffected() == 0)
+            runPrepared(append, { id, path });
+    }
     transaction.commit();
+}
+
+bool CatalogStore::exists(const QString& id) const
+{
+    QSqlQuery query(m_db);
+    runStatement(query, QStringLiteral("SELECT 1 FROM wpcatalog WHERE id = ? LIMIT 1"), { id });
+    return query.next();
 }

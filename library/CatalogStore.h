@@ -36,9 +36,6 @@ public:
     static QString newCatalogId();
 
     QList<CatalogEntry> catalogs() const;
-    // The first catalog called exactly `name` (the database's text comparison), leaving out
-    // `exceptId`.
-    std::optional<QString> findByName(const QString& name, const QString& exceptId = QString()) const;
     // A new catalog with a new id; its options are those a person's new catalog starts with.
     QString create(const QString& name, const CatalogOptions& options = CatalogOptions());
     void rename(const QString& id, const QString& name);
@@ -54,8 +51,15 @@ public:
     // The paths the catalog does not hold yet, each once, in one transaction; the paths added,
     // in the order given.
     QStringList addPictures(const QString& id, const QStringList& paths);
-    // Every row of each path, all in one transaction; the files stay.
-    void removePictures(const QString& id, const QStringList& paths);
+    // Every row of each path, all in one transaction; the files stay. The rows removed (row id
+    // and path), in row order.
+    QList<std::pair<qint64, QString>> removePictures(const QString& id, const QStringList& paths);
+    // The catalog's rows of these paths, in row order.
+    QList<std::pair<qint64, QString>> rowsOf(const QString& id, const QStringList& paths) const;
+    // Puts rows back under their own row ids, so they stand where they stood; a row id taken
+    // meanwhile puts its row at the end. One transaction.
+    void restoreRows(const QString& id, const QList<std::pair<qint64, QString>>& rows);
+    bool exists(const QString& id) const;
 
 private:
     QSqlDatabase m_db;

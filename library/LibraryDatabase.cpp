@@ -89,7 +89,7 @@ QSqlDatabase openLibraryDatabase(const QString& path)
             probe = QSqlQuery();
             if (isBusy(error))
                 throw fail(QStringLiteral("The picture library %1 is in use by another program (%2). "
-                                          "Close that program and start again.")
+                                          "Close that program; the next command tries again.")
                                .arg(path, reason));
             throw fail(QStringLiteral("The picture library %1 is not a database the program can read (%2). "
                                       "The file was left as it is.")
@@ -111,7 +111,13 @@ QSqlDatabase openLibraryDatabase(const QString& path)
 
 void upgradeLibrarySchema(const QSqlDatabase& db)
 {
-    libraryschema::upgrade(db);
+    try {
+        libraryschema::upgrade(db);
+    } catch (const TLibraryError& error) {
+        // The person has to know which file is meant.
+        throw TLibraryError(QStringLiteral("The picture library %1 cannot be brought up to date: %2")
+                                .arg(db.databaseName(), error.message()));
+    }
 }
 
 ScopedTransaction::ScopedTransaction(QSqlDatabase db)

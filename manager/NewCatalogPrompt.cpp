@@ -6,7 +6,7 @@
 
 namespace {
 
-// True (after telling the person) when another catalog is called `name`.
+// True (after telling the person) when another catalog is called `name`, or the name is empty.
 bool nameTaken(QWidget* parent, const CatalogController& catalogs, const QString& name, const QString& exceptId,
     const TLanguageObject& language)
 {
@@ -21,10 +21,9 @@ bool nameTaken(QWidget* parent, const CatalogController& catalogs, const QString
 std::optional<CatalogEntry> askAndCreateCatalog(
     QWidget* parent, CatalogController& catalogs, const TLanguageObject& language)
 {
-    // The name is taken as typed, blanks included.
     const auto name
         = MessageBoxes::inputText(parent, language.FmImgMgrCaption(), language.FmImgMgrAlertInputNewCatName());
-    if (!name || name->isEmpty() || nameTaken(parent, catalogs, *name, QString(), language))
+    if (!name || nameTaken(parent, catalogs, *name, QString(), language))
         return std::nullopt;
     return catalogs.create(*name);
 }
@@ -35,8 +34,8 @@ std::optional<QString> askAndRenameCatalog(
     const auto name = MessageBoxes::inputText(
         parent, language.FmImgMgrCaption(), language.FmImgMgrAlertRenameCatName(), catalog.name);
     // Another letter case of its own name is a new name; the very same name changes nothing.
-    if (!name || name->isEmpty() || *name == catalog.name || nameTaken(parent, catalogs, *name, catalog.id, language))
+    if (!name || name->trimmed() == catalog.name || nameTaken(parent, catalogs, *name, catalog.id, language))
         return std::nullopt;
     catalogs.rename(catalog.id, *name);
-    return name;
+    return name->trimmed();
 }

@@ -21,6 +21,8 @@
 #include <QSignalBlocker>
 #include <QToolBar>
 
+#include <utility>
+
 namespace {
 
 constexpr int kIdColumn = 1;
@@ -94,6 +96,8 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
     connect(&m_catalogs, &CatalogController::catalogInUseChanged, this, &TFmImagesManger::markInUse);
     connect(&m_catalogs, &CatalogController::picturesAdded, this, &TFmImagesManger::picturesAdded);
     connect(&m_catalogs, &CatalogController::picturesRemoved, this, &TFmImagesManger::picturesRemoved);
+    connect(&m_catalogs, &CatalogController::picturesRestored, this,
+        [this](const QString& catalogId) { MessageBoxes::guard(this, [&] { picturesRestored(catalogId); }); });
 
     m_ui->lvCatalog->setColumnHidden(kIdColumn, true);
     m_ui->lvCatalog->setIconSize(QSize(16, 16));
@@ -115,11 +119,15 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
         // How many pictures were found so far, and where the walk is.
         m_ui->lblStatus->setText(QStringLiteral("(%1) %2").arg(found).arg(lastVisited));
     });
-    connect(&m_import, &FolderImport::finished, this, [this](qsizetype, qsizetype, bool, const QString& error) {
-        setScanning(false);
-        if (!error.isEmpty())
-            MessageBoxes::error(this, error);
-    });
+    connect(&m_import, &FolderImport::finished, this,
+        [this](qsizetype, qsizetype added, bool cancelled, const QString& error) {
+            scanFinished(added, cancelled, error);
+        });
+    m_ui->btnUndo->hide();
+    connect(
+        m_ui->btnUndo, &QPushButton::clicked, this, [this] { MessageBoxes::guard(this, [this] { undoRemoval(); }); });
+    m_undoOffer.setSingleShot(true);
+    connect(&m_undoOffer, &QTimer::timeout, this, &TFmImagesManger::endUndoOffer);
 
     // The ad is picked once, when the window opens; without fetched ads there is none.
     GetRandomAd(AdItem, DefaultAd(m_config.WebSiteUrl()));
@@ -160,6 +168,7 @@ void TFmImagesManger::WMUpdateLanguage()
     hint(actDelWallpaper, l.FmImgMgrbtnDeletePicFile_Caption());
     hint(actSetWallpaper, l.FmImgMgractSetWallpaper_Caption());
     m_ui->btnCancelGetImg->setText(l.FmImgMgrbtnCancelGetImg_Caption());
+    m_ui->btnUndo->setText(l.FmImgMgrbtnUndo_Caption());
     m_ui->preview->applyLanguage(l);
     m_ui->btnCancel->setText(l.OthersbtnClose_Caption());
 }
@@ -250,6 +259,40 @@ void TFmImagesManger::picturesRemoved(const QString& catalogId, const QStringLis
         m_ui->preview->clear();
 }
 
+void TFmImagesManger::picturesRestored(const QString& catalogId)
+{
+    if (catalogId == selectedCatalog().id)
+        m_pictures->setPaths(m_catalogs.pictures(catalogId));
+}
+
+void TFmImagesManger::offerUndo(const RemovedPictures& removed, const QString& catalogName)
+{
+    if (removed.isEmpty())
+        return;
+    m_lastRemoval = removed;
+    const qsizetype count = removed.pictureCount();
+    QString text = count == 1 ? m_language.FmImgMgrRemovedOnePicture() : m_language.FmImgMgrRemovedPictures();
+    text.replace(QStringLiteral("%d"), QString::number(count)).replace(QStringLiteral("%s"), catalogName);
+    m_ui->lblStatus->setText(text);
+    m_ui->btnUndo->show();
+    m_undoOffer.start(kUndoMs);
+}
+
+void TFmImagesManger::undoRemoval()
+{
+    const RemovedPictures removed = std::exchange(m_lastRemoval, {});
+    endUndoOffer();
+    m_catalogs.restore(removed);
+}
+
+void TFmImagesManger::endUndoOffer()
+{
+    m_undoOffer.stop();
+    m_lastRemoval = {};
+    m_ui->btnUndo->hide();
+    m_ui->lblStatus->clear();
+}
+
 void TFmImagesManger::lvCatalogSelectItem()
 {
     const CatalogEntry catalog = selectedCatalog();
@@ -263,7 +306,7 @@ void TFmImagesManger::lvCatalogClick()
     const bool scanning = m_import.running();
     for (QAction* action : { actDelCatalog, actRenameCatalog, actSetDftCatalog, actCatalogOptions, actAddWallpaper,
              actAddFolder, actDelWallpaper, actSetWallpaper })
-        action->setEnabled(selected && (!scanning || action == actSetWallpaper));
+        action->setEnabled(selected && !scanning);
     if (!selected) {
         m_pictures->clear();
         m_ui->preview->clear();
@@ -365,7 +408,7 @@ void TFmImagesManger::actDelWallpaperExecute()
         paths.append(index.data().toString());
     paths.removeDuplicates();
     // One transaction: a failure keeps every row, and the list changes only after it held.
-    m_catalogs.removePictures(catalog.id, paths);
+    offerUndo(m_catalogs.removePictures(catalog.id, paths), catalog.name);
 }
 
 void TFmImagesManger::actAddFolderExecute()
@@ -380,6 +423,18 @@ void TFmImagesManger::actAddFolderExecute()
     setScanning(true);
 }
 
+void TFmImagesManger::scanFinished(qsizetype added, bool cancelled, const QString& error)
+{
+    setScanning(false);
+    if (!error.isEmpty()) {
+        MessageBoxes::error(this, error);
+        return;
+    }
+    // What the import came to stays in the status line.
+    QString text = cancelled ? m_language.FmImgMgrScanCancelled() : m_language.FmImgMgrScanFinished();
+    m_ui->lblStatus->setText(text.replace(QStringLiteral("%d"), QString::number(added)));
+}
+
 void TFmImagesManger::setScanning(bool scanning)
 {
     m_ui->btnCancelGetImg->setVisible(scanning);
@@ -387,10 +442,10 @@ void TFmImagesManger::setScanning(bool scanning)
     m_ui->lvCatalog->setEnabled(!scanning);
     m_ui->btnCancel->setEnabled(!scanning);
     actNewCatalog->setEnabled(!scanning);
-    // Catalog-dependent commands follow the selection; during a scan only "Set As WP" stays.
+    // Catalog-dependent commands follow the selection, and none acts on a list still filling.
     lvCatalogClick();
-    if (!scanning)
-        m_ui->lblStatus->clear();
+    if (scanning)
+        endUndoOffer();
 }
 
 void TFmImagesManger::btnCancelGetImgClick()

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "library/CatalogStore.h"
+#include "library/CatalogController.h"
 #include "library/FolderImport.h"
 #include "online/uQuorlyAds.h"
 #include "options/FillPicker.h"
 
 #include <QDialog>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -14,7 +15,6 @@
 namespace Ui {
 class FmImagesManger;
 }
-class CatalogController;
 class PictureListModel;
 class QAction;
 class QTreeWidgetItem;
@@ -41,6 +41,8 @@ public:
     CatalogEntry selectedCatalog() const;
     // A folder import is running.
     bool scanning() const { return m_import.running(); }
+    // How long the undo of a removal is offered.
+    static constexpr int kUndoMs = 15000;
 
     QAction* actNewCatalog = nullptr;
     QAction* actRenameCatalog = nullptr;
@@ -84,6 +86,12 @@ private:
     void catalogsChanged();
     void picturesAdded(const QString& catalogId, const QStringList& paths);
     void picturesRemoved(const QString& catalogId, const QStringList& paths);
+    void picturesRestored(const QString& catalogId);
+    // Offers to put the removed rows back, in the status line.
+    void offerUndo(const RemovedPictures& removed, const QString& catalogName);
+    void undoRemoval();
+    void endUndoOffer();
+    void scanFinished(qsizetype added, bool cancelled, const QString& error);
 
     // Adds pictures to the selected catalog.
     void addPictures(const QStringList& paths);
@@ -101,6 +109,8 @@ private:
     PictureListModel* m_pictures;
     TAdItem AdItem;
     bool m_shown = false;
+    RemovedPictures m_lastRemoval;
+    QTimer m_undoOffer;
     // Last, so that a running scan is stopped and waited for before anything it reports to goes.
     FolderImport m_import;
 };

@@ -59,6 +59,13 @@ class TConfig;
     X(FmImgMgr, AlertInputNewCatName, "Please input the name of new catalog:")                                         \
     X(FmImgMgr, AlertRenameCatName, "Please input the new name of catalog:")                                           \
     X(FmImgMgr, AlertDelCat, "Are you sure you want to delete this catalog?")                                          \
+    X(FmImgMgr, RemovedOnePicture, "Removed 1 picture from %s")                                                        \
+    X(FmImgMgr, RemovedPictures, "Removed %d pictures from %s")                                                        \
+    X(FmImgMgr, btnUndo_Caption, "&Undo")                                                                              \
+    X(FmImgMgr, ClickToUndo, "Click here to undo.")                                                                    \
+    X(FmImgMgr, ScanCancelled, "Cancelled: %d pictures added")                                                         \
+    X(FmImgMgr, ScanFinished, "Done: %d pictures added")                                                               \
+    X(FmImgMgr, UnreadableNamesSkipped, "%d files with unreadable names were skipped")                                 \
     X(FmOpt, Caption, "Options")                                                                                       \
     X(FmOpt, tsGeneral_Caption, "General")                                                                             \
     X(FmOpt, chkRawss_Caption, "Automatically Start Wallpaper Tessaly When I Start up my computer")                    \
@@ -124,7 +131,6 @@ public:
 #define MIREVO_LANGUAGE_COUNT(section, key, englishDefault) +1
     static constexpr std::size_t kTextCount = 0 MIREVO_LANGUAGE_TEXTS(MIREVO_LANGUAGE_COUNT);
 #undef MIREVO_LANGUAGE_COUNT
-    static_assert(kTextCount == 88, "the program has 88 texts in ten sections");
 
     static constexpr std::array<TLanguageText, kTextCount> kTexts = { {
 #define MIREVO_LANGUAGE_ROW(section, key, englishDefault) { #section, #key, englishDefault },

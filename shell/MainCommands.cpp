@@ -27,9 +27,9 @@ void TFmMain::connectCommands()
     connect(menu.mnuCatalog, &QMenu::triggered, this, &TFmMain::CatalogMenuItemClick);
     connect(menu.mnuChangeAuto, &QAction::triggered, this, &TFmMain::mnuChangeAutoClick);
     connect(menu.mnuPrevPic, &QAction::triggered, this,
-        [this] { MessageBoxes::guard(this, [this] { FWallPaper->previous(); }); });
-    connect(menu.mnuNextPic, &QAction::triggered, this,
-        [this] { MessageBoxes::guard(this, [this] { FWallPaper->Next(); }); });
+        [this] { MessageBoxes::guard(this, [this] { engine().previous(); }); });
+    connect(
+        menu.mnuNextPic, &QAction::triggered, this, [this] { MessageBoxes::guard(this, [this] { engine().Next(); }); });
     connect(menu.actRotateCW, &QAction::triggered, this, [this] { runImageEdit(&TWallPaper::RotateCW); });
     connect(menu.actRotateCCW, &QAction::triggered, this, [this] { runImageEdit(&TWallPaper::RotateCCW); });
     connect(menu.actFlipX, &QAction::triggered, this, [this] { runImageEdit(&TWallPaper::FlipX); });
@@ -49,15 +49,10 @@ void TFmMain::connectCommands()
 
 void TFmMain::updateCommandStates()
 {
-    const bool haveEngine = FWallPaper != nullptr;
-    for (QAction* action : m_trayMenu->engineActions())
-        action->setEnabled(haveEngine);
-    m_trayMenu->mnuCatalog->menuAction()->setEnabled(haveEngine);
-    m_trayMenu->actImgManager->setEnabled(haveEngine);
+    // The catalogs are listed from the library; the other commands open it when they need it.
+    m_trayMenu->mnuCatalog->menuAction()->setEnabled(FWallPaper != nullptr);
     // Without a tray the controller is the only way in: it cannot be hidden.
     m_trayMenu->actShowController->setEnabled(m_services.trayAvailable);
-    if (FmPlayer)
-        FmPlayer->setEngineCommandsEnabled(haveEngine);
 }
 
 void TFmMain::PopupMenu1Popup()
@@ -75,26 +70,26 @@ void TFmMain::PopupMenu1Popup()
 
 void TFmMain::CatalogMenuItemClick(QAction* item)
 {
-    MessageBoxes::guard(this, [this, item] { FWallPaper->catalogs().useCatalog(CatalogIdOf(item), 0); });
+    MessageBoxes::guard(this, [this, item] { engine().catalogs().useCatalog(CatalogIdOf(item), 0); });
 }
 
 void TFmMain::mnuChangeAutoClick()
 {
     // The menu item has already toggled its check mark; the switch is not stored.
-    m_timerCwp->setEnabled(m_trayMenu->mnuChangeAuto->isChecked() && FWallPaper != nullptr);
+    m_timerCwp->setEnabled(m_trayMenu->mnuChangeAuto->isChecked());
 }
 
 void TFmMain::runImageEdit(void (TWallPaper::*operation)())
 {
     MessageBoxes::guard(this, [&] {
         RunConfirmedImageEdit(
-            m_config, this, m_language.FmMainImgEditAlert(), m_language, [&] { (FWallPaper.get()->*operation)(); });
+            m_config, this, m_language.FmMainImgEditAlert(), m_language, [&] { (engine().*operation)(); });
     });
 }
 
-QString TFmMain::currentPicture() const
+QString TFmMain::currentPicture()
 {
-    const QString picture = FWallPaper->CurrentPicFileName();
+    const QString picture = engine().CurrentPicFileName();
     if (picture.isEmpty())
         throw std::runtime_error("The current catalog has no pictures.");
     return picture;
@@ -105,7 +100,7 @@ void TFmMain::actRemoveCurrPicExecute()
     MessageBoxes::guard(this, [this] {
         const QString question = QStringLiteral("Confirm Delete ") + currentPicture() + QStringLiteral(" \uFF1F");
         if (MessageBoxes::question(this, QStringLiteral("Hint"), question) == QMessageBox::Yes)
-            FWallPaper->DeleteCurrentPicture();
+            removeCurrentPicture();
     });
 }
 
@@ -121,11 +116,11 @@ void TFmMain::actOpenPicDirExecute()
 
 void TFmMain::actImgManagerExecute()
 {
-    if (!FWallPaper)
-        return;
-    TFmImagesManger FmImagesManger(
-        this, m_config, m_language, FWallPaper->catalogs(), m_services.openUrl, fillPicker());
-    FmImagesManger.exec();
+    MessageBoxes::guard(this, [this] {
+        TFmImagesManger FmImagesManger(
+            this, m_config, m_language, engine().catalogs(), m_services.openUrl, fillPicker());
+        FmImagesManger.exec();
+    });
 }
 
 void TFmMain::actOptionsExecute()

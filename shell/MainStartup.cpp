@@ -30,6 +30,7 @@ void TFmMain::FormCreate()
     // The library, then the texts, then the engine that needs both. A failed library leaves
     // the engine out; the texts, the controller and the ads do not depend on it. A failed step
     // is shown, and the steps of its group after it are left out.
+    // Commands and timer ticks that need the engine try the library again.
     const bool libraryOpen = MessageBoxes::guard(this, [this] { openLibrary(); });
     loadLanguage();
     AddApp2RCLKMenu();
@@ -41,10 +42,10 @@ void TFmMain::FormCreate()
             FWallPaper->setOnShowHintInfo([this](const QString& Msg) { ShowHintInfo(Msg); });
             if (m_config.ChangeOnStart())
                 FWallPaper->Next(); // before the change event is attached: no timer restart, no new ad
-            FWallPaper->setOnChangeWallpaper([this](TWallPaper*) { OnWpTessalyWallpaper(); });
-            startChangeTimer();
+            attachEngine();
         });
     }
+    startChangeTimer();
     updateCommandStates();
     countRun();
 
@@ -66,9 +67,43 @@ void TFmMain::openLibrary()
         MoveLegacyFileToDataFolder(kLibraryFileName, m_config.AppPath(), m_config.AppDataPath());
     }
     ADOConnection1 = openLibraryDatabase(m_config.AppDataPath() + kLibraryFileName);
-    upgradeLibrarySchema(ADOConnection1);
-    QSqlQuery qryTessaly(ADOConnection1);
-    runStatement(qryTessaly, QStringLiteral("SELECT * FROM wpcatalog"));
+    try {
+        upgradeLibrarySchema(ADOConnection1);
+        QSqlQuery qryTessaly(ADOConnection1);
+        runStatement(qryTessaly, QStringLiteral("SELECT * FROM wpcatalog"));
+    } catch (...) {
+        // The next try starts from the beginning.
+        closeLibrary();
+        throw;
+    }
+}
+
+void TFmMain::closeLibrary()
+{
+    if (!ADOConnection1.isValid())
+        return;
+    const QString name = ADOConnection1.connectionName();
+    ADOConnection1.close();
+    ADOConnection1 = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+TWallPaper& TFmMain::engine()
+{
+    if (!FWallPaper) {
+        if (!ADOConnection1.isOpen())
+            openLibrary();
+        createWallPaper();
+        FWallPaper->setOnShowHintInfo([this](const QString& Msg) { ShowHintInfo(Msg); });
+        attachEngine();
+        updateCommandStates();
+    }
+    return *FWallPaper;
+}
+
+void TFmMain::attachEngine()
+{
+    FWallPaper->setOnChangeWallpaper([this](TWallPaper*) { OnWpTessalyWallpaper(); });
 }
 
 void TFmMain::loadLanguage()

@@ -86,12 +86,6 @@ QList<QAction*> TTrayMenu::editActions() const
     return { actRotateCW, actRotateCCW, actFlipX, actFlipY };
 }
 
-QList<QAction*> TTrayMenu::engineActions() const
-{
-    return { mnuPrevPic, mnuNextPic, actRotateCW, actRotateCCW, actFlipX, actFlipY, actEditImage, actRemoveCurrPic,
-        actOpenPicDir };
-}
-
 void TTrayMenu::applyLanguage(const TLanguageObject& language)
 {
     actExit->setText(language.FmMainactExit_Caption());

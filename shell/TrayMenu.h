@@ -47,8 +47,6 @@ public:
     QAction* actExit = nullptr;
 
     QList<QAction*> editActions() const;
-    // Every command that works on the current picture or the library.
-    QList<QAction*> engineActions() const;
 
     // Message 1028: the captions from the language texts.
     void applyLanguage(const TLanguageObject& language);

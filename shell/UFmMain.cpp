@@ -10,6 +10,7 @@
 #include "settings/uLanguageObject.h"
 #include "shell/LongIntervalTimer.h"
 #include "shell/MenuIcons.h"
+#include "shell/ShellLog.h"
 #include "shell/TrayMenu.h"
 #include "shell/uFmPlayer.h"
 #include "widgets/MessageBoxes.h"
@@ -18,6 +19,8 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
+
+#include <utility>
 
 TFmMainServices TFmMainServices::fromSystem()
 {
@@ -52,8 +55,7 @@ TFmMain::TFmMain(TConfig& config, TLanguageObject& language, TFmMainServices ser
     });
     createTrayIcon();
     connectCommands();
-    connect(m_timerCwp, &LongIntervalTimer::timeout, this,
-        [this] { MessageBoxes::guard(this, [this] { FWallPaper->Next(); }); });
+    connect(m_timerCwp, &LongIntervalTimer::timeout, this, [this] { tmrCwpTimer(); });
     m_tmrUpdate.setSingleShot(true);
     m_tmrUpdate.setInterval(kUpdateCheckDelayMs);
     connect(&m_tmrUpdate, &QTimer::timeout, this, &TFmMain::tmrUpdateTimer);
@@ -82,6 +84,8 @@ void TFmMain::createTrayIcon()
     m_trayIcon = new QSystemTrayIcon(applicationIcon(), this);
     m_trayIcon->setContextMenu(m_trayMenu->PopupMenu1);
     m_trayIcon->setToolTip(TConfig::kProductName);
+    connect(m_trayIcon, &QSystemTrayIcon::messageClicked, this,
+        [this] { MessageBoxes::guard(this, [this] { undoRemoval(); }); });
     // A left click opens the same menu as a right click.
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
@@ -89,6 +93,17 @@ void TFmMain::createTrayIcon()
     });
     if (m_services.trayAvailable)
         m_trayIcon->show();
+}
+
+void TFmMain::tmrCwpTimer()
+{
+    // Nobody is at the keyboard for a tick: what goes wrong is told in the tray.
+    try {
+        engine().Next();
+    } catch (const std::exception& error) {
+        qCWarning(lcShell) << "A timed change failed:" << error.what();
+        ShowHintInfo(QString::fromUtf8(error.what()));
+    }
 }
 
 void TFmMain::handleMessage(int number)
@@ -118,10 +133,11 @@ void TFmMain::WMUpdateLanguage()
 
 void TFmMain::MyCopyDataMsg(const QString& path)
 {
-    if (!FWallPaper)
-        return; // without a library there is nowhere to add the picture
-    if (!FmAddWPFromExplorer)
-        FmAddWPFromExplorer = new TFmAddWPFromExplorer(this, m_config, m_language, FWallPaper->catalogs());
+    // Without a library there is nowhere to add the picture.
+    if (!FmAddWPFromExplorer && !MessageBoxes::guard(this, [this] {
+            FmAddWPFromExplorer = new TFmAddWPFromExplorer(this, m_config, m_language, engine().catalogs());
+        }))
+        return;
     FmAddWPFromExplorer->appendPath(path);
     FmAddWPFromExplorer->show();
     FmAddWPFromExplorer->raise();
@@ -139,8 +155,34 @@ QString TFmMain::FirstRunBalloonText()
                           "your catalogs, the controller and the options.");
 }
 
+void TFmMain::removeCurrentPicture()
+{
+    const RemovedPictures removed = engine().DeleteCurrentPicture();
+    if (removed.isEmpty())
+        return;
+    QString text = m_language.FmImgMgrRemovedOnePicture();
+    text.replace(QStringLiteral("%s"), FWallPaper->catalogs().catalogName(removed.catalogId));
+    text += QLatin1Char(' ') + m_language.FmImgMgrClickToUndo();
+    if (m_trayIcon->isVisible())
+        m_trayIcon->showMessage(TConfig::kProductName, text, QSystemTrayIcon::Information, kUndoMs);
+    else if (FmPlayer)
+        FmPlayer->showNotice(text, [this] { MessageBoxes::guard(this, [this] { undoRemoval(); }); });
+    // Set after the message, which forgets any earlier offer.
+    m_lastRemoval = removed;
+    m_sinceRemoval.start();
+}
+
+void TFmMain::undoRemoval()
+{
+    const RemovedPictures removed = std::exchange(m_lastRemoval, {});
+    if (FWallPaper && !removed.isEmpty() && m_sinceRemoval.elapsed() <= kUndoMs)
+        FWallPaper->catalogs().restore(removed);
+}
+
 void TFmMain::ShowHintInfo(const QString& Msg)
 {
+    // A balloon of its own ends the offer of the one before it.
+    m_lastRemoval = {};
     m_trayIcon->setToolTip(Msg);
     // Without a tray the controller, which is always shown then, carries the message.
     if (m_trayIcon->isVisible())
@@ -179,14 +221,13 @@ TFmPlayer* TFmMain::createController()
     // earlier, and the reference empties.
     FmPlayer = new TFmPlayer(m_config, m_language, this);
     FmPlayer->setEditActions(m_trayMenu->editActions());
-    FmPlayer->setEngineCommandsEnabled(FWallPaper != nullptr);
     if (!m_services.trayAvailable)
         FmPlayer->setTrayMenu(m_trayMenu->PopupMenu1);
     connect(FmPlayer, &TFmPlayer::priorClicked, m_trayMenu->mnuPrevPic, &QAction::trigger);
     connect(FmPlayer, &TFmPlayer::nextClicked, m_trayMenu->mnuNextPic, &QAction::trigger);
     // The controller's remove button does not ask.
     connect(FmPlayer, &TFmPlayer::removeClicked, this,
-        [this] { MessageBoxes::guard(this, [this] { FWallPaper->DeleteCurrentPicture(); }); });
+        [this] { MessageBoxes::guard(this, [this] { removeCurrentPicture(); }); });
     connect(FmPlayer, &TFmPlayer::managerClicked, m_trayMenu->actImgManager, &QAction::trigger);
     connect(FmPlayer, &TFmPlayer::adClicked, this, [this] { OpenAdUrl(m_adItem.AdUrl, m_services.openUrl); });
     FmPlayer->setAdText(m_adItem.AdText);
@@ -217,11 +258,6 @@ void TFmMain::FormClose()
     if (FmPlayer)
         FmPlayer->close();
     FWallPaper.reset();
-    if (ADOConnection1.isValid()) {
-        const QString name = ADOConnection1.connectionName();
-        ADOConnection1.close();
-        ADOConnection1 = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-    }
+    closeLibrary();
     m_trayIcon->hide();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "library/CatalogController.h"
 #include "online/uQuorlyAds.h"
 #include "options/FillPicker.h"
 #include "shell/ImageEditConfirmation.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QTimer>
@@ -76,6 +78,9 @@ public:
     void ShowController();
     void PopupMenu1Popup();
 
+    // How long the undo of a removed picture is offered.
+    static constexpr int kUndoMs = 15000;
+
     // Parts, for the program's other windows and for tests.
     TTrayMenu& trayMenu() { return *m_trayMenu; }
     TFmPlayer* controller() const;
@@ -105,6 +110,13 @@ private:
     void startAds();
     void createTrayIcon();
 
+    // The engine; when the library could not be opened before (another program held it), it is
+    // opened and the engine started now. Throws what keeps it from starting.
+    TWallPaper& engine();
+    // Lets the engine tell the user and the main window.
+    void attachEngine();
+    void closeLibrary();
+
     // Commands (MainCommands.cpp).
     void connectCommands();
     void updateCommandStates();
@@ -112,8 +124,11 @@ private:
     void mnuChangeAutoClick();
     void runImageEdit(void (TWallPaper::*operation)());
     // The current picture's path; throws when the catalog has none.
-    QString currentPicture() const;
+    QString currentPicture();
     void actRemoveCurrPicExecute();
+    // Removes the current picture and offers to undo it, in the tray balloon or the controller.
+    void removeCurrentPicture();
+    void undoRemoval();
     void actOpenAppDirExecute();
     void actOpenPicDirExecute();
     void actImgManagerExecute();
@@ -126,6 +141,7 @@ private:
     void actHelpExecute();
     void actExitExecute();
     void tmrUpdateTimer();
+    void tmrCwpTimer();
 
     void FormClose();
     TFmPlayer* createController();
@@ -144,4 +160,7 @@ private:
     TAdItem m_adItem;
     QPointer<TFmAddWPFromExplorer> FmAddWPFromExplorer;
     bool m_closed = false;
+    // The last removal while its undo is offered.
+    RemovedPictures m_lastRemoval;
+    QElapsedTimer m_sinceRemoval;
 };

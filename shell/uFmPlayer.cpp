@@ -80,8 +80,9 @@ void TFmPlayer::setAdText(const QString& text)
         showLine(text);
 }
 
-void TFmPlayer::showNotice(const QString& text)
+void TFmPlayer::showNotice(const QString& text, std::function<void()> onClick)
 {
+    m_noticeClick = std::move(onClick);
     m_noticeTimer.start(kNoticeMs);
     showLine(text);
 }
@@ -89,6 +90,7 @@ void TFmPlayer::showNotice(const QString& text)
 void TFmPlayer::endNotice()
 {
     m_noticeTimer.stop();
+    m_noticeClick = nullptr;
     showLine(m_adText);
 }
 
@@ -108,13 +110,6 @@ void TFmPlayer::setTrayMenu(QMenu* menu)
     m_trayMenu = menu;
     m_ui->btnMenu->setVisible(menu != nullptr);
     m_ui->btnHideController->setVisible(menu == nullptr);
-}
-
-void TFmPlayer::setEngineCommandsEnabled(bool enabled)
-{
-    for (QWidget* button :
-        { m_ui->btnPrior, m_ui->btnNext, m_ui->btnRemoveCurrent, m_ui->btnWallpaperMgr, m_ui->btnWallpaperAction })
-        button->setEnabled(enabled);
 }
 
 void TFmPlayer::WMUpdateLanguage()
@@ -160,11 +155,16 @@ bool TFmPlayer::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ui->lblad) {
         if (event->type() == QEvent::MouseButtonRelease) {
-            // A click on a notice puts the ad back; only the ad itself opens its address.
-            if (m_noticeTimer.isActive())
+            // A click on a notice does what it offers and puts the ad back; only the ad itself
+            // opens its address.
+            if (m_noticeTimer.isActive()) {
+                const std::function<void()> click = m_noticeClick;
                 endNotice();
-            else
+                if (click)
+                    click();
+            } else {
                 emit adClicked();
+            }
             return true;
         }
         return false;

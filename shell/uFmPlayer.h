@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -35,7 +36,9 @@ public:
     // A message for the user where a tray balloon would have been: it takes the ad line for
     // as long as a balloon stays, or until it is clicked; then the ad is back.
     static constexpr int kNoticeMs = 15000;
-    void showNotice(const QString& text);
+    // `onClick`, when given, is what a click on the notice does (an undo), instead of only
+    // putting the ad back.
+    void showNotice(const QString& text, std::function<void()> onClick = {});
     bool isShowingNotice() const { return m_noticeTimer.isActive(); }
 
     // The edit menu: the main window's rotate and flip commands.
@@ -44,8 +47,6 @@ public:
     // Without a tray icon the controller carries the whole tray menu: on a right click and on
     // a menu button that takes the hide button's place (hiding would leave no way back).
     void setTrayMenu(QMenu* menu);
-    // Commands that need the wallpaper engine are off while there is none.
-    void setEngineCommandsEnabled(bool enabled);
 
     // Message 1028: the button hints.
     void WMUpdateLanguage();
@@ -81,4 +82,5 @@ private:
     bool m_dragging = false;
     QString m_adText;
     QTimer m_noticeTimer;
+    std::function<void()> m_noticeClick;
 };

@@ -82,7 +82,9 @@ TEST_F(CatalogControllerTest, SetAsWallpaperThenDeletingAnEarlierPictureKeepsItA
     catalogs.removePictures("D", { "/p/1.jpg" });
     EXPECT_EQ(current(), "/p/3.jpg");
     EXPECT_EQ(config.CurrentIndex(), 1);
-    EXPECT_EQ(catalogs.removeCurrentPicture(), "/p/3.jpg");
+    const RemovedPictures removed = catalogs.removeCurrentPicture();
+    ASSERT_EQ(removed.rows.size(), 1);
+    EXPECT_EQ(removed.rows.first().second, "/p/3.jpg");
     EXPECT_EQ(rowsOf("D"), (QStringList { "/p/2.jpg", "/p/4.jpg", "/p/5.jpg" }));
 }
 
@@ -90,7 +92,7 @@ TEST_F(CatalogControllerTest, RemovingTheCurrentPictureTwiceRemovesNothingElse)
 {
     CatalogController& catalogs = open("D", 2);
     catalogs.removePictures("D", { "/p/3.jpg" });
-    EXPECT_EQ(catalogs.removeCurrentPicture(), QString()) << "the picture on the desktop has left already";
+    EXPECT_TRUE(catalogs.removeCurrentPicture().isEmpty()) << "the picture on the desktop has left already";
     EXPECT_EQ(rowsOf("D"), (QStringList { "/p/1.jpg", "/p/2.jpg", "/p/4.jpg", "/p/5.jpg" }));
 }
 
@@ -221,6 +223,50 @@ TEST_F(CatalogControllerTest, AFailedRemoveKeepsEveryRowAndTheCurrentPicture)
     EXPECT_EQ(rowsOf("D"), pictures);
     EXPECT_EQ(current(), "/p/3.jpg");
     EXPECT_EQ(removed.size(), 0);
+}
+
+TEST_F(CatalogControllerTest, UndoPutsTheSameRowsBackInTheirPlacesAndKeepsTheCurrentPicture)
+{
+    CatalogController& catalogs = open("D", 3);
+    exec("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES ('D', '/p/2.jpg', -1, -1)");
+    catalogs.reload();
+    const QStringList before = rowsOf("D");
+    const QList<QVariantList> rowIds = rows("SELECT rowid FROM wallpapers WHERE catalogid = 'D' ORDER BY rowid");
+    const RemovedPictures removed = catalogs.removePictures("D", { "/p/2.jpg", "/p/1.jpg" });
+    EXPECT_EQ(removed.rows.size(), 3);
+    EXPECT_EQ(removed.pictureCount(), 2);
+    ASSERT_EQ(current(), "/p/4.jpg");
+
+    QSignalSpy restored(&catalogs, &CatalogController::picturesRestored);
+    catalogs.restore(removed);
+    EXPECT_EQ(rowsOf("D"), before);
+    EXPECT_EQ(rows("SELECT rowid FROM wallpapers WHERE catalogid = 'D' ORDER BY rowid"), rowIds);
+    EXPECT_EQ(current(), "/p/4.jpg");
+    EXPECT_EQ(config.CurrentIndex(), 3);
+    EXPECT_EQ(restored.size(), 1);
+}
+
+TEST_F(CatalogControllerTest, UndoOfARemovedCurrentPictureBringsItBack)
+{
+    CatalogController& catalogs = open("D", 1);
+    const RemovedPictures removed = catalogs.removeCurrentPicture();
+    catalogs.restore(removed);
+    EXPECT_EQ(rowsOf("D"), pictures);
+}
+
+TEST_F(CatalogControllerTest, UndoAfterTheCatalogWentDoesNothingAndATakenRowGoesLast)
+{
+    CatalogController& catalogs = open("D", 0);
+    catalogs.addPictures("E", { "/e/1.jpg" });
+    const RemovedPictures fromEmpty = catalogs.removePictures("E", { "/e/1.jpg" });
+    catalogs.remove("E");
+    catalogs.restore(fromEmpty);
+    EXPECT_TRUE(rows("SELECT 1 FROM wallpapers WHERE catalogid = 'E'").isEmpty());
+
+    const RemovedPictures last = catalogs.removePictures("D", { "/p/5.jpg" });
+    catalogs.addPictures("D", { "/p/6.jpg" }); // takes the freed row id
+    catalogs.restore(last);
+    EXPECT_EQ(rowsOf("D"), (QStringList { "/p/1.jpg", "/p/2.jpg", "/p/3.jpg", "/p/4.jpg", "/p/6.jpg", "/p/5.jpg" }));
 }
 
 } // namespace

@@ -41,17 +41,6 @@ TEST_F(CatalogStoreTest, OptionsAreReadAndWrittenAsStored)
     EXPECT_THROW(store().options(QStringLiteral("missing")), TLibraryError);
 }
 
-TEST_F(CatalogStoreTest, FindByNameIsExactAndCanLeaveOneCatalogOut)
-{
-    addCatalog("A", "Holidays");
-    addCatalog("B", "Holidays");
-    addCatalog("C", "holidays");
-    EXPECT_EQ(store().findByName("Holidays"), QString("A"));
-    EXPECT_EQ(store().findByName("Holidays", "A"), QString("B"));
-    EXPECT_EQ(store().findByName("holidays", "C"), std::nullopt);
-    EXPECT_EQ(store().findByName("Holidays "), std::nullopt) << "the name is taken as typed";
-}
-
 TEST_F(CatalogStoreTest, RenameAndRemoveTouchOnlyTheirCatalog)
 {
     addCatalog("A", "First");

@@ -72,10 +72,11 @@ protected:
         EXPECT_EQ(ui.btnCancelGetImg->isVisible(), scanning);
         EXPECT_EQ(ui.lvCatalog->isEnabled(), !scanning);
         EXPECT_EQ(ui.btnCancel->isEnabled(), !scanning);
-        for (QAction* action : { window.actNewCatalog, window.actRenameCatalog, window.actDelCatalog,
-                 window.actSetDftCatalog, window.actAddWallpaper, window.actAddFolder, window.actDelWallpaper })
+        // No command acts on a list that is still being filled.
+        for (QAction* action :
+            { window.actNewCatalog, window.actRenameCatalog, window.actDelCatalog, window.actSetDftCatalog,
+                window.actAddWallpaper, window.actAddFolder, window.actDelWallpaper, window.actSetWallpaper })
             EXPECT_EQ(action->isEnabled(), !scanning) << action->objectName().toStdString();
-        EXPECT_TRUE(window.actSetWallpaper->isEnabled());
         EXPECT_TRUE(ui.lbPicFile->isEnabled());
     }
 };
@@ -97,7 +98,7 @@ TEST_F(FolderImportWindowTest, ImportsWithMinimumsSkipsExactDuplicatesAndReloads
     QTRY_VERIFY_WITH_TIMEOUT(!window.scanning(), 10000);
 
     expectScanningState(window, false);
-    EXPECT_TRUE(window.ui().lblStatus->text().isEmpty());
+    EXPECT_EQ(window.ui().lblStatus->text(), "Done: 2 pictures added");
     QStringList expected = { listed, otherCase, big };
     EXPECT_EQ(window.pictures().paths(), catalogRows("C1"));
     QStringList stored = catalogRows("C1");
@@ -131,6 +132,7 @@ TEST_F(FolderImportWindowTest, StatusLineCountsAndCancelKeepsWhatWasFound)
     const QStringList stored = catalogRows("C1");
     EXPECT_EQ(window.pictures().paths(), stored);
     EXPECT_LT(stored.size(), 9001);
+    EXPECT_EQ(window.ui().lblStatus->text(), QStringLiteral("Cancelled: %1 pictures added").arg(stored.size()));
     // Nothing in flight was lost: the rows are the walk's first finds, in order.
     const QStringList everything = found(runScan(criteria(scanRoot())));
     EXPECT_EQ(stored, everything.first(stored.size()));

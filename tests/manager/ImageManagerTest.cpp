@@ -101,6 +101,61 @@ TEST_F(ImageManagerTest, NewAndRenameRefuseANameInUseButTakeItsOwnInOtherCase)
     EXPECT_TRUE(shownTexts().isEmpty());
 }
 
+// Names are kept without blanks at their ends; an empty name is refused like a name in use.
+struct NameCase {
+    const char* typed;
+    const char* kept; // nullptr: refused with the message of a name in use
+};
+
+class CatalogNameTest : public ImageManagerTest, public ::testing::WithParamInterface<NameCase> { };
+
+TEST_P(CatalogNameTest, NewCatalog)
+{
+    MessageBoxes::setNextText(QString::fromUtf8(GetParam().typed));
+    manager.actNewCatalog->trigger();
+    if (GetParam().kept) {
+        EXPECT_EQ(catalogNames().last(), QString::fromUtf8(GetParam().kept));
+        EXPECT_TRUE(shownTexts().isEmpty());
+    } else {
+        EXPECT_EQ(catalogNames(), (QStringList { "Default Catalog", "My Photos" }));
+        EXPECT_EQ(shownTexts(), QStringList { fixture.language.FmImgMgrAlertCatalogIsExisted() });
+    }
+}
+
+TEST_P(CatalogNameTest, Rename)
+{
+    selectCatalog(QStringLiteral("Default Catalog"));
+    MessageBoxes::setNextText(QString::fromUtf8(GetParam().typed));
+    manager.actRenameCatalog->trigger();
+    EXPECT_EQ(catalogNames().first(), GetParam().kept ? QString::fromUtf8(GetParam().kept) : "Default Catalog");
+    EXPECT_EQ(shownTexts().size(), GetParam().kept ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CatalogNameTest,
+    ::testing::Values(NameCase { "  Holiday \t", "Holiday" }, NameCase { "   ", nullptr }, NameCase { "", nullptr },
+        NameCase { "My Photos ", nullptr }, NameCase { "\u3000My Photos", nullptr },
+        NameCase { "my photos", "my photos" }),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::to_string(info.index); });
+
+TEST_F(ImageManagerTest, RemovedPicturesComeBackWithUndo)
+{
+    const QStringList before = manager.pictures().paths();
+    QItemSelectionModel& selection = *manager.ui().lbPicFile->selectionModel();
+    clickPicture(2);
+    selection.select(manager.pictures().index(0), QItemSelectionModel::ClearAndSelect);
+    selection.select(manager.pictures().index(2), QItemSelectionModel::Select);
+    manager.actDelWallpaper->trigger();
+    EXPECT_EQ(manager.pictures().rowCount(), 3);
+    EXPECT_EQ(manager.ui().lblStatus->text(), "Removed 2 pictures from Default Catalog");
+    EXPECT_FALSE(manager.ui().preview->shownPath() == before.at(2)) << "the preview left with its picture";
+    ASSERT_TRUE(manager.ui().btnUndo->isVisibleTo(&manager));
+    manager.ui().btnUndo->click();
+    EXPECT_EQ(manager.pictures().paths(), before);
+    EXPECT_EQ(store().pictures(config().DftCatalogID()), before);
+    EXPECT_FALSE(manager.ui().btnUndo->isVisibleTo(&manager));
+    EXPECT_TRUE(manager.ui().lblStatus->text().isEmpty());
+}
+
 TEST_F(ImageManagerTest, DeletingTheCatalogInUseMovesTheEngineToTheFirstLeft)
 {
     const QString photos = catalogNamed("My Photos");

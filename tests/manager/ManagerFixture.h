@@ -35,7 +35,14 @@ protected:
             testpictures::solid(size, Qt::darkCyan), name.endsWith(QStringLiteral(".png")) ? "png" : "jpeg");
     }
 
-    QString catalogNamed(const QString& name) { return store().findByName(name).value_or(QString()); }
+    QString catalogNamed(const QString& name)
+    {
+        for (const CatalogEntry& catalog : store().catalogs()) {
+            if (catalog.name == name)
+                return catalog.id;
+        }
+        return {};
+    }
 
     // The texts of the message boxes shown so far, in order (input prompts left out).
     static QStringList shownTexts()

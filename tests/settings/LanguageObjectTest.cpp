@@ -66,7 +66,7 @@ TEST_F(LanguageObjectTest, NewObjectSpeaksEnglish)
         EXPECT_EQ(lang.text(idAt(i)), defaultAt(i)) << TLanguageObject::kTexts[i].key;
 }
 
-TEST_F(LanguageObjectTest, TableHoldsEightyEightDistinctKeysInTenSections)
+TEST_F(LanguageObjectTest, TableHoldsDistinctKeysInTenSections)
 {
     QSet<QString> seen;
     QStringList sections;
@@ -76,7 +76,7 @@ TEST_F(LanguageObjectTest, TableHoldsEightyEightDistinctKeysInTenSections)
             sections.append(section);
         seen.insert(section.toLower() + QLatin1Char('/') + QString::fromLatin1(row.key).toLower());
     }
-    EXPECT_EQ(seen.size(), 88);
+    EXPECT_EQ(seen.size(), qsizetype(TLanguageObject::kTextCount));
     EXPECT_EQ(sections, kSectionsInFileOrder);
 }
 
@@ -113,7 +113,7 @@ TEST_F(LanguageObjectTest, SaveToFileWritesEveryKeyUnderItsSectionInTableOrder)
     QStringList tableKeys;
     for (const TLanguageText& row : TLanguageObject::kTexts)
         tableKeys.append(QString::fromLatin1(row.section) + QLatin1Char('/') + QString::fromLatin1(row.key));
-    EXPECT_EQ(writtenKeys.size(), 88);
+    EXPECT_EQ(writtenKeys.size(), qsizetype(TLanguageObject::kTextCount));
     EXPECT_EQ(writtenKeys, tableKeys);
     EXPECT_EQ(ini.readString("FmOpt", "cboitemTitled", "?"), "Titled");
 }
@@ -260,7 +260,7 @@ TEST_F(LanguageObjectTest, ShippedChineseFileTranslatesEveryText)
     for (const QString& section : chinese.sectionNames())
         keyCount += chinese.keyNames(section).size();
     EXPECT_EQ(chinese.sectionNames(), kSectionsInFileOrder);
-    EXPECT_EQ(keyCount, 88);
+    EXPECT_EQ(keyCount, int(TLanguageObject::kTextCount));
 
     TLanguageObject lang;
     lang.LoadFromFile(chinese.fileName());

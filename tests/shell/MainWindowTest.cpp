@@ -336,6 +336,26 @@ TEST_F(MainWindowTest, ControllerRemoveButtonDoesNotAsk)
     EXPECT_NE(main.wallPaper()->CurrentPicFileName(), current);
 }
 
+TEST_F(MainWindowTest, ARemovedPictureComesBackFromTheControllerLineOrTheBalloon)
+{
+    fixture.config().setChangeOnStart(true);
+    for (const bool tray : { false, true }) {
+        TFmMain& main = fixture.start(tray);
+        const QStringList before = main.wallPaper()->picFile().CurrentPicList();
+        main.controller()->ui().btnRemoveCurrent->click();
+        ASSERT_EQ(main.wallPaper()->picFile().count(), before.size() - 1);
+        if (tray) {
+            emit main.TrayIcon1().messageClicked();
+        } else {
+            ASSERT_TRUE(main.controller()->isShowingNotice());
+            EXPECT_TRUE(main.controller()->ui().lblad->toolTip().contains("Removed 1 picture from Default Catalog"));
+            QTest::mouseClick(main.controller()->ui().lblad, Qt::LeftButton);
+        }
+        EXPECT_EQ(main.wallPaper()->picFile().CurrentPicList(), before) << (tray ? "balloon" : "controller");
+        EXPECT_TRUE(fixture.openedUrls.isEmpty()) << "the click undoes, it opens no ad";
+    }
+}
+
 TEST_F(MainWindowTest, ForwardedPathsGatherInOneDialogEachPathOnce)
 {
     TFmMain& main = fixture.start();
@@ -451,10 +471,7 @@ TEST_F(MainWindowTest, ALibraryThatCannotBeOpenedIsReportedAndTheProgramGoesOn)
     ASSERT_EQ(MessageBoxes::history().size(), 1);
     EXPECT_TRUE(MessageBoxes::history().at(0).text.contains(QStringLiteral("tessaly.sdb")));
     EXPECT_EQ(main.wallPaper(), nullptr);
-    for (QAction* action : main.trayMenu().engineActions())
-        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     EXPECT_FALSE(main.trayMenu().mnuCatalog->menuAction()->isEnabled());
-    EXPECT_FALSE(main.controller()->ui().btnNext->isEnabled());
     // What does not need the library still works.
     EXPECT_EQ(main.trayMenu().actExit->text(), "Exit");
     EXPECT_TRUE(main.trayMenu().actAbout->isEnabled());
@@ -462,6 +479,40 @@ TEST_F(MainWindowTest, ALibraryThatCannotBeOpenedIsReportedAndTheProgramGoesOn)
     main.handleMessage(1025);
     EXPECT_EQ(MessageBoxes::history().size(), 1);
     EXPECT_EQ(fixture.config().RunTimes(), 1);
+    // A command that needs the library tries it again, and says again what is wrong with it.
+    main.trayMenu().mnuNextPic->trigger();
+    ASSERT_EQ(MessageBoxes::history().size(), 2);
+    EXPECT_TRUE(MessageBoxes::history().at(1).text.contains(QStringLiteral("tessaly.sdb")));
+    EXPECT_EQ(main.wallPaper(), nullptr);
+}
+
+TEST_F(MainWindowTest, ALibraryLockedAtStartComesBackAtTheNextCommandAndTick)
+{
+    fixture.config().setChangeOnStart(false);
+    const QString path = fixture.home.appDataPath() + QStringLiteral("tessaly.sdb");
+    QSqlDatabase other = openLibraryDatabase(path);
+    {
+        // Another program holds the whole file.
+        QSqlQuery lock(other);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    TFmMain& main = fixture.start();
+    ASSERT_EQ(main.wallPaper(), nullptr);
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_TRUE(MessageBoxes::history().at(0).text.contains(path)) << MessageBoxes::history().at(0).text.toStdString();
+    EXPECT_TRUE(main.TimerCwp().isEnabled()) << "the tick tries again";
+
+    QSqlQuery(QStringLiteral("COMMIT"), other);
+    main.trayMenu().mnuNextPic->trigger();
+    ASSERT_NE(main.wallPaper(), nullptr);
+    EXPECT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(fixture.appliedWallpaper(), main.wallPaper()->CurrentPicFileName());
+    EXPECT_FALSE(fixture.appliedWallpaper().isEmpty());
+    EXPECT_TRUE(main.trayMenu().mnuCatalog->menuAction()->isEnabled());
+    const QString name = other.connectionName();
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
 }
 
 TEST_F(MainWindowTest, RegistersTheFileManagerEntryWithTheLanguageText)
