@@ -326,8 +326,7 @@ TEST_F(ProgramEntryTest, VerbsGoToTheRunningInstanceInTheirOrderAndStatusPrintsI
 
 TEST_F(ProgramEntryTest, AddTellsWhatItRefusesAndForwardsTheRest)
 {
-    const QString picture = home.root() + "/p.jpg";
-    TempHome::writeFile(picture, "jpeg");
+    const QString picture = testpictures::write(home.root() + "/p.jpg", testpictures::solid({ 4, 3 }, Qt::red), "jpeg");
     QProcess* instance = start({});
     ASSERT_TRUE(waitForInstances(1));
     const Finished added = runToEnd({ "--add", picture, home.root() + "/missing.jpg", home.root() });
