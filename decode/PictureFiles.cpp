@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <array>
 
@@ -170,8 +171,17 @@ QSize uprightSize(const pictureheader::ReadAt& readAt, const QString& path)
         return header->isValid() ? *header : QSize();
     char firstBytes[kContentBytes];
     const qint64 read = readAt(0, firstBytes, kContentBytes);
-    if (read <= 0 || !contentFormat(QByteArrayView(firstBytes, read)))
+    const std::optional<Format> format = read > 0 ? contentFormat(QByteArrayView(firstBytes, read)) : std::nullopt;
+    if (!format)
         return QSize();
+    // A GIF's size is its logical screen's, in the bytes just read; Qt's reader would walk every
+    // frame of an animation to tell it.
+    if (*format == Format::Gif) {
+        if (read < 10)
+            return QSize();
+        const QSize screen(qFromLittleEndian<quint16>(firstBytes + 6), qFromLittleEndian<quint16>(firstBytes + 8));
+        return screen.isEmpty() ? QSize() : screen;
+    }
     const QSize size = PictureDecoder(path).uprightSize();
     return size.isValid() ? size : QSize();
 }

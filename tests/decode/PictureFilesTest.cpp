@@ -176,6 +176,20 @@ TEST_F(PictureFilesTest, NameAndContentMustBothSayPicture)
     EXPECT_EQ(picturefiles::fileFormat(pictureAsText), Format::Jpeg);
 }
 
+// The size a scan reads from a GIF's first bytes is the one the decoder draws: its logical
+// screen, larger than its frames here.
+TEST_F(PictureFilesTest, AGifIsAsLargeAsItsScreen)
+{
+    QByteArray bytes = animatedGif({ 4, 4 }, { Qt::red, Qt::blue });
+    bytes[6] = 12;
+    bytes[8] = 8;
+    const QString gif = file("screen.gif", bytes);
+    EXPECT_EQ(picturefiles::uprightSize(gif), QSize(12, 8));
+    EXPECT_EQ(PictureDecoder(gif).uprightSize(), QSize(12, 8));
+    EXPECT_FALSE(picturefiles::uprightSize(file("cut.gif", "GIF89a\x0C")).isValid());
+    EXPECT_FALSE(picturefiles::uprightSize(file("zero.gif", bytes.left(6) + QByteArray(4, '\0'))).isValid());
+}
+
 TEST_F(PictureFilesTest, APipeWithAPictureNameIsNotOpened)
 {
     // Opening a pipe for reading waits for a writer that never comes.
