@@ -15,7 +15,8 @@ namespace {
     struct Kind {
         Format format;
         const char* name;
-        // Qt's name for its reader; none for the formats our own decoders read.
+        // Qt's name for its reader when it comes as a plugin that may be missing; none for the
+        // formats always read: ours, and BMP, which Qt's own library reads.
         const char* qtReader;
         const char* caption;
         const char* mimeType;
@@ -28,7 +29,7 @@ namespace {
             [](QByteArrayView b) { return b.startsWith("\xFF\xD8\xFF"); } },
         { Format::Png, "PNG", nullptr, "PNG Image File", "image/png", { "png" },
             [](QByteArrayView b) { return b.startsWith(QByteArrayView("\x89PNG\r\n\x1A\n", 8)); } },
-        { Format::Bmp, "BMP", "bmp", "Bitmaps", "image/bmp", { "bmp" },
+        { Format::Bmp, "BMP", nullptr, "Bitmaps", "image/bmp", { "bmp" },
             [](QByteArrayView b) { return b.startsWith("BM"); } },
         { Format::Gif, "GIF", "gif", "GIF Image File", "image/gif", { "gif" },
             [](QByteArrayView b) { return b.startsWith("GIF87a") || b.startsWith("GIF89a"); } },
@@ -42,19 +43,14 @@ namespace {
             } },
     } };
 
-    // The kinds Qt can read here, found once: the plugins do not change while the program runs.
-    const QList<const Kind*>& takenKinds()
+    // Whether the format is read here. Qt's list of readers is asked once, and only about a
+    // format read by a plugin: "--add photo.jpg" does not wait for the plugins to be listed.
+    bool taken(const Kind& kind)
     {
-        static const QList<const Kind*> taken = [] {
-            const QList<QByteArray> readers = QImageReader::supportedImageFormats();
-            QList<const Kind*> kinds;
-            for (const Kind& kind : kKinds) {
-                if (!kind.qtReader || readers.contains(kind.qtReader))
-                    kinds.append(&kind);
-            }
-            return kinds;
-        }();
-        return taken;
+        if (!kind.qtReader)
+            return true;
+        static const QList<QByteArray> readers = QImageReader::supportedImageFormats();
+        return readers.contains(kind.qtReader);
     }
 
     const Kind& kindOf(Format format)
@@ -79,8 +75,10 @@ namespace {
 QList<Format> formats()
 {
     QList<Format> result;
-    for (const Kind* kind : takenKinds())
-        result.append(kind->format);
+    for (const Kind& kind : kKinds) {
+        if (taken(kind))
+            result.append(kind.format);
+    }
     return result;
 }
 
@@ -92,8 +90,10 @@ QString name(Format format)
 QStringList suffixes()
 {
     QStringList result;
-    for (const Kind* kind : takenKinds()) {
-        for (const char* suffix : kind->suffixes)
+    for (const Kind& kind : kKinds) {
+        if (!taken(kind))
+            continue;
+        for (const char* suffix : kind.suffixes)
             result.append(QLatin1String(suffix));
     }
     return result;
@@ -110,8 +110,10 @@ QStringList namePatterns()
 QStringList mimeTypes()
 {
     QStringList result;
-    for (const Kind* kind : takenKinds())
-        result.append(QLatin1String(kind->mimeType));
+    for (const Kind& kind : kKinds) {
+        if (taken(kind))
+            result.append(QLatin1String(kind.mimeType));
+    }
     return result;
 }
 
@@ -119,8 +121,10 @@ QString dialogFilter(const QString& allCaption)
 {
     QStringList filters { allCaption + QStringLiteral(" (") + namePatterns().join(QLatin1Char(' '))
         + QLatin1Char(')') };
-    for (const Kind* kind : takenKinds())
-        filters.append(QLatin1String(kind->caption) + QStringLiteral(" (") + patternsOf(*kind) + QLatin1Char(')'));
+    for (const Kind& kind : kKinds) {
+        if (taken(kind))
+            filters.append(QLatin1String(kind.caption) + QStringLiteral(" (") + patternsOf(kind) + QLatin1Char(')'));
+    }
     return filters.join(QStringLiteral(";;"));
 }
 
@@ -131,10 +135,10 @@ bool isPictureName(const QString& path)
     if (dot < 0)
         return false;
     const QStringView suffix = QStringView(path).sliced(dot + 1);
-    for (const Kind* kind : takenKinds()) {
-        for (const char* known : kind->suffixes) {
+    for (const Kind& kind : kKinds) {
+        for (const char* known : kind.suffixes) {
             if (suffix.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
-                return true;
+                return taken(kind);
         }
     }
     return false;
@@ -142,9 +146,9 @@ bool isPictureName(const QString& path)
 
 std::optional<Format> contentFormat(QByteArrayView firstBytes)
 {
-    for (const Kind* kind : takenKinds()) {
-        if (kind->marks(firstBytes))
-            return kind->format;
+    for (const Kind& kind : kKinds) {
+        if (kind.marks(firstBytes))
+            return taken(kind) ? std::optional(kind.format) : std::nullopt;
     }
     return std::nullopt;
 }
