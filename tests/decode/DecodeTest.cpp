@@ -151,6 +151,7 @@ TEST_F(DecodeTest, EveryKindOfPictureComesOutAsQtDecodesIt)
         { "picture.tif", encoded(photo, "tiff"), 0 },
         { "picture.webp", encoded(translucent({ 33, 21 }), "webp"), 0 },
         { "picture.gif", animatedGif({ 30, 17 }, { Qt::red, Qt::blue }), 0 },
+        { "animated.webp", animatedWebP({ 30, 17 }, { Qt::red, Qt::blue }), 0 },
     };
     for (int orientation = 1; orientation <= 8; ++orientation) {
         const QString path = writeJpegWithMetadata(home.root() + "/turned.jpg", photo, orientation);

@@ -33,25 +33,10 @@ QByteArray encoded(const QImage& image, const char* format)
     return bytes;
 }
 
-// The picture drawn whole at its own size, as the wallpaper and the preview draw it.
-QImage drawn(const QString& path)
-{
-    PictureDecoder decoder(path);
-    if (!decoder.decodable())
-        return QImage();
-    QImage image(decoder.uprightSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return decoder.drawOnto(image, QPoint(0, 0), image.size(), false) ? image : QImage();
-}
-
 class PictureFilesTest : public ::testing::Test {
 protected:
-    QString file(const QString& name, const QByteArray& bytes)
-    {
-        return TempHome::writeFile(home.root() + "/pictures/" + name, bytes);
-    }
-
     TempHome home;
+    QString folder = home.root() + "/pictures/";
 };
 
 TEST(PictureFiles, ListsFollowTheFormatsTakenHere)
@@ -107,7 +92,8 @@ TEST(PictureFiles, NameTestOpensNothingAndIgnoresCase)
 }
 
 // Every format taken, written by a real encoder (GIF and the animated WebP made by hand), is
-// known by its content and drawn by the decoder; an animation shows its first frame.
+// known by its content and decoded; an animation shows its first frame. (The decode tests
+// draw them too.)
 TEST_F(PictureFilesTest, EveryFormatTakenIsKnownByItsContentAndDrawn)
 {
     ASSERT_TRUE(haveExtraReaders());
@@ -129,12 +115,12 @@ TEST_F(PictureFilesTest, EveryFormatTakenIsKnownByItsContentAndDrawn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = file(c.name, c.bytes);
+        const QString path = TempHome::writeFile(folder + c.name, c.bytes);
         EXPECT_EQ(picturefiles::fileFormat(path), c.format);
         EXPECT_EQ(picturefiles::contentFormat(QByteArrayView(c.bytes).first(picturefiles::kContentBytes)), c.format);
         EXPECT_TRUE(picturefiles::isPictureFile(path));
         EXPECT_EQ(picturefiles::uprightSize(path), QSize(12, 8));
-        const QImage image = drawn(path);
+        const QImage image = PictureDecoder(path).readWhole(1 << 20);
         ASSERT_EQ(image.size(), QSize(12, 8));
         EXPECT_TRUE(near(image.pixelColor(0, 0), Qt::red)) << image.pixelColor(0, 0).name().toStdString();
         EXPECT_TRUE(near(image.pixelColor(11, 7), Qt::red)) << image.pixelColor(11, 7).name().toStdString();
@@ -146,31 +132,31 @@ TEST_F(PictureFilesTest, EveryFormatTakenIsKnownByItsContentAndDrawn)
 TEST_F(PictureFilesTest, NameAndContentMustBothSayPicture)
 {
     const QImage green = solid({ 6, 4 }, Qt::green);
-    const QString pngAsJpeg = file("misnamed.jpg", encoded(green, "png"));
+    const QString pngAsJpeg = TempHome::writeFile(folder + "misnamed.jpg", encoded(green, "png"));
     EXPECT_TRUE(picturefiles::isPictureFile(pngAsJpeg));
     EXPECT_EQ(picturefiles::fileFormat(pngAsJpeg), Format::Png);
-    EXPECT_EQ(drawn(pngAsJpeg).pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(PictureDecoder(pngAsJpeg).readWhole(1 << 20).pixelColor(0, 0), QColor(Qt::green));
 
-    const QString text = file("letter.jpg", "Dear Sir, this is no picture.\n");
-    const QString empty = file("empty.png", QByteArray());
-    const QString pictureAsText = file("photo.txt", encoded(green, "jpeg"));
+    const QString text = TempHome::writeFile(folder + "letter.jpg", "Dear Sir, this is no picture.\n");
+    const QString empty = TempHome::writeFile(folder + "empty.png", QByteArray());
+    const QString pictureAsText = TempHome::writeFile(folder + "photo.txt", encoded(green, "jpeg"));
     // Formats Qt reads but the program leaves out, under their own names and under ours.
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"6\" height=\"4\">"
                            "<rect width=\"6\" height=\"4\" fill=\"red\"/></svg>";
-    const QString svgFile = file("drawing.svg", svg);
-    const QString svgAsJpeg = file("drawing.jpg", svg);
-    const QString ppmAsJpeg = file("tool.jpg", encoded(green, "ppm"));
-    const QString icoAsPng = file("icon.png", encoded(green, "ico"));
-    const QString folder = home.root() + "/pictures/album.jpg";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString missing = home.root() + "/pictures/gone.jpg";
-    for (const QString& path : { text, empty, svgFile, svgAsJpeg, ppmAsJpeg, icoAsPng, folder, missing }) {
+    const QString svgFile = TempHome::writeFile(folder + "drawing.svg", svg);
+    const QString svgAsJpeg = TempHome::writeFile(folder + "drawing.jpg", svg);
+    const QString ppmAsJpeg = TempHome::writeFile(folder + "tool.jpg", encoded(green, "ppm"));
+    const QString icoAsPng = TempHome::writeFile(folder + "icon.png", encoded(green, "ico"));
+    const QString album = folder + "album.jpg";
+    ASSERT_TRUE(QDir().mkpath(album));
+    const QString missing = folder + "gone.jpg";
+    for (const QString& path : { text, empty, svgFile, svgAsJpeg, ppmAsJpeg, icoAsPng, album, missing }) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_FALSE(picturefiles::isPictureFile(path));
         EXPECT_FALSE(picturefiles::uprightSize(path).isValid());
         EXPECT_FALSE(PictureDecoder(path).decodable()) << "drawn although it is no picture the program takes";
     }
-    EXPECT_TRUE(picturefiles::isPictureName(folder)) << "the name alone cannot tell a folder";
+    EXPECT_TRUE(picturefiles::isPictureName(album)) << "the name alone cannot tell a folder";
     // A picture without a picture's name is not offered, though it would be drawn.
     EXPECT_FALSE(picturefiles::isPictureFile(pictureAsText));
     EXPECT_EQ(picturefiles::fileFormat(pictureAsText), Format::Jpeg);
@@ -183,11 +169,13 @@ TEST_F(PictureFilesTest, AGifIsAsLargeAsItsScreen)
     QByteArray bytes = animatedGif({ 4, 4 }, { Qt::red, Qt::blue });
     bytes[6] = 12;
     bytes[8] = 8;
-    const QString gif = file("screen.gif", bytes);
+    const QString gif = TempHome::writeFile(folder + "screen.gif", bytes);
     EXPECT_EQ(picturefiles::uprightSize(gif), QSize(12, 8));
     EXPECT_EQ(PictureDecoder(gif).uprightSize(), QSize(12, 8));
-    EXPECT_FALSE(picturefiles::uprightSize(file("cut.gif", "GIF89a\x0C")).isValid());
-    EXPECT_FALSE(picturefiles::uprightSize(file("zero.gif", bytes.left(6) + QByteArray(4, '\0'))).isValid());
+    EXPECT_FALSE(picturefiles::uprightSize(TempHome::writeFile(folder + "cut.gif", "GIF89a\x0C")).isValid());
+    EXPECT_FALSE(
+        picturefiles::uprightSize(TempHome::writeFile(folder + "zero.gif", bytes.left(6) + QByteArray(4, '\0')))
+            .isValid());
 }
 
 TEST_F(PictureFilesTest, APipeWithAPictureNameIsNotOpened)
