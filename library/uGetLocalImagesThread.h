@@ -30,7 +30,8 @@ struct TScanBatch {
 // comes from the file's header, and with both minimums 0 no file is opened at all. Results
 // reach the window in batches (every 256 entries or 50 ms, whichever comes first) rather than
 // one at a time, so that the hand-over costs less than the walk; the window takes them on its
-// own thread, in walk order. The criteria are copied: later changes to the dialog do not reach it.
+// own thread, in walk order. The criteria are copied: later changes to the dialog do not
+// reach it.
 class TGetLocalImagesThread : public QThread {
     Q_OBJECT
 public:
