@@ -2,6 +2,7 @@
 
 #include "decode/DecodeLimits.h"
 #include "decode/JpegDecoder.h"
+#include "decode/PictureFiles.h"
 #include "decode/PngDecoder.h"
 
 #include <QFile>
@@ -76,7 +77,7 @@ PictureDecoder::~PictureDecoder() = default;
 
 void PictureDecoder::readHeader()
 {
-    const QByteArray magic = m_device->peek(kPngSignature.size());
+    const QByteArray magic = m_device->peek(picturefiles::kContentBytes);
     bool readable = false;
     qint64 wholePictureBytes = 0;
     if (magic.startsWith("\xFF\xD8")) {
@@ -86,14 +87,14 @@ void PictureDecoder::readHeader()
         m_stored = m_jpeg->size();
         m_transformation = fromExif(m_jpeg->orientation());
         wholePictureBytes = m_jpeg->wholePictureBytes();
-    } else if (magic == kPngSignature) {
+    } else if (magic.startsWith(kPngSignature)) {
         m_kind = Kind::Png;
         m_png = std::make_unique<PngDecoder>(*m_device);
         readable = m_png->readHeader();
         m_stored = m_png->size();
         m_hasAlpha = m_png->hasAlpha();
         wholePictureBytes = m_png->wholePictureBytes();
-    } else {
+    } else if (picturefiles::contentFormat(magic)) {
         m_kind = Kind::Other;
         QImageReader reader(m_device);
         reader.setAutoTransform(true);

@@ -14,9 +14,10 @@ class PngDecoder;
 
 // The one way a picture file is decoded, wherever it is drawn. JPEG and PNG go through our own
 // decoders, which stream the picture's rows straight into the image it is drawn on at the
-// drawn size; Qt decodes every other format. The picture is seen the way the user sees it:
-// upright, as its EXIF orientation says. Before any memory is spent the header is checked
-// against the limits of DecodeLimits.h: a picture beyond them counts as unreadable.
+// drawn size; Qt decodes the other formats the program takes (PictureFiles.h), and any other
+// content counts as unreadable. The picture is seen the way the user sees it: upright, as its
+// EXIF orientation says. Before any memory is spent the header is checked against the limits
+// of DecodeLimits.h: a picture beyond them counts as unreadable.
 class PictureDecoder {
 public:
     explicit PictureDecoder(const QString& path);

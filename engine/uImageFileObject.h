@@ -13,8 +13,8 @@ struct TImageInfo {
 class TImageFileObject {
 public:
     // Never fails: a missing file gives all zeros, an unreadable one size 0, a picture whose
-    // header cannot be read width and height 0. Only JPEG, BMP and PNG names (".jpg", ".jpeg",
-    // ".bmp", ".png", any case) get a pixel size, read from the header alone and reported the
-    // way the picture shows (upright). Safe to call from any thread.
+    // header cannot be read width and height 0. Only files with a picture's name (see
+    // decode/PictureFiles.h) that hold a picture get a pixel size, reported the way the picture
+    // shows (upright). Safe to call from any thread.
     static TImageInfo GetImageInfo(const QString& FileName);
 };

@@ -1,7 +1,6 @@
 #include "library/uGetLocalImagesThread.h"
 
-#include "decode/PictureDecoder.h"
-#include "decode/PictureHeader.h"
+#include "decode/PictureFiles.h"
 
 #include <QElapsedTimer>
 
@@ -43,31 +42,21 @@ QList<TScanBatch> TGetLocalImagesThread::takeBatches()
     return batches;
 }
 
-bool TGetLocalImagesThread::isScanPictureName(const QString& path)
-{
-    return path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)
-        || path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive)
-        || path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
-}
-
 bool TGetLocalImagesThread::passes(const platform::WalkEntry& entry) const
 {
-    if (entry.enteredFolder || !isScanPictureName(entry.path))
+    if (entry.enteredFolder || !picturefiles::isPictureName(entry.path))
         return false;
     if (m_criteria.WidthValue == 0 && m_criteria.HeightValue == 0)
         return true;
-    // The size from the header, read through the folder the walk holds open; a file that is
-    // no JPEG, PNG or BMP inside goes to the decoders. Unreadable: 0 x 0.
+    // The size from the first bytes, read through the folder the walk holds open; they are the
+    // content check too: a file that holds no picture counts as 0 x 0, like an unreadable one.
     QSize size(0, 0);
     if (const platform::ReadOnlyFile file = entry.openFile(); file.isOpen()) {
-        const auto header = pictureheader::uprightSize(
-            [&file](qint64 offset, char* into, qint64 length) { return file.readAt(offset, into, length); });
-        if (!header) {
-            if (const QSize decoded = PictureDecoder(entry.path).uprightSize(); decoded.isValid())
-                size = decoded;
-        } else if (header->isValid()) {
-            size = *header;
-        }
+        const QSize read = picturefiles::uprightSize(
+            [&file](qint64 offset, char* into, qint64 length) { return file.readAt(offset, into, length); },
+            entry.path);
+        if (read.isValid())
+            size = read;
     }
     return size.width() >= m_criteria.WidthValue && size.height() >= m_criteria.HeightValue;
 }

@@ -25,12 +25,13 @@ struct TScanBatch {
     QStringList found; // the pictures that passed, in walk order
 };
 
-// The folder import's walk, on its own thread. Every entry whose name ends with ".jpg", ".jpeg"
-// or ".bmp" (any case) passes when it is at least the minimum width and height; the size comes
-// from the file's header, and with both minimums 0 no file is opened at all. Results reach the
-// window in batches (every 256 entries or 50 ms, whichever comes first) rather than one at a
-// time, so that the hand-over costs less than the walk; the window takes them on its own
-// thread, in walk order. The criteria are copied: later changes to the dialog do not reach it.
+// The folder import's walk, on its own thread. Every entry with a picture's name (see
+// decode/PictureFiles.h) passes when it is at least the minimum width and height; the size
+// comes from the file's header, and with both minimums 0 no file is opened at all. Results
+// reach the window in batches (every 256 entries or 50 ms, whichever comes first) rather than
+// one at a time, so that the hand-over costs less than the walk; the window takes them on its
+// own thread, in walk order. The criteria are copied: later changes to the dialog do not
+// reach it.
 class TGetLocalImagesThread : public QThread {
     Q_OBJECT
 public:
@@ -45,9 +46,6 @@ public:
 
     // The batches handed over and not taken yet, oldest first.
     QList<TScanBatch> takeBatches();
-
-    // The names the scan tests; other entries are only visited.
-    static bool isScanPictureName(const QString& path);
 
 signals:
     // Batches are waiting; one signal may stand for several.

@@ -1,5 +1,6 @@
 #include "shell/ProgramArguments.h"
 
+#include "decode/PictureFiles.h"
 #include "platform/instance/InstanceProtocol.h"
 #include "protocol/HandOver.h"
 
@@ -56,6 +57,16 @@ ProgramArguments invalid(const QString& error)
     parsed.kind = ProgramArguments::Kind::Invalid;
     parsed.error = error;
     return parsed;
+}
+
+// "JPEG, PNG, BMP or WebP".
+QString takenFormats()
+{
+    QStringList names;
+    for (const picturefiles::Format format : picturefiles::formats())
+        names.append(picturefiles::name(format));
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
 } // namespace
@@ -149,6 +160,9 @@ QStringList CheckAddedFiles(ProgramArguments& arguments)
             refused.append(
                 QStringLiteral("%1: is a folder; only picture files can be added (the image manager adds folders).")
                     .arg(request->path));
+        } else if (!picturefiles::isPictureFile(request->path)) {
+            refused.append(
+                QStringLiteral("%1: is not a picture (%2); nothing added for it.").arg(request->path, takenFormats()));
         } else {
             request->path = file.absoluteFilePath();
             ++request;

@@ -49,7 +49,8 @@ struct ProgramArguments {
     static QString usage();
 };
 
-// Checks the files "--add" names: each that is missing or a folder is dropped from the
-// requests with a line saying so, the rest get absolute paths (the instance runs in a folder
-// of its own). Returns the lines, one per refused file.
+// Checks the files "--add" names: each that is missing, a folder or no picture (by its name
+// and its first bytes) is dropped from the requests with a line saying so, the rest get
+// absolute paths (the instance runs in a folder of its own). Returns the lines, one per
+// refused file.
 QStringList CheckAddedFiles(ProgramArguments& arguments);

@@ -1,5 +1,6 @@
 #include "options/picker/FillImagePicker.h"
 
+#include "decode/PictureFiles.h"
 #include "engine/BackgroundPictures.h"
 #include "options/picker/FillImagePickerRequest.h"
 #include "platform/uFunctions.h"
@@ -44,7 +45,7 @@ void openFillImagePicker(QWidget* owner, TConfig& config, TLanguageObject& langu
     request.reapplyWallpaper = std::move(reapplyWallpaper);
     request.chooseLocalPicture = [](QWidget* parent) {
         return FileDialogs::openFile(
-            parent, QString(), QCoreApplication::translate("FillImagePicker", "Pictures (*.jpg *.jpeg *.png *.bmp)"));
+            parent, QString(), picturefiles::dialogFilter(QCoreApplication::translate("FillImagePicker", "Pictures")));
     };
     open(owner, request);
 }

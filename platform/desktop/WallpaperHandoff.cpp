@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/Product.h"
+#include "decode/PictureFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,21 +33,33 @@ const QRegularExpression& copyNamePattern()
     return pattern;
 }
 
-bool isBmp(const QString& path)
+// The format a picture of `format` is rewritten in; none when it goes over as it is. Every
+// desktop reads JPEG and PNG; the other formats taken need readers not every desktop has
+// (GNOME's needs an extra loader for WebP), so they go over as a PNG of what the program shows.
+const char* rewriteFormat(std::optional<picturefiles::Format> format, WallpaperHandoff::Bitmaps bitmaps)
 {
-    return QImageReader::imageFormat(path) == "bmp";
+    using picturefiles::Format;
+    if (!format || *format == Format::Jpeg || *format == Format::Png)
+        return nullptr;
+    if (*format == Format::Bmp)
+        return bitmaps == WallpaperHandoff::Bitmaps::AsPng ? "PNG" : "BMP";
+    return "PNG";
 }
 
-// Writes the picture without alpha in the given format; a PNG with quick compression, as the
-// file lives for one change.
-bool writeOpaque(const QString& source, const QString& target, const char* format, QString* error)
+// Writes the picture in the given format, without alpha when asked; a PNG with quick
+// compression, as the file lives for one change.
+bool writeRewritten(const QString& source, const QString& target, const char* format, bool opaque, QString* error)
 {
-    QImage image(source);
+    // Read by its content alone: the name may say another format.
+    QFile input(source);
+    QImageReader reader(&input);
+    reader.setAutoTransform(true);
+    QImage image = input.open(QIODevice::ReadOnly) ? reader.read() : QImage();
     if (image.isNull()) {
         *error = source + QStringLiteral(" cannot be read");
         return false;
     }
-    if (image.hasAlphaChannel())
+    if (opaque && image.hasAlphaChannel())
         image = image.convertToFormat(QImage::Format_RGB32);
     AtomicFile file(target);
     QImageWriter writer(&file, format);
@@ -113,13 +126,15 @@ QString WallpaperHandoff::prepare(const QString& finalPath, Bitmaps bitmaps, QSt
         *error = finalPath + QStringLiteral(" does not exist");
         return QString();
     }
-    const char* rewriteAs = !isBmp(finalPath) ? nullptr : bitmaps == Bitmaps::AsPng ? "PNG" : "BMP";
+    const std::optional<picturefiles::Format> format = picturefiles::fileFormat(finalPath);
+    const char* rewriteAs = rewriteFormat(format, bitmaps);
     QString suffix = rewriteAs ? QString::fromLatin1(rewriteAs).toLower() : QFileInfo(finalPath).suffix().toLower();
     if (suffix.isEmpty() || !copyNamePattern().match(kPrefix + QStringLiteral("0.") + suffix).hasMatch())
         suffix = QStringLiteral("img");
     const QString target = QDir(m_folder).filePath(kPrefix + QString::number(nextNumber()) + QLatin1Char('.') + suffix);
-    const bool written
-        = rewriteAs ? writeOpaque(finalPath, target, rewriteAs, error) : linkOrCopy(finalPath, target, error);
+    const bool written = rewriteAs
+        ? writeRewritten(finalPath, target, rewriteAs, format == picturefiles::Format::Bmp, error)
+        : linkOrCopy(finalPath, target, error);
     return written ? target : QString();
 }
 

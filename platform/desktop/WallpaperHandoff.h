@@ -14,7 +14,8 @@
 // A BMP is rewritten without its alpha channel: the composed BMP leaves untouched pixels
 // transparent, which the desktops' readers (gdk-pixbuf, Qt) honour and the desktop it was
 // made for ignores (they are black there). Desktops that read BMP get a 24-bit BMP (quick
-// to write); the others a PNG.
+// to write); the others a PNG. A GIF, WebP or TIFF goes over as a PNG: not every desktop reads
+// them. JPEG and PNG go as they are.
 class WallpaperHandoff {
 public:
     // How a BMP reaches the desktop.

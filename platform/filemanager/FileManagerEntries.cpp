@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 
+#include "decode/PictureFiles.h"
 #include "platform/DesktopEntry.h"
 #include "platform/SpecialFolders.h"
 #include "platform/filemanager/ThunarActions.h"
@@ -15,7 +16,6 @@
 namespace {
 
 const QString kScriptMarker = QStringLiteral("# mirevo-addto");
-const QString kMimeTypes = QStringLiteral("image/jpeg;image/png;");
 
 constexpr QFile::Permissions kPlainFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
 constexpr QFile::Permissions kExecutableFile = kPlainFile | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
@@ -176,6 +176,9 @@ QStringList FileManagerEntries::registerEntries(const QString& executablePath, c
 {
     QStringList written;
     const QString command = addFileCommand(executablePath);
+    // The entries follow the pictures Qt reads here: a reader installed later is offered from
+    // the next start on.
+    const QString mimeTypes = picturefiles::mimeTypes().join(QLatin1Char(';')) + QLatin1Char(';');
     const QString entryGroup = QStringLiteral("Desktop Entry");
 
     // "Open With": NoDisplay keeps it out of the menus, and the lowest initial preference
@@ -194,7 +197,7 @@ QStringList FileManagerEntries::registerEntries(const QString& executablePath, c
                          "InitialPreference=0\n"
                          "Terminal=false\n")
               .arg(desktopentry::escapeValue(keptText(openWith, entryGroup, QStringLiteral("Name"), menuText)), command,
-                  kMimeTypes);
+                  mimeTypes);
     if (writeFile(openWith, openWithContent, kPlainFile)) {
         written << openWith;
         const QString updater = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
@@ -224,7 +227,7 @@ QStringList FileManagerEntries::registerEntries(const QString& executablePath, c
                          "Exec=%2\n")
               .arg(desktopentry::escapeValue(
                        keptText(dolphin, QStringLiteral("Desktop Action add"), QStringLiteral("Name"), menuText)),
-                  command, kMimeTypes);
+                  command, mimeTypes);
     // Dolphin runs service menus only when the file is executable.
     if (writeFile(dolphin, dolphinContent, kExecutableFile))
         written << dolphin;
@@ -241,7 +244,7 @@ QStringList FileManagerEntries::registerEntries(const QString& executablePath, c
                          "MimeTypes=%3\n"
                          "Exec=%2\n")
               .arg(desktopentry::escapeValue(keptText(fileManagerAction, entryGroup, QStringLiteral("Name"), menuText)),
-                  command, kMimeTypes);
+                  command, mimeTypes);
     if (writeFile(fileManagerAction, fileManagerActionContent, kPlainFile))
         written << fileManagerAction;
 
@@ -259,15 +262,15 @@ QStringList FileManagerEntries::registerEntries(const QString& executablePath, c
                              "Selection=notnone\n"
                              "Mimetypes=%3\n"
                              "Quote=double\n")
-                  .arg(desktopentry::escapeValue(nemoText), desktopentry::quoteExecArgument(launcher), kMimeTypes);
+                  .arg(desktopentry::escapeValue(nemoText), desktopentry::quoteExecArgument(launcher), mimeTypes);
         if (writeFile(nemoAction, nemoActionContent, kPlainFile))
             written << nemoAction;
 
         QStringList systemActions;
         for (const QString& dir : m_locations.configDirs)
             systemActions << dir + QStringLiteral("/Thunar/uca.xml");
-        if (thunaractions::registerAction(
-                thunarActionsFile(), systemActions, menuText, shellQuote(launcher) + QStringLiteral(" %F")))
+        if (thunaractions::registerAction(thunarActionsFile(), systemActions, menuText,
+                shellQuote(launcher) + QStringLiteral(" %F"), picturefiles::namePatterns()))
             written << thunarActionsFile();
     }
     return written;

@@ -12,7 +12,7 @@ struct FileManagerLocations {
     static FileManagerLocations fromSystem();
 };
 
-// The "Add To <product>" entry for JPEG and PNG files in the desktop's file managers, each
+// The "Add To <product>" entry for picture files in the desktop's file managers, each
 // starting `"<exe>" -addfile <file>` once per chosen file:
 //   - an "Open With" application entry (applications/mirevo-addto.desktop), hidden from the
 //     menus and kept out of the choice of default opener: nothing is written to mimeapps.list;

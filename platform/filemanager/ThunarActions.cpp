@@ -46,7 +46,7 @@ namespace {
             { "command", "" },
             { "description", "" },
             { "range", "*" },
-            { "patterns", "*.jpg;*.jpeg;*.jpe;*.png" },
+            { "patterns", "" },
         };
         for (const auto& [name, text] : fields)
             setChildText(document, action, QString::fromLatin1(name), QString::fromLatin1(text));
@@ -57,8 +57,8 @@ namespace {
 
 } // namespace
 
-bool registerAction(
-    const QString& userFile, const QStringList& systemFiles, const QString& menuText, const QString& command)
+bool registerAction(const QString& userFile, const QStringList& systemFiles, const QString& menuText,
+    const QString& command, const QStringList& patterns)
 {
     QString source = QFileInfo::exists(userFile) ? userFile : QString();
     for (qsizetype i = 0; source.isEmpty() && i < systemFiles.size(); ++i) {
@@ -87,6 +87,7 @@ bool registerAction(
     if (action.firstChildElement(QStringLiteral("description")).text().isEmpty())
         changed |= setChildText(document, action, QStringLiteral("description"), menuText);
     changed |= setChildText(document, action, QStringLiteral("command"), command);
+    changed |= setChildText(document, action, QStringLiteral("patterns"), patterns.join(QLatin1Char(';')));
     if (!changed)
         return true;
 

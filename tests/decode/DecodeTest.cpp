@@ -148,7 +148,10 @@ TEST_F(DecodeTest, EveryKindOfPictureComesOutAsQtDecodesIt)
         { "rgba16.png", encoded(translucent({ 33, 21 }).convertToFormat(QImage::Format_RGBA64), "png"), 2 },
         { "mono.png", encoded(photo.convertToFormat(QImage::Format_Mono), "png"), 0 },
         { "picture.bmp", encoded(photo, "bmp"), 0 },
-        { "picture.ppm", encoded(photo, "ppm"), 0 },
+        { "picture.tif", encoded(photo, "tiff"), 0 },
+        { "picture.webp", encoded(translucent({ 33, 21 }), "webp"), 0 },
+        { "picture.gif", animatedGif({ 30, 17 }, { Qt::red, Qt::blue }), 0 },
+        { "animated.webp", animatedWebP({ 30, 17 }, { Qt::red, Qt::blue }), 0 },
     };
     for (int orientation = 1; orientation <= 8; ++orientation) {
         const QString path = writeJpegWithMetadata(home.root() + "/turned.jpg", photo, orientation);

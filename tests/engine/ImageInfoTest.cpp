@@ -26,14 +26,26 @@ TEST_F(ImageInfoTest, AJpegGivesItsSizeAndBytes)
     EXPECT_GT(info.FileSize, 0);
 }
 
-TEST_F(ImageInfoTest, PngAndBmpSizesAreReportedToo)
+TEST_F(ImageInfoTest, EveryOtherFormatTakenReportsItsSizeToo)
 {
-    const TImageInfo png = TImageFileObject::GetImageInfo(write(folder + "a.png", solid({ 30, 20 }, Qt::red), "png"));
-    EXPECT_EQ(png.ImgWidth, 30);
-    EXPECT_EQ(png.ImgHeight, 20);
-    const TImageInfo bmp = TImageFileObject::GetImageInfo(write(folder + "a.Bmp", solid({ 7, 9 }, Qt::red), "bmp"));
-    EXPECT_EQ(bmp.ImgWidth, 7);
-    EXPECT_EQ(bmp.ImgHeight, 9);
+    const struct {
+        const char* name;
+        const char* format;
+        QSize size;
+    } cases[] = {
+        { "a.png", "png", { 30, 20 } },
+        { "a.Bmp", "bmp", { 7, 9 } },
+        { "a.webp", "webp", { 33, 12 } },
+        { "a.tiff", "tiff", { 5, 40 } },
+    };
+    for (const auto& c : cases) {
+        const TImageInfo info
+            = TImageFileObject::GetImageInfo(write(folder + c.name, solid(c.size, Qt::red), c.format));
+        EXPECT_EQ(QSize(info.ImgWidth, info.ImgHeight), c.size) << c.name;
+    }
+    const QString gif = TempHome::writeFile(folder + "moving.gif", animatedGif({ 16, 9 }, { Qt::red, Qt::blue }));
+    const TImageInfo info = TImageFileObject::GetImageInfo(gif);
+    EXPECT_EQ(QSize(info.ImgWidth, info.ImgHeight), QSize(16, 9));
 }
 
 TEST_F(ImageInfoTest, ThePixelSizeComesFromTheHeaderAlone)
@@ -55,7 +67,7 @@ TEST_F(ImageInfoTest, APhotoTurnedByItsExifOrientationReportsItsUprightSize)
 
 TEST_F(ImageInfoTest, OtherNamesGetOnlyTheirByteSize)
 {
-    const QString path = write(folder + "picture.gif", solid({ 30, 20 }, Qt::red), "png");
+    const QString path = write(folder + "picture.xpm", solid({ 30, 20 }, Qt::red), "png");
     const TImageInfo info = TImageFileObject::GetImageInfo(path);
     EXPECT_EQ(info.ImgWidth, 0);
     EXPECT_EQ(info.ImgHeight, 0);

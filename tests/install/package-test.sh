@@ -37,6 +37,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libqt6core6 libqt6widgets6 libqt6webenginewidgets6 libssl3 libqt6sql6-sqlite; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -q qt6-image-formats-plugins <<<"$recommends" || fail "Recommends lacks qt6-image-formats-plugins: $recommends"
 # CPack adds an ldconfig call for libraries under /usr/lib; any other command in a maintainer
 # script could reach the user's files.
 dpkg-deb -e "$deb" "$work/control"

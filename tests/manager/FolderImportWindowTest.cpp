@@ -171,7 +171,7 @@ TEST_F(FolderImportWindowTest, DroppedFoldersAreImportedWithTheDialogsDefaults)
     const QString first = picture("one/deep/a.jpg", { 5, 5 });
     TempHome::writeFile(scanRoot() + "one/b.jpeg", "not even a picture"); // no minimum: taken
     const QString second = picture("two/c.JPG", { 5, 5 });
-    picture("two/d.png", { 5, 5 }, "png"); // a scan never takes PNG
+    const QString third = picture("two/d.png", { 5, 5 }, "png");
     TFmImagesManger& window = openManager("C1");
 
     QMimeData mime;
@@ -188,12 +188,14 @@ TEST_F(FolderImportWindowTest, DroppedFoldersAreImportedWithTheDialogsDefaults)
 
     const QStringList stored = catalogRows("C1");
     EXPECT_EQ(window.pictures().paths(), stored);
-    ASSERT_EQ(stored.size(), 4);
+    ASSERT_EQ(stored.size(), 5);
     EXPECT_EQ(stored.first(), dropped);
-    QStringList fromFolders = stored.mid(1, 2);
-    fromFolders.sort();
-    EXPECT_EQ(fromFolders, QStringList({ scanRoot() + "one/b.jpeg", first }));
-    EXPECT_EQ(stored.last(), second);
+    QStringList fromOne = stored.mid(1, 2);
+    fromOne.sort();
+    EXPECT_EQ(fromOne, QStringList({ scanRoot() + "one/b.jpeg", first }));
+    QStringList fromTwo = stored.mid(3);
+    fromTwo.sort();
+    EXPECT_EQ(fromTwo, QStringList({ second, third }));
 }
 
 TEST_F(FolderImportWindowTest, LibraryErrorStopsTheScanWithOneMessageAndKeepsEarlierBatches)

@@ -1,3 +1,4 @@
+#include "decode/PictureFiles.h"
 #include "tests/manager/FolderImportFixture.h"
 
 #include <QFile>
@@ -30,9 +31,12 @@ TEST_F(ScanThreadTest, MinimumsExtensionsAndSubFolders)
     picture("Mixed.JpEg", { 1100, 100 });
     picture("shot.BMP", { 1500, 900 }, "bmp");
     picture("photo.png", { 2000, 2000 }, "png");
+    picture("tiny.webp", { 10, 10 }, "webp");
     picture("album.jpg/inner.jpg", { 2000, 2000 });
     TempHome::writeFile(scanRoot() + "empty.jpg", QByteArray());
     TempHome::writeFile(scanRoot() + "notes.txt", "not a picture");
+    // Its name says picture, its content does not: only the name is asked without minimums.
+    TempHome::writeFile(scanRoot() + "letter.jpg", "Dear Sir, " + QByteArray(5000, 'x'));
 
     struct Case {
         int width, height;
@@ -41,16 +45,23 @@ TEST_F(ScanThreadTest, MinimumsExtensionsAndSubFolders)
     };
     const Case cases[] = {
         // No minimum: every name that ends right, whatever it holds; a folder not entered too.
-        { 0, 0, false, { "Mixed.JpEg", "UPPER.JPG", "album.jpg", "empty.jpg", "narrow.jpg", "shot.BMP", "wide.jpg" } },
+        { 0, 0, false,
+            { "Mixed.JpEg", "UPPER.JPG", "album.jpg", "empty.jpg", "letter.jpg", "narrow.jpg", "photo.png", "shot.BMP",
+                "tiny.webp", "wide.jpg" } },
         { 0, 0, true,
-            { "Mixed.JpEg", "UPPER.JPG", "album.jpg/inner.jpg", "empty.jpg", "narrow.jpg", "shot.BMP", "wide.jpg" } },
-        { 1024, 0, true, { "Mixed.JpEg", "UPPER.JPG", "album.jpg/inner.jpg", "shot.BMP", "wide.jpg" } },
-        { 0, 700, true, { "UPPER.JPG", "album.jpg/inner.jpg", "narrow.jpg", "shot.BMP" } },
-        { 1024, 600, true, { "UPPER.JPG", "album.jpg/inner.jpg", "shot.BMP", "wide.jpg" } },
-        { 1024, 600, false, { "UPPER.JPG", "shot.BMP", "wide.jpg" } },
+            { "Mixed.JpEg", "UPPER.JPG", "album.jpg/inner.jpg", "empty.jpg", "letter.jpg", "narrow.jpg", "photo.png",
+                "shot.BMP", "tiny.webp", "wide.jpg" } },
+        { 1024, 0, true, { "Mixed.JpEg", "UPPER.JPG", "album.jpg/inner.jpg", "photo.png", "shot.BMP", "wide.jpg" } },
+        { 0, 700, true, { "UPPER.JPG", "album.jpg/inner.jpg", "narrow.jpg", "photo.png", "shot.BMP" } },
+        { 1024, 600, true, { "UPPER.JPG", "album.jpg/inner.jpg", "photo.png", "shot.BMP", "wide.jpg" } },
+        { 1024, 600, false, { "UPPER.JPG", "photo.png", "shot.BMP", "wide.jpg" } },
+        // A minimum reads the first bytes, and they decide: the letter counts as 0 x 0.
+        { 10, 10, false,
+            { "Mixed.JpEg", "UPPER.JPG", "narrow.jpg", "photo.png", "shot.BMP", "tiny.webp", "wide.jpg" } },
         // Minimums are signed: below zero even an unreadable file (0 x 0) passes.
         { -1, -1, false,
-            { "Mixed.JpEg", "UPPER.JPG", "album.jpg", "empty.jpg", "narrow.jpg", "shot.BMP", "wide.jpg" } },
+            { "Mixed.JpEg", "UPPER.JPG", "album.jpg", "empty.jpg", "letter.jpg", "narrow.jpg", "photo.png", "shot.BMP",
+                "tiny.webp", "wide.jpg" } },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(foundNames(criteria(scanRoot(), c.width, c.height, c.subFolders)), c.expected)
@@ -95,7 +106,7 @@ TEST_F(ScanThreadTest, BatchesKeepWalkOrderAndShowWhereTheWalkIs)
     ASSERT_GE(batches.size(), 1500 / 256);
     QStringList walkOrder;
     platform::walkDirectory(scanRoot(), true, std::atomic<bool>(false), [&](const platform::WalkEntry& entry) {
-        if (!entry.enteredFolder && TGetLocalImagesThread::isScanPictureName(entry.path))
+        if (!entry.enteredFolder && picturefiles::isPictureName(entry.path))
             walkOrder.append(entry.path);
     });
     EXPECT_EQ(found(batches), walkOrder);

@@ -129,6 +129,19 @@ TEST_F(CommandLineVerbs, MistakesExitWithTwoAndStartNothing)
     EXPECT_EQ(run({ QStringLiteral("--status") }).exitCode, 3);
 }
 
+// A file "--add" names must be a picture by its name and its first bytes; what is not is told
+// on the terminal, and with nothing left to add no instance is started.
+TEST_F(CommandLineVerbs, AddRefusesWhatIsNoPicture)
+{
+    const QString letter = TempHome::writeFile(home.root() + QStringLiteral("/letter.jpg"), "Dear Sir,\n");
+    const Finished answer = run({ QStringLiteral("--add"), QStringLiteral("/etc/passwd"), letter });
+    EXPECT_EQ(answer.exitCode, 1);
+    EXPECT_TRUE(answer.error.contains(QStringLiteral("mirevo: /etc/passwd: is not a picture (JPEG, PNG, BMP")))
+        << answer.error.toStdString();
+    EXPECT_TRUE(answer.error.contains(letter + QStringLiteral(": is not a picture"))) << answer.error.toStdString();
+    EXPECT_EQ(runTimes(), std::nullopt) << "an instance was started for nothing";
+}
+
 // Help and version come before any display is opened.
 TEST_F(CommandLineVerbs, HelpAndVersionNeedNoDisplay)
 {

@@ -2,6 +2,7 @@
 #include "platform/instance/InstancePaths.h"
 #include "shell/uProgramEntry.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -94,19 +95,24 @@ TEST(ProgramArgumentsTest, HelpVersionAndMistakes)
         EXPECT_TRUE(usage.contains(QLatin1String(verb))) << verb;
 }
 
-TEST(ProgramArgumentsTest, AddedFilesMustExistAndNotBeFolders)
+TEST(ProgramArgumentsTest, AddedFilesMustBeExistingPictures)
 {
     TempHome home;
-    const QString picture = home.root() + "/p.jpg";
-    TempHome::writeFile(picture, "jpeg");
-    ProgramArguments arguments = ProgramArguments::parse(
-        { "Mirevo", "--next", "--add", picture, home.root() + "/missing.jpg", home.root(), "--status" });
+    const QString picture = testpictures::write(home.root() + "/p.jpg", testpictures::solid({ 4, 3 }, Qt::red), "jpeg");
+    const QString png = testpictures::write(home.root() + "/q.png", testpictures::solid({ 4, 3 }, Qt::red), "png");
+    const QString text = TempHome::writeFile(home.root() + "/x.jpg", "no picture");
+    const QString pictureAsText = TempHome::writeFile(home.root() + "/p.txt", TempHome::readFile(picture));
+    ProgramArguments arguments = ProgramArguments::parse({ "Mirevo", "--next", "--add", picture,
+        home.root() + "/missing.jpg", home.root(), text, pictureAsText, png, "--status" });
     const QStringList refused = CheckAddedFiles(arguments);
-    ASSERT_EQ(refused.size(), 2);
+    ASSERT_EQ(refused.size(), 4);
     EXPECT_TRUE(refused[0].startsWith(home.root() + "/missing.jpg: no such file")) << refused[0].toStdString();
     EXPECT_TRUE(refused[1].startsWith(home.root() + ": is a folder")) << refused[1].toStdString();
+    EXPECT_TRUE(refused[2].startsWith(text + ": is not a picture (JPEG, PNG, BMP")) << refused[2].toStdString();
+    EXPECT_TRUE(refused[3].startsWith(pictureAsText + ": is not a picture")) << refused[3].toStdString();
     EXPECT_TRUE(arguments.refusedFiles);
-    EXPECT_EQ(arguments.requests, (QList<InstanceRequest> { { 2001, {} }, { 74, picture }, { 2008, {} } }));
+    EXPECT_EQ(
+        arguments.requests, (QList<InstanceRequest> { { 2001, {} }, { 74, picture }, { 74, png }, { 2008, {} } }));
 
     // A relative path is made absolute: the instance runs in a folder of its own.
     const QString before = QDir::currentPath();
@@ -320,8 +326,7 @@ TEST_F(ProgramEntryTest, VerbsGoToTheRunningInstanceInTheirOrderAndStatusPrintsI
 
 TEST_F(ProgramEntryTest, AddTellsWhatItRefusesAndForwardsTheRest)
 {
-    const QString picture = home.root() + "/p.jpg";
-    TempHome::writeFile(picture, "jpeg");
+    const QString picture = testpictures::write(home.root() + "/p.jpg", testpictures::solid({ 4, 3 }, Qt::red), "jpeg");
     QProcess* instance = start({});
     ASSERT_TRUE(waitForInstances(1));
     const Finished added = runToEnd({ "--add", picture, home.root() + "/missing.jpg", home.root() });

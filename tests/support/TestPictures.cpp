@@ -154,6 +154,82 @@ QColor bmpColorAt(const QString& path, int x, int y)
     return QColor(p.red, p.green, p.blue);
 }
 
+QByteArray animatedGif(QSize size, const QList<QColor>& frames)
+{
+    const auto le16 = [](int value) {
+        QByteArray bytes(2, '\0');
+        qToLittleEndian<quint16>(quint16(value), bytes.data());
+        return bytes;
+    };
+    // A global table of four colours (the frames' first), 8 bits a channel.
+    QByteArray gif = "GIF89a" + le16(size.width()) + le16(size.height()) + QByteArray("\xF1\0\0", 3);
+    for (int i = 0; i < 4; ++i) {
+        const QColor colour = frames.value(i, Qt::black);
+        gif += char(colour.red());
+        gif += char(colour.green());
+        gif += char(colour.blue());
+    }
+    gif += QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\0\0\0", 19);
+    for (int frame = 0; frame < frames.size() && frame < 4; ++frame) {
+        gif += QByteArray("\x21\xF9\x04\x04\x0A\0\0\0", 8); // 100 ms, kept in place
+        gif += "\x2C" + le16(0) + le16(0) + le16(size.width()) + le16(size.height()) + '\0';
+        // Codes of 3 bits: a clear code (4) before every pixel keeps the table from growing,
+        // then the end code (5).
+        QByteArray data;
+        quint32 bits = 0;
+        int count = 0;
+        const auto put = [&](quint32 code) {
+            bits |= code << count;
+            count += 3;
+            while (count >= 8) {
+                data += char(bits & 0xFF);
+                bits >>= 8;
+                count -= 8;
+            }
+        };
+        for (int pixel = 0; pixel < size.width() * size.height(); ++pixel) {
+            put(4);
+            put(quint32(frame));
+        }
+        put(5);
+        if (count > 0)
+            data += char(bits & 0xFF);
+        gif += '\x02'; // the smallest code size
+        for (qsizetype at = 0; at < data.size(); at += 255) {
+            const QByteArray block = data.mid(at, 255);
+            gif += char(block.size()) + block;
+        }
+        gif += '\0';
+    }
+    return gif + '\x3B';
+}
+
+QByteArray animatedWebP(QSize size, const QList<QColor>& frames)
+{
+    const auto le = [](quint32 value, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char((value >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const auto chunk = [&](const QByteArray& fourcc, const QByteArray& payload) {
+        return fourcc + le(quint32(payload.size()), 4) + payload
+            + (payload.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+    };
+    const quint32 lastX = quint32(size.width() - 1);
+    const quint32 lastY = quint32(size.height() - 1);
+    QByteArray body = "WEBP";
+    body += chunk("VP8X", QByteArray(1, '\x02') + QByteArray(3, '\0') + le(lastX, 3) + le(lastY, 3)); // animated
+    body += chunk("ANIM", le(0xFFFFFFFFu, 4) + le(0, 2)); // white behind, looping for ever
+    for (const QColor& colour : frames) {
+        // A single lossless picture as Qt writes it: its chunks after the RIFF header are the
+        // frame's data.
+        const QByteArray single = encoded(solid(size, colour), "webp", 100);
+        body += chunk("ANMF", le(0, 3) + le(0, 3) + le(lastX, 3) + le(lastY, 3) + le(100, 3) + '\0' + single.mid(12));
+    }
+    return "RIFF" + le(quint32(body.size()), 4) + body;
+}
+
 bool near(QColor a, QColor b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance

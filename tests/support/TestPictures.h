@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -38,6 +39,13 @@ struct BmpPixel {
 BmpPixel bmpPixel(const QByteArray& bmp, int x, int y);
 // The colour (alpha left out) at (x, y) of the BMP file at `path`.
 QColor bmpColorAt(const QString& path, int x, int y);
+
+// An animated GIF of `size`: one frame of each colour, in order, looping. Qt writes no GIF;
+// the picture data is stored without compression.
+QByteArray animatedGif(QSize size, const QList<QColor>& frames);
+// An animated WebP of `size`: one lossless frame of each colour, in order, looping. Qt writes
+// single pictures only; its frames are wrapped here.
+QByteArray animatedWebP(QSize size, const QList<QColor>& frames);
 
 // Colour distance small enough for JPEG round trips.
 bool near(QColor a, QColor b, int tolerance = 40);

@@ -2,11 +2,47 @@
 
 #include "tests/platform/desktop/TestPictures.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestPictures.h"
 #include "tests/support/TinyTmpfs.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// What every desktop reads goes over as it is; a GIF, WebP or TIFF goes as a PNG of what the
+// program shows (an animation's first frame), whatever its name says.
+TEST(WallpaperHandoffTest, FormatsSomeDesktopsCannotReadGoOverAsPng)
+{
+    TempHome home;
+    const QString pictures = home.root() + "/pictures/";
+    const QImage red = testpictures::solid({ 12, 8 }, Qt::red);
+    const struct {
+        QString picture;
+        QString copySuffix;
+    } cases[] = {
+        { testpictures::write(pictures + "a.jpg", red, "jpeg"), "jpg" },
+        { testpictures::write(pictures + "a.png", red, "png"), "png" },
+        { testpictures::write(pictures + "a.webp", red, "webp"), "png" },
+        { testpictures::write(pictures + "webp-named.jpg", red, "webp"), "png" },
+        { testpictures::write(pictures + "a.tif", red, "tiff"), "png" },
+        { TempHome::writeFile(pictures + "a.gif", testpictures::animatedGif({ 12, 8 }, { Qt::red, Qt::blue })), "png" },
+    };
+    WallpaperHandoff handoff(home.root() + "/cache");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture.toStdString());
+        QString error;
+        const QString copy = handoff.prepare(c.picture, WallpaperHandoff::Bitmaps::AsOpaqueBmp, &error);
+        ASSERT_FALSE(copy.isEmpty()) << error.toStdString();
+        EXPECT_EQ(QFileInfo(copy).suffix(), c.copySuffix);
+        if (c.copySuffix == "png") {
+            const QImage shown(copy, "png");
+            ASSERT_EQ(shown.size(), QSize(12, 8));
+            EXPECT_TRUE(testpictures::near(shown.pixelColor(11, 7), Qt::red));
+        } else {
+            EXPECT_EQ(TempHome::readFile(copy), TempHome::readFile(c.picture));
+        }
+    }
+}
 
 // The hand-over copy on a full cache disk: no copy, the reason, and the copy the desktop
 // shows now stays byte for byte, with nothing half-written beside it. Both ways a copy is

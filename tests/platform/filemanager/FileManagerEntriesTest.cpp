@@ -8,12 +8,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 namespace {
 
 const QString kText = QStringLiteral("Add To Quorly Wallpaper Tessaly");
 const QString kExe = QStringLiteral("/opt/Quorly Apps/Mirevo");
+// Every picture taken, with Qt's extra readers installed (qt6-image-formats-plugins).
+const QString kMimeTypes = QStringLiteral("image/jpeg;image/png;image/bmp;image/gif;image/webp;image/tiff;");
 
 constexpr QFile::Permissions kPlain = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
 constexpr QFile::Permissions kExecutable = kPlain | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
@@ -62,10 +65,12 @@ TEST_F(FileManagerEntriesTest, EveryEntryIsWrittenWithItsContent)
         "Type=Application\n"
         "Name=Add To Quorly Wallpaper Tessaly\n"
         "Exec=\"/opt/Quorly Apps/Mirevo\" -addfile %f\n"
-        "MimeType=image/jpeg;image/png;\n"
-        "NoDisplay=true\n"
-        "InitialPreference=0\n"
-        "Terminal=false\n");
+        "MimeType="
+            + kMimeTypes
+            + "\n"
+              "NoDisplay=true\n"
+              "InitialPreference=0\n"
+              "Terminal=false\n");
     EXPECT_EQ(permissionsOf(entries.openWithFile()), kPlain);
 
     EXPECT_EQ(entries.dolphinServiceMenuFile(), home.dataHome() + "/kio/servicemenus/mirevo-addto.desktop");
@@ -73,13 +78,15 @@ TEST_F(FileManagerEntriesTest, EveryEntryIsWrittenWithItsContent)
         "[Desktop Entry]\n"
         "Type=Service\n"
         "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
-        "MimeType=image/jpeg;image/png;\n"
-        "Actions=add;\n"
-        "\n"
-        "[Desktop Action add]\n"
-        "Name=Add To Quorly Wallpaper Tessaly\n"
-        "Icon=image-x-generic\n"
-        "Exec=\"/opt/Quorly Apps/Mirevo\" -addfile %f\n");
+        "MimeType="
+            + kMimeTypes
+            + "\n"
+              "Actions=add;\n"
+              "\n"
+              "[Desktop Action add]\n"
+              "Name=Add To Quorly Wallpaper Tessaly\n"
+              "Icon=image-x-generic\n"
+              "Exec=\"/opt/Quorly Apps/Mirevo\" -addfile %f\n");
     EXPECT_EQ(permissionsOf(entries.dolphinServiceMenuFile()), kExecutable);
 
     EXPECT_EQ(entries.fileManagerActionFile(), home.dataHome() + "/file-manager/actions/mirevo-addto.desktop");
@@ -91,8 +98,10 @@ TEST_F(FileManagerEntriesTest, EveryEntryIsWrittenWithItsContent)
         "Profiles=images;\n"
         "\n"
         "[X-Action-Profile images]\n"
-        "MimeTypes=image/jpeg;image/png;\n"
-        "Exec=\"/opt/Quorly Apps/Mirevo\" -addfile %f\n");
+        "MimeTypes="
+            + kMimeTypes
+            + "\n"
+              "Exec=\"/opt/Quorly Apps/Mirevo\" -addfile %f\n");
     EXPECT_EQ(permissionsOf(entries.fileManagerActionFile()), kPlain);
 
     EXPECT_EQ(entries.nemoActionFile(), home.dataHome() + "/nemo/actions/mirevo-addto.nemo_action");
@@ -105,7 +114,9 @@ TEST_F(FileManagerEntriesTest, EveryEntryIsWrittenWithItsContent)
             + launcher
             + " %F\n"
               "Selection=notnone\n"
-              "Mimetypes=image/jpeg;image/png;\n"
+              "Mimetypes="
+            + kMimeTypes
+            + "\n"
               "Quote=double\n");
 
     const QString script = "#!/bin/sh\n"
@@ -121,6 +132,22 @@ TEST_F(FileManagerEntriesTest, EveryEntryIsWrittenWithItsContent)
     }
 
     EXPECT_TRUE(text(entries.thunarActionsFile()).contains("<command>'" + launcher + "' %F</command>"));
+    EXPECT_TRUE(text(entries.thunarActionsFile())
+                    .contains("<patterns>*.jpg;*.jpeg;*.jpe;*.png;*.bmp;*.gif;*.webp;*.tif;*.tiff</patterns>"));
+}
+
+// The desktops skip an entry their validator refuses, with every type it names.
+TEST_F(FileManagerEntriesTest, OpenWithEntryPassesTheDesktopsValidator)
+{
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate (desktop-file-utils) is needed";
+    entries.registerEntries(kExe, kText);
+    QProcess check;
+    check.start(validator, { entries.openWithFile() });
+    ASSERT_TRUE(check.waitForFinished(20000));
+    const QString said = QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
+    EXPECT_EQ(check.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
 }
 
 TEST_F(FileManagerEntriesTest, DefaultOpenerIsNeverTouched)

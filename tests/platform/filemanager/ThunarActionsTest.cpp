@@ -22,6 +22,8 @@ const QByteArray kUserActions = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                 "<!-- the user's note -->\n"
                                 "</actions>\n";
 
+const QStringList kPatterns = { "*.jpg", "*.png" };
+
 struct Action {
     QString name, command, uniqueId, patterns;
     bool imageFiles = false;
@@ -52,8 +54,10 @@ protected:
 TEST_F(ThunarActionsTest, UsersActionsStayAndOursIsAddedOnceAcrossStarts)
 {
     TempHome::writeFile(userFile, kUserActions);
-    ASSERT_TRUE(thunaractions::registerAction(userFile, { systemFile }, "Add To X", "'/opt/a/mirevo-addto' %F"));
-    ASSERT_TRUE(thunaractions::registerAction(userFile, { systemFile }, "Add To X", "'/opt/a/mirevo-addto' %F"));
+    ASSERT_TRUE(
+        thunaractions::registerAction(userFile, { systemFile }, "Add To X", "'/opt/a/mirevo-addto' %F", kPatterns));
+    ASSERT_TRUE(
+        thunaractions::registerAction(userFile, { systemFile }, "Add To X", "'/opt/a/mirevo-addto' %F", kPatterns));
     const QList<Action> actions = actionsIn(userFile);
     ASSERT_EQ(actions.size(), 2);
     EXPECT_EQ(actions[0].name, "Open Terminal Here");
@@ -63,7 +67,7 @@ TEST_F(ThunarActionsTest, UsersActionsStayAndOursIsAddedOnceAcrossStarts)
     EXPECT_EQ(actions[1].command, "'/opt/a/mirevo-addto' %F");
     EXPECT_EQ(actions[1].uniqueId, thunaractions::kUniqueId);
     EXPECT_TRUE(actions[1].imageFiles);
-    EXPECT_TRUE(actions[1].patterns.contains("*.png"));
+    EXPECT_EQ(actions[1].patterns, "*.jpg;*.png");
     const QByteArray text = TempHome::readFile(userFile);
     EXPECT_TRUE(text.contains("<!-- the user's note -->"));
     EXPECT_TRUE(text.contains("<startup-notify/>"));
@@ -72,29 +76,40 @@ TEST_F(ThunarActionsTest, UsersActionsStayAndOursIsAddedOnceAcrossStarts)
 TEST_F(ThunarActionsTest, NameIsWrittenOnceAndTheCommandFollowsTheProgram)
 {
     TempHome::writeFile(userFile, kUserActions);
-    ASSERT_TRUE(thunaractions::registerAction(userFile, {}, "Add To X", "'/old/mirevo-addto' %F"));
-    ASSERT_TRUE(thunaractions::registerAction(userFile, {}, "Zu X hinzufügen", "'/new/mirevo-addto' %F"));
+    ASSERT_TRUE(thunaractions::registerAction(userFile, {}, "Add To X", "'/old/mirevo-addto' %F", kPatterns));
+    ASSERT_TRUE(thunaractions::registerAction(userFile, {}, "Zu X hinzufügen", "'/new/mirevo-addto' %F", kPatterns));
     const QList<Action> actions = actionsIn(userFile);
     ASSERT_EQ(actions.size(), 2);
     EXPECT_EQ(actions[1].name, "Add To X");
     EXPECT_EQ(actions[1].command, "'/new/mirevo-addto' %F");
 }
 
+TEST_F(ThunarActionsTest, PatternsFollowThePicturesTaken)
+{
+    TempHome::writeFile(userFile, kUserActions);
+    ASSERT_TRUE(thunaractions::registerAction(userFile, {}, "Add To X", "c %F", kPatterns));
+    ASSERT_TRUE(thunaractions::registerAction(userFile, {}, "Add To X", "c %F", kPatterns + QStringList { "*.webp" }));
+    const QList<Action> actions = actionsIn(userFile);
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[0].patterns, "*");
+    EXPECT_EQ(actions[1].patterns, "*.jpg;*.png;*.webp");
+}
+
 TEST_F(ThunarActionsTest, UnchangedFileIsNotRewritten)
 {
     TempHome::writeFile(userFile, kUserActions);
-    ASSERT_TRUE(thunaractions::registerAction(userFile, {}, "Add To X", "c %F"));
+    ASSERT_TRUE(thunaractions::registerAction(userFile, {}, "Add To X", "c %F", kPatterns));
     const QByteArray once = TempHome::readFile(userFile);
     TempHome::writeFile(userFile, once + "\n");
-    ASSERT_TRUE(thunaractions::registerAction(userFile, {}, "Add To X", "c %F"));
+    ASSERT_TRUE(thunaractions::registerAction(userFile, {}, "Add To X", "c %F", kPatterns));
     EXPECT_EQ(TempHome::readFile(userFile), once + "\n");
 }
 
 TEST_F(ThunarActionsTest, WithoutAUserFileTheSystemActionsAreTheStart)
 {
     TempHome::writeFile(systemFile, kUserActions);
-    ASSERT_TRUE(
-        thunaractions::registerAction(userFile, { home.root() + "/nowhere/uca.xml", systemFile }, "Add To X", "c %F"));
+    ASSERT_TRUE(thunaractions::registerAction(
+        userFile, { home.root() + "/nowhere/uca.xml", systemFile }, "Add To X", "c %F", kPatterns));
     const QList<Action> actions = actionsIn(userFile);
     ASSERT_EQ(actions.size(), 2);
     EXPECT_EQ(actions[0].name, "Open Terminal Here");
@@ -104,7 +119,7 @@ TEST_F(ThunarActionsTest, WithoutAUserFileTheSystemActionsAreTheStart)
 
 TEST_F(ThunarActionsTest, WithoutAnyActionsFileNothingIsWritten)
 {
-    EXPECT_FALSE(thunaractions::registerAction(userFile, { systemFile }, "Add To X", "c %F"));
+    EXPECT_FALSE(thunaractions::registerAction(userFile, { systemFile }, "Add To X", "c %F", kPatterns));
     EXPECT_FALSE(QFile::exists(userFile));
 }
 
@@ -112,7 +127,7 @@ TEST_F(ThunarActionsTest, FileThatIsNotThunarsXmlIsLeftAlone)
 {
     for (const QByteArray& content : { QByteArray("<actions><action>"), QByteArray("<other/>"), QByteArray("plain") }) {
         TempHome::writeFile(userFile, content);
-        EXPECT_FALSE(thunaractions::registerAction(userFile, {}, "Add To X", "c %F"));
+        EXPECT_FALSE(thunaractions::registerAction(userFile, {}, "Add To X", "c %F", kPatterns));
         EXPECT_EQ(TempHome::readFile(userFile), content);
     }
 }
