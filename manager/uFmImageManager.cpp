@@ -1,5 +1,6 @@
 #include "manager/uFmImageManager.h"
 
+#include "decode/PictureFiles.h"
 #include "library/CatalogController.h"
 #include "manager/ManagerResources.h"
 #include "manager/NewCatalogPrompt.h"
@@ -21,21 +22,13 @@
 #include <QSignalBlocker>
 #include <QToolBar>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
 
 constexpr int kIdColumn = 1;
-
-// The pictures "Add Images" offers and a drop takes.
-const QString kPictureFilters
-    = QStringLiteral("All (*.jpg *.jpeg *.bmp);;Bitmaps (*.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)");
-
-bool isPictureName(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == u"jpg" || suffix == u"jpeg" || suffix == u"bmp" || suffix == u"png";
-}
 
 } // namespace
 
@@ -387,15 +380,19 @@ void TFmImagesManger::actSetWallpaperExecute()
 void TFmImagesManger::addPictures(const QStringList& paths)
 {
     const CatalogEntry catalog = selectedCatalog();
-    if (!catalog.id.isEmpty())
-        m_catalogs.addPictures(catalog.id, paths);
+    if (catalog.id.isEmpty())
+        return;
+    // What is no picture inside is left out, whatever its name says.
+    QStringList pictures;
+    std::copy_if(paths.cbegin(), paths.cend(), std::back_inserter(pictures), picturefiles::isPictureFile);
+    m_catalogs.addPictures(catalog.id, pictures);
 }
 
 void TFmImagesManger::actAddWallpaperExecute()
 {
     if (selectedCatalog().id.isEmpty())
         return;
-    addPictures(FileDialogs::openFiles(this, m_language.FmImgMgrbtnAddPicFile_Caption(), kPictureFilters));
+    addPictures(FileDialogs::openFiles(this, m_language.FmImgMgrbtnAddPicFile_Caption(), picturefiles::dialogFilter()));
 }
 
 void TFmImagesManger::actDelWallpaperExecute()
@@ -506,7 +503,7 @@ void TFmImagesManger::dropEvent(QDropEvent* event)
             TSearchImageCriteria folder;
             folder.StartFolder = path.endsWith(u'/') ? path : path + u'/';
             folders.append(folder);
-        } else if (info.isFile() && isPictureName(path))
+        } else if (picturefiles::isPictureFile(path))
             files.append(path);
     }
     event->acceptProposedAction();

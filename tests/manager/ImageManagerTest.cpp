@@ -256,6 +256,17 @@ TEST_F(ImageManagerTest, UseCatalogMarksItAndTellsTheEngineWithoutAChange)
     EXPECT_EQ(fixture.appliedWallpaper(), before);
 }
 
+TEST_F(ImageManagerTest, AddingTakesPicturesByTheirContentAndLeavesTheRestOut)
+{
+    const QString png = picture(QStringLiteral("new.png"));
+    const QString text = fixture.home.root() + QStringLiteral("/pictures/notes.jpg");
+    TempHome::writeFile(text, "not a picture");
+    FileDialogs::setNextAnswer({ text, png });
+    manager.actAddWallpaper->trigger();
+    EXPECT_EQ(manager.pictures().paths().last(), png);
+    EXPECT_FALSE(store().pictures(config().DftCatalogID()).contains(text));
+}
+
 TEST_F(ImageManagerTest, AddingSkipsAPathListedExactlyAndKeepsOneInOtherCase)
 {
     const QString upper = picture(QStringLiteral("IMG_1.JPG"));
