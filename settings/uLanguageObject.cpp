@@ -1,10 +1,12 @@
 #include "settings/uLanguageObject.h"
 
+#include "base/QtTranslation.h"
 #include "inifile/IniFile.h"
 #include "settings/uConfig.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace {
 
@@ -95,11 +97,41 @@ QString LanguageFilePath(const TConfig& config)
     return LanguageFilePath(config.AppPath(), config.Language());
 }
 
+QString QtLocaleForLanguage(const QString& language)
+{
+    // The language files the program has shipped with, and names a person is likely to give
+    // a file of their own.
+    static const struct {
+        const char* name;
+        const char* locale;
+    } kNamed[] = {
+        { "Chinese", "zh_CN" },
+        { "SimplifiedChinese", "zh_CN" },
+        { "TraditionalChinese", "zh_TW" },
+        { "English", "" },
+        { "German", "de" },
+        { "French", "fr" },
+        { "Japanese", "ja" },
+        { "Korean", "ko" },
+        { "Russian", "ru" },
+        { "Spanish", "es" },
+    };
+    for (const auto& named : kNamed) {
+        if (language.compare(QLatin1String(named.name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(named.locale);
+    }
+    const QLocale locale(language);
+    if (locale.language() == QLocale::C || locale.language() == QLocale::English)
+        return QString();
+    return locale.name();
+}
+
 bool LoadLanguageAtStart(const TConfig& config, TLanguageObject& language)
 {
     const QString path = LanguageFilePath(config);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     language.LoadFromFile(path);
+    platform::useQtTranslation(QtLocaleForLanguage(config.Language()));
     return true;
 }
