@@ -99,28 +99,17 @@ QString LanguageFilePath(const TConfig& config)
 
 QString QtLocaleForLanguage(const QString& language)
 {
-    // The language files the program has shipped with, and names a person is likely to give
-    // a file of their own.
-    static const struct {
-        const char* name;
-        const char* locale;
-    } kNamed[] = {
-        { "Chinese", "zh_CN" },
-        { "SimplifiedChinese", "zh_CN" },
-        { "TraditionalChinese", "zh_TW" },
-        { "English", "" },
-        { "German", "de" },
-        { "French", "fr" },
-        { "Japanese", "ja" },
-        { "Korean", "ko" },
-        { "Russian", "ru" },
-        { "Spanish", "es" },
-    };
-    for (const auto& named : kNamed) {
-        if (language.compare(QLatin1String(named.name), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(named.locale);
+    QLocale locale(language);
+    if (locale.language() == QLocale::C) {
+        // Not a locale name: the language's English name, as language files are named.
+        for (int each = QLocale::AnyLanguage + 1; each <= QLocale::LastLanguage; ++each) {
+            const auto candidate = QLocale::Language(each);
+            if (QLocale::languageToString(candidate).compare(language, Qt::CaseInsensitive) == 0) {
+                locale = QLocale(candidate);
+                break;
+            }
+        }
     }
-    const QLocale locale(language);
     if (locale.language() == QLocale::C || locale.language() == QLocale::English)
         return QString();
     return locale.name();

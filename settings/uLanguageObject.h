@@ -227,9 +227,9 @@ TLanguageObject& GetLanguage();
 QString LanguageFilePath(const QString& appPath, const QString& language);
 QString LanguageFilePath(const TConfig& config);
 
-// The Qt locale of a language file's name ("Chinese" gives "zh_CN"), for Qt's own texts;
-// empty for English and for a name that names no language Qt knows. A name that is a
-// locale already ("de", "pt_BR") stands for itself.
+// The Qt locale of a language file's name, which is its language's English name ("Chinese"
+// gives "zh_CN", "German" "de_DE"), for Qt's own texts; empty for English and for a name of
+// no language Qt knows. A name that is a locale already ("de", "pt_BR") stands for itself.
 QString QtLocaleForLanguage(const QString& language);
 
 // The start-up step: loads the language file named by the settings into `language` when

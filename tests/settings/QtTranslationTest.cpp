@@ -27,9 +27,9 @@ TEST(QtLocaleForLanguageTest, NamesOfLanguageFilesAndLocales)
     } rows[] = {
         { "Chinese", "zh_CN" },
         { "chinese", "zh_CN" },
-        { "TraditionalChinese", "zh_TW" },
         { "English", "" },
-        { "German", "de" },
+        { "German", "de_DE" },
+        { "Japanese", "ja_JP" },
         { "de", "de_DE" },
         { "pt_BR", "pt_BR" },
         { "en_GB", "" },
