@@ -1,7 +1,6 @@
 #include "engine/uWallPaper.h"
 
 #include "engine/BackgroundPictures.h"
-#include "engine/BitmapConversion.h"
 #include "platform/SpecialFolders.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "settings/ProgramFiles.h"
@@ -137,11 +136,6 @@ void TWallPaper::changeMade(const ChangeOutcome& outcome)
 void TWallPaper::waitForIdle()
 {
     m_changer.waitForIdle();
-}
-
-bool TWallPaper::ConvertJpgtoBmp(const QString& JpgFile, const QString& BmpFile, QString* error)
-{
-    return convertJpegToBitmap(JpgFile, BmpFile, error);
 }
 
 void TWallPaper::editCurrentPicture(PictureEdit edit)

@@ -58,10 +58,6 @@ public:
     void ChangeWallpaper();
     // Returns once every change asked for is made and its hints and event are delivered.
     void waitForIdle();
-    // Writes a 24-bit BMP of a JPEG picture; false when it could not be read or written, with
-    // the reason a write failed in `error` when given (a missing source does nothing and is no
-    // failure). The old BMP stays whole on a failure.
-    static bool ConvertJpgtoBmp(const QString& JpgFile, const QString& BmpFile, QString* error = nullptr);
 
     // Edits of the current picture file, followed by a change of the wallpaper; both are
     // made on the worker, in the order asked.

@@ -68,11 +68,6 @@ void SetAdList(const TAddata& ads)
     adListStorage() = ads;
 }
 
-void ClearAdList()
-{
-    adListStorage().clear();
-}
-
 void GetRandomAd(TAdItem& item, const TAdItem& defaultAd)
 {
     const TAddata& ads = AdList();

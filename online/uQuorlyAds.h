@@ -31,7 +31,6 @@ TAdItem DefaultAd(const QString& webSiteUrl);
 // it as a whole, so a reader never sees a half-filled list.
 const TAddata& AdList();
 void SetAdList(const TAddata& ads);
-void ClearAdList();
 
 // Fills `item` with an ad picked at random from AdList; leaves it alone when the list is
 // empty, and puts in `defaultAd` when the picked ad has no text.

@@ -1,58 +1,88 @@
 #include "online/uUpdateCheckThread.h"
 
 #include "base/ProgramFolder.h"
-#include "base/StartProgram.h"
 #include "protocol/CheckUpdateResult.h"
 #include "protocol/HandOver.h"
-#include "widgets/MessageBoxes.h"
 
 #include <QLibrary>
 #include <QLoggingCategory>
-
-#include <cstdlib>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcUpdateCheck, "mirevo.updatecheck")
 
-using checkupdate::kNewerRelease;
-using checkupdate::kWithoutAsking;
-
 using CheckUpdateFunction = int (*)();
-
-// A box without an owner window, captioned "Hint"; the check's thread waits for the answer.
-QMessageBox::StandardButton showHint(const QString& text, QMessageBox::StandardButtons buttons)
-{
-    return MessageBoxes::show(nullptr, QMessageBox::Information, QStringLiteral("Hint"), text, buttons);
-}
 
 } // namespace
 
-void TSystemProcessControl::StartUpdater(
-    const QString& program, const QStringList& arguments, const QString& programFolder)
+bool UpdateCheckResult::newerRelease() const
 {
-    platform::startProgram(program, arguments, programFolder);
+    return (bits & checkupdate::kNewerRelease) != 0;
 }
 
-void TSystemProcessControl::EndProcess(int exitCode)
+bool UpdateCheckResult::withoutAsking() const
 {
-    std::_Exit(exitCode);
+    return (bits & checkupdate::kWithoutAsking) != 0;
 }
 
-TUpdateCheckThread::TUpdateCheckThread(bool ShowAlert, QString programFolder, std::optional<int> failedNecessaryVersion,
-    std::shared_ptr<TProcessControl> process, QObject* parent)
+std::optional<UpdateCheckResult> CheckForUpdate(const QString& programFolder)
+{
+    // The package manager updates a copy whose program folder is read-only; the updater
+    // could not replace its files anyway.
+    if (!platform::isWritableFolder(programFolder)) {
+        qCInfo(lcUpdateCheck).noquote() << "Update check off: the program folder" << programFolder
+                                        << "is read-only, so the package manager updates this copy";
+        return std::nullopt;
+    }
+    QLibrary library(programFolder + QStringLiteral("libupdate.so"));
+    // The library runs Qt code whose registrations may outlive the call; it stays mapped.
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    if (!library.load())
+        return std::nullopt;
+    const auto CheckUpdate = reinterpret_cast<CheckUpdateFunction>(library.resolve("CheckUpdate"));
+    if (!CheckUpdate) {
+        library.unload();
+        return std::nullopt;
+    }
+    UpdateCheckResult result;
+    result.bits = CheckUpdate();
+    // A library without the second export names no release: version 0, as in a manifest
+    // without PackVersion.
+    const auto PackVersion
+        = reinterpret_cast<checkupdate::PackVersionFunction>(library.resolve("CheckUpdatePackVersion"));
+    result.offeredVersion = PackVersion ? PackVersion() : 0;
+    library.unload();
+    return result;
+}
+
+UpdateOffer DecideUpdateOffer(
+    const std::optional<UpdateCheckResult>& answer, bool ShowAlert, std::optional<int> failedNecessaryVersion)
+{
+    if (!answer)
+        return {};
+    if (!answer->newerRelease())
+        return { ShowAlert ? UpdateOffer::Kind::NoNewVersion : UpdateOffer::Kind::Nothing, {} };
+    if (answer->withoutAsking() && failedNecessaryVersion != answer->offeredVersion) {
+        return { UpdateOffer::Kind::TellThenUpdate,
+            { handover::kNecessaryRelease, QString::number(answer->offeredVersion) } };
+    }
+    return { UpdateOffer::Kind::AskThenUpdate, {} };
+}
+
+TUpdateCheckThread::TUpdateCheckThread(QString programFolder, QObject* parent)
     : QThread(parent)
-    , FShowAlert(ShowAlert)
     , m_programFolder(std::move(programFolder))
-    , m_failedNecessaryVersion(failedNecessaryVersion)
-    , m_process(std::move(process))
 {
 }
 
-TUpdateCheckThread* TUpdateCheckThread::Launch(bool ShowAlert, const QString& programFolder,
-    std::optional<int> failedNecessaryVersion, std::shared_ptr<TProcessControl> process)
+TUpdateCheckThread* TUpdateCheckThread::Launch(const QString& programFolder, QObject* context,
+    std::function<void(const std::optional<UpdateCheckResult>&)> onAnswer)
 {
-    auto* thread = new TUpdateCheckThread(ShowAlert, programFolder, failedNecessaryVersion, std::move(process));
+    auto* thread = new TUpdateCheckThread(programFolder);
+    // Both run on the application's thread, in this order. The answer is taken before the
+    // handler runs: the handler may open a box, whose loop can free the thread meanwhile.
+    connect(
+        thread, &QThread::finished, context, [thread, onAnswer = std::move(onAnswer)] { onAnswer(thread->answer()); });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
     return thread;
@@ -60,52 +90,5 @@ TUpdateCheckThread* TUpdateCheckThread::Launch(bool ShowAlert, const QString& pr
 
 void TUpdateCheckThread::run()
 {
-    Execute();
-}
-
-void TUpdateCheckThread::StartUpdaterAndEnd(const QStringList& arguments)
-{
-    // Whether the updater really started is not waited for: the program ends either way.
-    m_process->StartUpdater(m_programFolder + QStringLiteral("update"), arguments, m_programFolder);
-    m_process->EndProcess(0);
-}
-
-void TUpdateCheckThread::Execute()
-{
-    // The package manager updates a copy whose program folder is read-only; the updater
-    // could not replace its files anyway.
-    if (!platform::isWritableFolder(m_programFolder)) {
-        qCInfo(lcUpdateCheck).noquote() << "Update check off: the program folder" << m_programFolder
-                                        << "is read-only, so the package manager updates this copy";
-        return;
-    }
-    QLibrary library(m_programFolder + QStringLiteral("libupdate.so"));
-    // The library runs Qt code whose registrations may outlive the call; it stays mapped.
-    library.setLoadHints(QLibrary::PreventUnloadHint);
-    if (!library.load())
-        return;
-    const auto CheckUpdate = reinterpret_cast<CheckUpdateFunction>(library.resolve("CheckUpdate"));
-    if (!CheckUpdate) {
-        library.unload();
-        return;
-    }
-    const int result = CheckUpdate();
-    // A library without the second export names no release: version 0, as in a manifest
-    // without PackVersion.
-    const auto PackVersion
-        = reinterpret_cast<checkupdate::PackVersionFunction>(library.resolve("CheckUpdatePackVersion"));
-    const int offered = PackVersion ? PackVersion() : 0;
-    if (result & kNewerRelease) {
-        // Once the updater has failed to install a necessary release, it is offered like any
-        // other, so that Mirevo does not end itself for it at every start.
-        if ((result & kWithoutAsking) && m_failedNecessaryVersion != offered) {
-            showHint(kNewVersionText, QMessageBox::Ok);
-            StartUpdaterAndEnd({ handover::kNecessaryRelease, QString::number(offered) });
-        } else if (showHint(kNewVersionText, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-            StartUpdaterAndEnd({});
-        }
-    } else if (FShowAlert) {
-        showHint(kNoNewVersionText, QMessageBox::Ok);
-    }
-    library.unload();
+    m_answer = CheckForUpdate(m_programFolder);
 }

@@ -4,57 +4,66 @@
 #include <QStringList>
 #include <QThread>
 
-#include <memory>
+#include <functional>
 #include <optional>
 
-// Starting the updater and ending the process.
-class TProcessControl {
-public:
-    virtual ~TProcessControl() = default;
-    virtual void StartUpdater(const QString& program, const QStringList& arguments, const QString& programFolder) = 0;
-    // Ends the process at once with `exitCode`; the normal shutdown does not run.
-    virtual void EndProcess(int exitCode) = 0;
+// What the update-check library answered.
+struct UpdateCheckResult {
+    int bits = 0; // checkupdate::kNewerRelease, checkupdate::kWithoutAsking; other bits mean nothing
+    int offeredVersion = 0; // the package version of the release it found; 0 when it names none
+
+    bool newerRelease() const;
+    bool withoutAsking() const;
 };
 
-// The real thing: starts the program directly (no shell) and ends the process at once.
-class TSystemProcessControl : public TProcessControl {
-public:
-    void StartUpdater(const QString& program, const QStringList& arguments, const QString& programFolder) override;
-    [[noreturn]] void EndProcess(int exitCode) override;
+// Asks the update-check library in `programFolder` (ending with a separator) whether a newer
+// release exists. It may take seconds (the library asks the update server), so it runs on a
+// thread of its own. Nothing when there is no answer: a read-only program folder (an
+// installed package, which the package manager updates) switches the check off, and a
+// library that is missing or lacks its export is passed over without a word.
+std::optional<UpdateCheckResult> CheckForUpdate(const QString& programFolder);
+
+// What the program does with an answer, decided on the application's thread where it is
+// carried out.
+struct UpdateOffer {
+    enum class Kind {
+        Nothing,
+        NoNewVersion, // only when asked to say so
+        TellThenUpdate, // a necessary release: the person is told, then the updater runs
+        AskThenUpdate, // the person chooses
+    };
+    Kind kind = Kind::Nothing;
+    // The updater's arguments when it runs.
+    QStringList updaterArguments;
 };
 
-// Once per run, shortly after start: asks the update-check library in the program folder
-// whether a newer release exists and, when the person agrees (or the release must be
-// installed), starts the updater and ends Mirevo. A necessary release that the updater could
-// not install before (`failedNecessaryVersion`) is offered like any other: Mirevo does not end
-// itself for it again. A read-only program folder (an installed package) switches the check
-// off: the package manager updates such a copy.
+// The rules of the offer. A necessary release that the updater could not install before
+// (`failedNecessaryVersion`) is offered through the question like any other, so that Mirevo
+// does not end itself for it at every start.
+UpdateOffer DecideUpdateOffer(
+    const std::optional<UpdateCheckResult>& answer, bool ShowAlert, std::optional<int> failedNecessaryVersion);
+
+// Once per run, shortly after start: runs CheckForUpdate off the application's thread. The
+// thread only asks; the answer goes back to the application's thread, which asks the person,
+// starts the updater and ends the program there.
 class TUpdateCheckThread : public QThread {
     Q_OBJECT
 
 public:
-    static inline const QString kNewVersionText
-        = QStringLiteral("There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
-    static inline const QString kNoNewVersionText = QStringLiteral("No new version.");
+    explicit TUpdateCheckThread(QString programFolder, QObject* parent = nullptr);
 
-    // `programFolder` ends with a separator.
-    TUpdateCheckThread(bool ShowAlert, QString programFolder, std::optional<int> failedNecessaryVersion,
-        std::shared_ptr<TProcessControl> process, QObject* parent = nullptr);
+    // The answer, once the thread has finished.
+    std::optional<UpdateCheckResult> answer() const { return m_answer; }
 
-    // Creates the check running, the way Mirevo starts it: nobody waits for it, and it frees
-    // itself when done.
-    static TUpdateCheckThread* Launch(bool ShowAlert, const QString& programFolder,
-        std::optional<int> failedNecessaryVersion, std::shared_ptr<TProcessControl> process);
+    // Starts a check that nobody waits for and that frees itself; `onAnswer` runs on
+    // `context`'s thread with the answer (not at all when `context` is gone by then).
+    static TUpdateCheckThread* Launch(const QString& programFolder, QObject* context,
+        std::function<void(const std::optional<UpdateCheckResult>&)> onAnswer);
 
 protected:
     void run() override;
 
 private:
-    void Execute();
-    void StartUpdaterAndEnd(const QStringList& arguments);
-
-    bool FShowAlert;
     QString m_programFolder;
-    std::optional<int> m_failedNecessaryVersion;
-    std::shared_ptr<TProcessControl> m_process;
+    std::optional<UpdateCheckResult> m_answer;
 };

@@ -2,16 +2,10 @@
 
 #include "base/SystemLanguage.h"
 #include "platform/FileVersion.h"
-#include "platform/ProcessInfo.h"
 #include "platform/SpecialFolders.h"
 
 #include <QLocale>
 #include <QStandardPaths>
-
-QString GetProcessExeName(quint32 pid)
-{
-    return platform::processExeName(pid);
-}
 
 QString GetSystemLanguageId()
 {

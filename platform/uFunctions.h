@@ -5,8 +5,6 @@
 
 // Small stateless routines shared across the program; safe to call from any thread.
 
-// The executable file name, without folder, of the process `pid`; empty when none runs.
-QString GetProcessExeName(quint32 pid);
 // The user's language as a Windows language number in decimal ("2052", "1033", ...).
 QString GetSystemLanguageId();
 // The four-part version stamped into one of our executables; empty when the file has none,

@@ -1,10 +1,12 @@
 #include "settings/uLanguageObject.h"
 
+#include "base/QtTranslation.h"
 #include "inifile/IniFile.h"
 #include "settings/uConfig.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace {
 
@@ -95,11 +97,30 @@ QString LanguageFilePath(const TConfig& config)
     return LanguageFilePath(config.AppPath(), config.Language());
 }
 
+QString QtLocaleForLanguage(const QString& language)
+{
+    QLocale locale(language);
+    if (locale.language() == QLocale::C) {
+        // Not a locale name: the language's English name, as language files are named.
+        for (int each = QLocale::AnyLanguage + 1; each <= QLocale::LastLanguage; ++each) {
+            const auto candidate = QLocale::Language(each);
+            if (QLocale::languageToString(candidate).compare(language, Qt::CaseInsensitive) == 0) {
+                locale = QLocale(candidate);
+                break;
+            }
+        }
+    }
+    if (locale.language() == QLocale::C || locale.language() == QLocale::English)
+        return QString();
+    return locale.name();
+}
+
 bool LoadLanguageAtStart(const TConfig& config, TLanguageObject& language)
 {
     const QString path = LanguageFilePath(config);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     language.LoadFromFile(path);
+    platform::useQtTranslation(QtLocaleForLanguage(config.Language()));
     return true;
 }

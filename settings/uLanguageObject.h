@@ -11,6 +11,13 @@ class TConfig;
 // Every text the program shows, as one table: section, key, English default. The table is
 // the single source for the properties, the file loading and saving, and the defaults, so
 // the three can never disagree. The order is the order in which a language file is written.
+//
+// A new text is one more row: in the section of the window that shows it (a new section
+// goes after the others), with a key not used in that section yet, and its Simplified
+// Chinese in assets/languages/Chinese.lng; assets/languages/English.lng is what
+// TLanguageObject().SaveToFile writes. Language files without the key show the English
+// default. The first texts keep their C-style "%s" and "%d"; new ones take QString::arg's
+// "%1", "%2".
 #define MIREVO_LANGUAGE_TEXTS(X)                                                                                       \
     X(FmMain, actExit_Caption, "Exit")                                                                                 \
     X(FmMain, actAbout_Caption, "About Us")                                                                            \
@@ -88,7 +95,17 @@ class TConfig;
         "Note: This maybe does not affect current WP. Because WP catalog has its own options. Please go to "           \
         "wallpaper manager window to change catalog options.")                                                         \
     X(FmDownloadBkgImg, Caption, "Download Image")                                                                     \
+    X(FmDownloadBkgImg, AlertTooLarge, "The picture is larger than %1 MB.")                                            \
+    X(FmDownloadBkgImg, AlertStalled, "Nothing arrived for %1 seconds; the download was stopped.")                     \
+    X(FmDownloadBkgImg, AlertFailed, "The picture could not be downloaded: %1")                                        \
+    X(FmDownloadBkgImg, AlertBrokeOff, "The download broke off after %1 of %2 bytes.")                                 \
+    X(FmDownloadBkgImg, AlertNotAPicture, "The file received is not a JPEG, PNG or BMP picture.")                      \
     X(FmSelFillBlankImg, Caption, "Select a image to fill in blank space")                                             \
+    X(FmSelFillBlankImg, AlertNotAPictureName, "The page asked for \"%1\", which is not a picture name.")              \
+    X(FmSelFillBlankImg, AlertCannotStart, "The picture picker cannot be started: %1")                                 \
+    X(FmSelFillBlankImg, BuiltInPageTitle, "Pictures to fill the blank space around your wallpaper")                   \
+    X(FmSelFillBlankImg, ChooseLocalPicture, "Choose a picture from this computer…")                                   \
+    X(FmSelFillBlankImg, PictureFilesFilter, "Pictures")                                                               \
     X(FmCatOption, chkuseownopt_Caption, "This catalog use its own options")                                           \
     X(FmAlert, Caption, "Alert")                                                                                       \
     X(FmAlert, chkDoNotShowAgain_Caption, "Do not show this message again.")                                           \
@@ -108,7 +125,10 @@ class TConfig;
     X(Others, btnYes_Caption, "&Yes")                                                                                  \
     X(Others, btnNo_Caption, "&No")                                                                                    \
     X(Others, DefaultCatalogName, "Default Catalog")                                                                   \
-    X(Others, DefaultPhotoCatalog, "My Photos")
+    X(Others, DefaultPhotoCatalog, "My Photos")                                                                        \
+    X(UpdateCheck, Caption, "Hint")                                                                                    \
+    X(UpdateCheck, NewVersion, "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.")   \
+    X(UpdateCheck, NoNewVersion, "No new version.")
 
 // One row of the text table.
 struct TLanguageText {
@@ -174,6 +194,36 @@ private:
     std::array<QString, kTextCount> m_texts;
 };
 
+namespace languagetable {
+
+// Section and key names compare as INI files compare them: ASCII letters without regard to case.
+constexpr bool sameName(const char* a, const char* b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (; *a && *b; ++a, ++b) {
+        if (lower(*a) != lower(*b))
+            return false;
+    }
+    return *a == *b;
+}
+
+template <std::size_t N> constexpr bool keysAreDistinct(const std::array<TLanguageText, N>& rows)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        for (std::size_t j = i + 1; j < N; ++j) {
+            if (sameName(rows[i].section, rows[j].section) && sameName(rows[i].key, rows[j].key))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace languagetable
+
+// A second row with the same name would be read from, and written to, the first one's line.
+static_assert(languagetable::keysAreDistinct(TLanguageObject::kTexts),
+    "two rows of the text table name the same section and key");
+
 // The process's one language object, created with the English texts at the first call.
 TLanguageObject& GetLanguage();
 
@@ -184,6 +234,13 @@ TLanguageObject& GetLanguage();
 QString LanguageFilePath(const QString& appPath, const QString& language);
 QString LanguageFilePath(const TConfig& config);
 
+// The Qt locale of a language file's name, which is its language's English name ("Chinese"
+// gives "zh_CN", "German" "de_DE"), for Qt's own texts; empty for English and for a name of
+// no language Qt knows. A name that is a locale already ("de", "pt_BR") stands for itself.
+QString QtLocaleForLanguage(const QString& language);
+
 // The start-up step: loads the language file named by the settings into `language` when
-// that file exists; otherwise the texts stay as they are. True when a file was loaded.
+// that file exists, and Qt's own texts (the buttons of message boxes, the file and folder
+// choosers) in the same language; otherwise the texts stay as they are. True when a file
+// was loaded.
 bool LoadLanguageAtStart(const TConfig& config, TLanguageObject& language);

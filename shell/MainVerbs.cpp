@@ -63,12 +63,47 @@ QString nextChange(TFmMain& main)
     return at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODate);
 }
 
+// A window as the person knows it, by its class; the picker's windows live in a library of
+// their own, so classes are matched by name. The tray icon's own widget is no window of the
+// program's (empty words).
+QString windowInUsersWords(const QWidget* window)
+{
+    static const struct {
+        const char* className;
+        const char* words;
+    } kWindows[] = {
+        { "TFmPlayer", "controller" },
+        { "TFmImagesManger", "image manager" },
+        { "TFmAddFolder", "add folder" },
+        { "TFmCatalogOption", "catalog options" },
+        { "TFmAddWPFromExplorer", "add pictures" },
+        { "TFmOptions", "options" },
+        { "TFmSelFillBlankImg", "fill picture picker" },
+        { "TFmDownloadBkgImg", "picture download" },
+        { "TFmAlert", "alert" },
+        { "TFmAbout", "about" },
+        { "QFileDialog", "file chooser" },
+        { "QInputDialog", "input box" },
+        { "QMessageBox", "message" },
+        { "QMenu", "menu" },
+        { "QSystemTrayIconSys", "" },
+    };
+    for (const auto& known : kWindows) {
+        if (window->inherits(known.className))
+            return QString::fromLatin1(known.words);
+    }
+    return QStringLiteral("window");
+}
+
 QString visibleWindows()
 {
     QStringList names;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible())
-            names.append(window->objectName());
+        if (!window->isVisible())
+            continue;
+        const QString name = windowInUsersWords(window);
+        if (!name.isEmpty())
+            names.append(name);
     }
     names.sort();
     return names.join(QStringLiteral(", "));

@@ -14,5 +14,6 @@ bool RunCommandVerb(TFmMain& main, int number);
 //   catalog: the name of the catalog in use
 //   paused: yes when "Change Wallpaper Automatically" is off
 //   next change: local time with its UTC offset (ISO 8601), or "none"
-//   windows: the object names of the program's visible windows, comma-separated
+//   windows: the program's visible windows in the user's words ("controller", "image
+//            manager", "options", "add pictures", ...), sorted and comma-separated
 QString CommandLineStatus(TFmMain& main);

@@ -5,6 +5,7 @@
 #include "settings/uLanguageObject.h"
 #include "shell/MainVerbs.h"
 #include "shell/MenuIcons.h"
+#include "shell/ShellLog.h"
 #include "shell/UFmMain.h"
 #include "shell/uProgramEntry.h"
 
@@ -51,8 +52,14 @@ int main(int argc, char** argv)
         };
         auto FmMain = std::make_unique<TFmMain>(GetConfig(), GetLanguage(), std::move(services));
         TFmMain* window = FmMain.get();
-        QObject::connect(&channel, &InstanceServer::copyDataReceived, window, &TFmMain::MyCopyDataMsg);
+        // What reaches the window is told in the debug log (QT_LOGGING_RULES="mirevo.shell.debug=true"),
+        // for a file-manager entry or a key binding that seems to do nothing.
+        QObject::connect(&channel, &InstanceServer::copyDataReceived, window, [window](const QString& path) {
+            qCDebug(lcShell).noquote() << "Forwarded path:" << path;
+            window->MyCopyDataMsg(path);
+        });
         QObject::connect(&channel, &InstanceServer::messageReceived, window, [window](int number) {
+            qCDebug(lcShell) << "Message:" << number;
             if (!RunCommandVerb(*window, number))
                 window->handleMessage(number);
         });

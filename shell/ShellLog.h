@@ -2,5 +2,6 @@
 
 #include <QLoggingCategory>
 
-// What goes wrong in the shell layer and is worth a line in the log ("mirevo.shell").
+// The shell layer's log ("mirevo.shell"): what goes wrong, and at debug level what other
+// processes hand to the running instance.
 Q_DECLARE_LOGGING_CATEGORY(lcShell)

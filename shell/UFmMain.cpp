@@ -2,7 +2,6 @@
 
 #include "engine/uWallPaper.h"
 #include "manager/uFmAddWPFromExplorer.h"
-#include "online/uUpdateCheckThread.h"
 #include "platform/DesktopServices.h"
 #include "platform/filemanager/FileManagerEntries.h"
 #include "platform/instance/InstanceProtocol.h"
@@ -12,6 +11,7 @@
 #include "shell/MenuIcons.h"
 #include "shell/ShellLog.h"
 #include "shell/TrayMenu.h"
+#include "shell/UpdateOffer.h"
 #include "shell/uFmPlayer.h"
 #include "widgets/MessageBoxes.h"
 
@@ -28,10 +28,7 @@ TFmMainServices TFmMainServices::fromSystem()
     services.openUrl = [](const QUrl& url) { platform::openUrl(url); };
     services.openFolder = [](const QString& folder) { platform::openFolder(folder); };
     services.showFileInFolder = [](const QString& file) { platform::showFileInFolder(file); };
-    services.startUpdateCheck = [](const QString& programFolder, std::optional<int> failedUpdateVersion) {
-        TUpdateCheckThread::Launch(
-            false, programFolder, failedUpdateVersion, std::make_shared<TSystemProcessControl>());
-    };
+    services.startUpdateCheck = &StartUpdateCheck;
     services.registerFileManagerEntry = [](const QString& executablePath, const QString& menuText) {
         FileManagerEntries(FileManagerLocations::fromSystem()).registerEntries(executablePath, menuText);
     };

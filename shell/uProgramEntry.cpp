@@ -1,5 +1,6 @@
 #include "shell/uProgramEntry.h"
 
+#include "base/Product.h"
 #include "platform/SpecialFolders.h"
 #include "platform/TerminationSignals.h"
 #include "platform/instance/InstanceClient.h"
@@ -43,20 +44,13 @@ std::optional<int> AnswerWithoutInstance(ProgramArguments& arguments)
     return std::nullopt;
 }
 
-ProgramEntry::ProgramEntry(ProgramArguments arguments, const ProgramEntryOptions& options)
+ProgramEntry::ProgramEntry(ProgramArguments arguments)
     : m_arguments(std::move(arguments))
-    , m_executableName(
-          options.executableName.isEmpty() ? QFileInfo(platform::executablePath()).fileName() : options.executableName)
-{
+    , m_executableName(QFileInfo(platform::executablePath()).fileName())
     // Without a runtime folder of ours the lock goes to the program's data folder.
-    if (options.instanceFolder.isEmpty()) {
-        m_paths = InstancePaths::prepareForUser(
-            options.productName, platform::dataHomePath() + QLatin1Char('/') + product::kFolder);
-    } else {
-        m_paths = InstancePaths::inFolder(options.productName, options.instanceFolder);
-        if (!m_paths->prepareFolder())
-            m_paths.reset();
-    }
+    , m_paths(
+          InstancePaths::prepareForUser(product::kName, platform::dataHomePath() + QLatin1Char('/') + product::kFolder))
+{
     m_lock = std::make_unique<InstanceLock>(m_paths.value_or(InstancePaths()).lockFile);
 }
 
@@ -131,18 +125,4 @@ int ProgramEntry::run(const MainWindowFactory& createMainWindow)
     const std::unique_ptr<QObject> mainWindow = createMainWindow(channel);
     channel.startDelivery();
     return QCoreApplication::exec();
-}
-
-int RunProgramEntry(
-    const QStringList& arguments, const MainWindowFactory& createMainWindow, const ProgramEntryOptions& options)
-{
-    ProgramArguments parsed = ProgramArguments::parse(arguments);
-    if (const std::optional<int> answered = AnswerWithoutInstance(parsed))
-        return *answered;
-    ProgramEntry entry(std::move(parsed), options);
-    if (const std::optional<int> handedOver = entry.handOverToListening())
-        return *handedOver;
-    if (const std::optional<int> handedOver = entry.handOver())
-        return *handedOver;
-    return entry.run(createMainWindow);
 }

@@ -1,29 +1,17 @@
 #pragma once
 
-#include "base/Product.h"
 #include "platform/instance/InstanceLock.h"
 #include "platform/instance/InstancePaths.h"
 #include "shell/ProgramArguments.h"
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 class InstanceServer;
-
-struct ProgramEntryOptions {
-    // Names the instance lock and the socket: one instance per user and product.
-    QString productName = product::kName;
-    // Where the lock and the socket live; empty means InstancePaths::prepareForUser.
-    QString instanceFolder;
-    // The executable file name the instance announces and a forwarding process must match;
-    // empty means the running executable's own file name.
-    QString executableName;
-};
 
 // Builds the main window of the first instance. It runs after the lock is taken and the
 // channel is listening; connect the channel's signals to the window here:
@@ -64,7 +52,9 @@ public:
     static constexpr int kNotAnswered = 1; // also: a file of "--add" was refused
     static constexpr int kNotRunning = 3; // "--status" without an instance
 
-    explicit ProgramEntry(ProgramArguments arguments, const ProgramEntryOptions& options = {});
+    // The lock and the socket are named after the product, one instance per user; the
+    // instance announces its executable's file name, and a forwarding process must match it.
+    explicit ProgramEntry(ProgramArguments arguments);
 
     std::optional<int> handOverToListening();
     std::optional<int> handOver();
@@ -83,7 +73,3 @@ private:
     std::unique_ptr<InstanceLock> m_lock;
     InstanceLock::Result m_locked = InstanceLock::Result::Unavailable;
 };
-
-// All steps in one, for a process whose application object exists already.
-int RunProgramEntry(
-    const QStringList& arguments, const MainWindowFactory& createMainWindow, const ProgramEntryOptions& options = {});

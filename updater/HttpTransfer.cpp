@@ -1,5 +1,7 @@
 #include "updater/HttpTransfer.h"
 
+#include "updater/uUpdaterTexts.h"
+
 #include <QBuffer>
 #include <QEventLoop>
 #include <QNetworkReply>
@@ -43,7 +45,7 @@ void HttpTransfer::onMetaData(const TransferLimits& limits)
         return;
     const qint64 expected = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (expected > limits.maxBytes) {
-        fail(tr("The server announced %1 bytes, more than the %2 allowed.").arg(expected).arg(limits.maxBytes));
+        fail(TextTransferAnnouncedTooLarge.arg(expected).arg(limits.maxBytes));
         return;
     }
     emit transferStarted(expected);
@@ -56,11 +58,11 @@ void HttpTransfer::onReadyRead(QIODevice& sink, const TransferLimits& limits)
         return; // the body of an error page or a redirect is not the file
     m_received += chunk.size();
     if (m_received > limits.maxBytes) {
-        fail(tr("The server sent more than the %1 bytes allowed.").arg(limits.maxBytes));
+        fail(TextTransferTooLarge.arg(limits.maxBytes));
         return;
     }
     if (sink.write(chunk) != chunk.size()) {
-        fail(tr("The download cannot be written: %1").arg(sink.errorString()));
+        fail(TextTransferCannotWrite.arg(sink.errorString()));
         return;
     }
     emit transferProgress(m_received);
@@ -72,7 +74,7 @@ bool HttpTransfer::get(const QUrl& url, QIODevice& sink, const TransferLimits& l
     m_error.clear();
     m_received = 0;
     if (!url.isValid() || !isWebScheme(url)) {
-        m_error = tr("\"%1\" is not an http or https address.").arg(url.toString());
+        m_error = TextTransferNotWebAddress.arg(url.toString());
         return false;
     }
 
@@ -91,12 +93,12 @@ bool HttpTransfer::get(const QUrl& url, QIODevice& sink, const TransferLimits& l
         if (isWebScheme(target))
             emit reply->redirectAllowed();
         else
-            fail(tr("A redirect to \"%1\" was refused.").arg(target.toString()));
+            fail(TextTransferRedirectRefused.arg(target.toString()));
     });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, limits] { onMetaData(limits); });
     connect(reply, &QNetworkReply::readyRead, this, [this, &sink, limits] { onReadyRead(sink, limits); });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    connect(&deadline, &QTimer::timeout, this, [this] { fail(tr("The server took too long to answer.")); });
+    connect(&deadline, &QTimer::timeout, this, [this] { fail(TextTransferTooSlow); });
     deadline.start(limits.deadline);
     if (!reply->isFinished())
         loop.exec();
@@ -110,8 +112,7 @@ bool HttpTransfer::get(const QUrl& url, QIODevice& sink, const TransferLimits& l
     }
     if (!m_failed && !isSuccessStatus()) {
         m_failed = true;
-        m_error = tr("The server answered with status %1.")
-                      .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        m_error = TextTransferStatus.arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     }
     m_reply = nullptr;
     reply->disconnect(this);
@@ -130,5 +131,5 @@ std::optional<QByteArray> HttpTransfer::getBytes(const QUrl& url, const Transfer
 
 void HttpTransfer::abort()
 {
-    fail(tr("The transfer was stopped."));
+    fail(TextTransferStopped);
 }

@@ -1,8 +1,8 @@
 #include "updater/ServerManifest.h"
 
 #include "updater/ManifestSignature.h"
+#include "updater/uUpdaterTexts.h"
 
-#include <QCoreApplication>
 #include <QRandomGenerator>
 
 namespace {
@@ -38,9 +38,7 @@ ServerManifest ServerManifest::Fetch(HttpTransfer& http, const TUpdateConfig& co
             { kMaxSignatureBytes, remaining(deadline) });
         if (!signature || !ManifestSignature::verify(config.PublicKey, *manifest, *signature)) {
             result.failure = Failure::Signature;
-            result.message = QCoreApplication::translate("ServerManifest",
-                "The release on the update server does not carry a valid signature of its "
-                "publisher, so it was not installed.");
+            result.message = TextUnsignedRelease;
             return result;
         }
     }

@@ -171,7 +171,7 @@ UpdateRun::Outcome UpdateRun::runSteps()
     // is fetched or written.
     for (const TUpdateRow& row : std::as_const(m_rows)) {
         if (!StaysInsideFolder(m_programFolder, row.FileName))
-            return failOn(row.FileName, tr("The name leads outside the program folder."));
+            return failOn(row.FileName, TextOutsideProgramFolder);
     }
     if (!recoverInterruptedInstall())
         return Outcome::Failed;
@@ -198,7 +198,7 @@ UpdateRun::Outcome UpdateRun::runSteps()
     for (const TUpdateRow& row : std::as_const(m_rows)) {
         if (FileMD5(workingPath(row.FileName)) != row.MD5Value) {
             emit notice(Notice::Plain, QString(TextMD5Error).replace(QStringLiteral("%s"), row.FileName));
-            return failOn(row.FileName, tr("Its MD5 digest is not the one the release names."));
+            return failOn(row.FileName, TextDigestMismatch);
         }
     }
     const Outcome outcome = install();
@@ -215,13 +215,13 @@ bool UpdateRun::download(const QString& fileName)
     emit statusChanged(QStringLiteral("Updating... ") + fileName);
     const QString target = workingPath(fileName);
     if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
-        failOn(fileName, tr("Cannot create the folder of %1.").arg(target));
+        failOn(fileName, TextCannotCreateFolder.arg(target));
         return false;
     }
     // Unbuffered, so that a full disk fails the write that meets it rather than a later flush.
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        failOn(fileName, tr("Cannot write %1: %2").arg(target, file.errorString()));
+        failOn(fileName, TextCannotWrite.arg(target, file.errorString()));
         return false;
     }
     if (!m_http.get(QUrl(m_config.UpdateUpdateRoot + lowerAscii(fileName)), file, m_fileLimits)) {
@@ -248,8 +248,7 @@ UpdateRun::Outcome UpdateRun::install()
         return Outcome::Installed;
     QString reason = release.errorString();
     if (!release.rollBack())
-        reason
-            += QLatin1Char(' ') + tr("Some old files could not be put back yet; they are put back at the next start.");
+        reason += QLatin1Char(' ') + TextRestoreLater;
     return failOn(release.failedFile(), reason);
 }
 

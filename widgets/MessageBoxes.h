@@ -11,8 +11,8 @@ class QWidget;
 
 // Every message box of both programs goes through here, so that window flows can run
 // headless: a test turns showing off, queues the answers a person would give, and reads back
-// what would have been shown. Any thread may ask; the box appears on the application's
-// thread while the asking thread waits.
+// what would have been shown. Boxes are asked for on the application's thread; work on
+// another thread hands its result there first.
 namespace MessageBoxes {
 
 struct Shown {
@@ -51,18 +51,21 @@ bool guard(QWidget* parent, const std::function<void()>& command);
 std::optional<QString> inputText(
     QWidget* parent, const QString& title, const QString& prompt, const QString& initial = QString());
 
-// For a dialog of our own that asks like a box (the alert before a picture edit): records it
-// and, while showing is off, gives the next queued answer (No when none is queued); nothing
-// while boxes are shown, and the caller shows its dialog.
+// For a dialog of our own that asks like a box (the alert before a picture edit): while
+// showing is off, records it and gives the next queued answer (No when none is queued);
+// nothing while boxes are shown, and the caller shows its dialog.
 std::optional<Answer> answerInsteadOfShowing(const Shown& asked);
 
 // Test seam: with showing off, no box appears; each box takes the next queued answer, or its
-// default button when none is queued (No for a question, OK for a plain box).
+// default button when none is queued (No for a question, OK for a plain box), and is kept in
+// the history. A running program shows its boxes and keeps no history.
 void setShowing(bool showing);
 void setNextAnswer(QMessageBox::StandardButton button, bool checked = false);
 // The next input box's answer: a text, or nothing for Cancel.
 void setNextText(std::optional<QString> text);
+// The boxes asked for while showing was off, oldest first.
 QList<Shown> history();
+// Forgets the history and the queued answers.
 void clearHistory();
 
 } // namespace MessageBoxes

@@ -12,7 +12,7 @@
 #include "bench/common/BenchFigures.h"
 #include "engine/uWallPaper.h"
 #include "library/LibraryDatabase.h"
-#include "platform/desktop/FileBackend.h"
+#include "platform/desktop/HeadlessBackend.h"
 #include "settings/uConfig.h"
 #include "tests/support/TickWatch.h"
 
@@ -95,11 +95,11 @@ int main(int argc, char** argv)
     TWallPaperEnvironment environment;
     environment.screenSize = [] { return QSize(1920, 1080); };
     TWallPaper engine(QStringLiteral("Default Catalog"), QStringLiteral("My Photos"), db, config,
-        std::make_unique<FileBackend>(), environment);
+        std::make_unique<HeadlessBackend>(), environment);
 
     // As a change ran before: composed and handed over on the main thread.
     WallpaperComposer composer;
-    FileBackend desktop;
+    HeadlessBackend desktop;
     CompositionRequest request;
     request.picture = photo;
     request.sizeCode = 1;

@@ -5,7 +5,6 @@
 #include "decode/PictureDecoder.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QImageReader>
 
 namespace {
@@ -24,11 +23,11 @@ bool decodesAsPicture(const QByteArray& bytes)
 
 } // namespace
 
-bool replaceBackgroundPicture(const QString& target, const QByteArray& bytes, QString* error)
+bool replaceBackgroundPicture(
+    const QString& target, const QByteArray& bytes, const QString& notAPictureText, QString* error)
 {
     if (!decodesAsPicture(bytes)) {
-        *error
-            = QCoreApplication::translate("BackgroundPicture", "The file received is not a JPEG, PNG or BMP picture.");
+        *error = notAPictureText;
         return false;
     }
     return writeFileAtomically(target, bytes, error);

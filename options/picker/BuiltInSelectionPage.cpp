@@ -2,15 +2,9 @@
 
 #include "options/picker/PickAddress.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("BuiltInSelectionPage", text);
-}
 
 QString pickLink(const QString& tilesFolder, const QString& name)
 {
@@ -30,7 +24,7 @@ QUrl builtInSelectionPageBase(const QString& tilesFolder)
     return QUrl::fromLocalFile(folder);
 }
 
-QString builtInSelectionPage(const QString& tilesFolder)
+QString builtInSelectionPage(const QString& tilesFolder, const FillImagePickerTexts& texts)
 {
     QString tiles;
     const QStringList names
@@ -61,6 +55,6 @@ h1 { font-size: 15px; margin: 0 0 10px; }
 <a class="own" id="choose" href="%3">%4</a>
 </body></html>
 )")
-        .arg(tr("Pictures to fill the blank space around your wallpaper").toHtmlEscaped(), tiles,
-            pickLink(tilesFolder, QString()), tr("Choose a picture from this computer…").toHtmlEscaped());
+        .arg(texts.builtInPageTitle.toHtmlEscaped(), tiles, pickLink(tilesFolder, QString()),
+            texts.chooseLocalPicture.toHtmlEscaped());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "options/picker/FillImagePickerRequest.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -7,5 +9,5 @@
 // `tilesFolder` and a link to choose a picture from the computer. Picks use the site's
 // marker; the chooser link asks for a picture with no name. Links and pictures are relative
 // to baseUrl(tilesFolder).
-QString builtInSelectionPage(const QString& tilesFolder);
+QString builtInSelectionPage(const QString& tilesFolder, const FillImagePickerTexts& texts);
 QUrl builtInSelectionPageBase(const QString& tilesFolder);

@@ -9,7 +9,6 @@
 #include "widgets/FileDialogs.h"
 #include "widgets/MessageBoxes.h"
 
-#include <QCoreApplication>
 #include <QLibrary>
 
 namespace {
@@ -21,6 +20,22 @@ QUrl siteFolder(const QString& webSite)
 
 } // namespace
 
+FillImagePickerTexts fillImagePickerTexts(const TLanguageObject& language)
+{
+    FillImagePickerTexts texts;
+    texts.pickerCaption = language.FmSelFillBlankImgCaption();
+    texts.downloaderCaption = language.FmDownloadBkgImgCaption();
+    texts.builtInPageTitle = language.FmSelFillBlankImgBuiltInPageTitle();
+    texts.chooseLocalPicture = language.FmSelFillBlankImgChooseLocalPicture();
+    texts.notAPictureName = language.FmSelFillBlankImgAlertNotAPictureName();
+    texts.tooLarge = language.FmDownloadBkgImgAlertTooLarge();
+    texts.stalled = language.FmDownloadBkgImgAlertStalled();
+    texts.downloadFailed = language.FmDownloadBkgImgAlertFailed();
+    texts.brokeOff = language.FmDownloadBkgImgAlertBrokeOff();
+    texts.notAPicture = language.FmDownloadBkgImgAlertNotAPicture();
+    return texts;
+}
+
 void openFillImagePicker(QWidget* owner, TConfig& config, TLanguageObject& language, const QString& localFile,
     std::function<void()> reapplyWallpaper)
 {
@@ -29,9 +44,7 @@ void openFillImagePicker(QWidget* owner, TConfig& config, TLanguageObject& langu
     library.setLoadHints(QLibrary::PreventUnloadHint);
     const auto open = reinterpret_cast<OpenFillImagePickerFunction>(library.resolve(kOpenFillImagePickerSymbol));
     if (!open) {
-        MessageBoxes::error(owner,
-            QCoreApplication::translate("FillImagePicker", "The picture picker cannot be started: %1")
-                .arg(library.errorString()));
+        MessageBoxes::error(owner, language.FmSelFillBlankImgAlertCannotStart().arg(library.errorString()));
         return;
     }
     FillImagePickerRequest request;
@@ -40,12 +53,10 @@ void openFillImagePicker(QWidget* owner, TConfig& config, TLanguageObject& langu
     request.siteUrl = siteFolder(config.WebSiteUrl());
     request.selectionPage = request.siteUrl.resolved(QUrl(QStringLiteral("sel_fill_blank_img.php?clang=")
         + GetSystemLanguageId() + QStringLiteral("&appver=") + GetAppVersion()));
-    request.pickerCaption = language.FmSelFillBlankImgCaption();
-    request.downloaderCaption = language.FmDownloadBkgImgCaption();
+    request.texts = fillImagePickerTexts(language);
     request.reapplyWallpaper = std::move(reapplyWallpaper);
-    request.chooseLocalPicture = [](QWidget* parent) {
-        return FileDialogs::openFile(
-            parent, QString(), picturefiles::dialogFilter(QCoreApplication::translate("FillImagePicker", "Pictures")));
+    request.chooseLocalPicture = [filter = language.FmSelFillBlankImgPictureFilesFilter()](QWidget* parent) {
+        return FileDialogs::openFile(parent, QString(), picturefiles::dialogFilter(filter));
     };
     open(owner, request);
 }

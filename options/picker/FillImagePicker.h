@@ -1,5 +1,7 @@
 #pragma once
 
+#include "options/picker/FillImagePickerRequest.h"
+
 #include <QString>
 
 #include <functional>
@@ -10,6 +12,9 @@ class TLanguageObject;
 
 // Name of the library that holds the picker and the web engine, in the program folder.
 inline constexpr const char* kFillImagePickerLibrary = "libmirevo-picker.so";
+
+// The picker's texts, from the program's language table.
+FillImagePickerTexts fillImagePickerTexts(const TLanguageObject& language);
 
 // Shows the fill-image picker modally for the background picture `localFile` under
 // "images/" (the program folder's, or the data folder's for a read-only program folder),

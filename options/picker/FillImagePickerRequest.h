@@ -7,6 +7,20 @@
 
 class QWidget;
 
+// The picker's texts in the program's language ("%1", "%2" for QString::arg).
+struct FillImagePickerTexts {
+    QString pickerCaption;
+    QString downloaderCaption;
+    QString builtInPageTitle; // the heading of the page of shipped tiles
+    QString chooseLocalPicture; // its link to the file chooser
+    QString notAPictureName; // %1: the name the page asked for
+    QString tooLarge; // %1: the limit in MB
+    QString stalled; // %1: seconds without data
+    QString downloadFailed; // %1: the network's reason
+    QString brokeOff; // %1 of %2 bytes arrived
+    QString notAPicture;
+};
+
 // Everything the picker needs from the program, handed over plainly so that the library
 // holding the web engine shares no state (settings, languages, message-box seams) with it.
 struct FillImagePickerRequest {
@@ -14,8 +28,7 @@ struct FillImagePickerRequest {
     QString targetFile; // the background picture that a pick replaces
     QUrl siteUrl; // the product web site, ending in '/'
     QUrl selectionPage; // the site's selection page, with the language and version query
-    QString pickerCaption;
-    QString downloaderCaption;
+    FillImagePickerTexts texts;
     std::function<void()> reapplyWallpaper;
     // The "Choose a picture from this computer" file chooser; empty when cancelled.
     std::function<QString(QWidget* parent)> chooseLocalPicture;

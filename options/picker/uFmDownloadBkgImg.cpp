@@ -11,16 +11,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TFmDownloadBkgImg::TFmDownloadBkgImg(QWidget* owner, QUrl source, QString target, const QString& caption)
+TFmDownloadBkgImg::TFmDownloadBkgImg(QWidget* owner, QUrl source, QString target, FillImagePickerTexts texts)
     : QDialog(owner, Qt::Tool)
     , m_source(std::move(source))
     , m_target(std::move(target))
+    , m_texts(std::move(texts))
     , ProgressBar1(new QProgressBar(this))
     , m_message(new QLabel(this))
     , Timer1(new QTimer(this))
 {
     setObjectName(QStringLiteral("FmDownloadBkgImg"));
-    setWindowTitle(caption);
+    setWindowTitle(m_texts.downloaderCaption);
     setModal(true);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setMinimumWidth(193);
@@ -80,7 +81,7 @@ void TFmDownloadBkgImg::onReadyRead()
 {
     m_body += m_reply->readAll();
     if (m_body.size() > kMaxBody) {
-        m_failure = tr("The picture is larger than %1 MB.").arg(kMaxBody / (1024 * 1024));
+        m_failure = m_texts.tooLarge.arg(kMaxBody / (1024 * 1024));
         m_reply->abort();
     }
 }
@@ -96,21 +97,21 @@ void TFmDownloadBkgImg::onFinished()
         return;
     }
     if (reply->error() == QNetworkReply::OperationCanceledError) {
-        fail(tr("Nothing arrived for %1 seconds; the download was stopped.").arg(m_stallTimeoutMs / 1000));
+        fail(m_texts.stalled.arg(m_stallTimeoutMs / 1000));
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {
-        fail(tr("The picture could not be downloaded: %1").arg(reply->errorString()));
+        fail(m_texts.downloadFailed.arg(reply->errorString()));
         return;
     }
     m_body += reply->readAll();
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     if (announced.isValid() && announced.toLongLong() != m_body.size()) {
-        fail(tr("The download broke off after %1 of %2 bytes.").arg(m_body.size()).arg(announced.toLongLong()));
+        fail(m_texts.brokeOff.arg(m_body.size()).arg(announced.toLongLong()));
         return;
     }
     QString error;
-    if (!replaceBackgroundPicture(m_target, m_body, &error)) {
+    if (!replaceBackgroundPicture(m_target, m_body, m_texts.notAPicture, &error)) {
         fail(error);
         return;
     }

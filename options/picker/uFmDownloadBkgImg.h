@@ -1,5 +1,7 @@
 #pragma once
 
+#include "options/picker/FillImagePickerRequest.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QPointer>
@@ -22,7 +24,7 @@ public:
     static constexpr int kMaxRedirects = 5;
     static constexpr int kStallTimeoutMs = 60 * 1000;
 
-    TFmDownloadBkgImg(QWidget* owner, QUrl source, QString target, const QString& caption);
+    TFmDownloadBkgImg(QWidget* owner, QUrl source, QString target, FillImagePickerTexts texts);
     ~TFmDownloadBkgImg() override;
 
     // The source could not even be named (a name the page may not choose): the dialog shows
@@ -49,6 +51,7 @@ private:
 
     QUrl m_source;
     QString m_target;
+    FillImagePickerTexts m_texts;
     QProgressBar* ProgressBar1;
     QLabel* m_message;
     QTimer* Timer1;

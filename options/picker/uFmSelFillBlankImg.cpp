@@ -27,7 +27,7 @@ TFmSelFillBlankImg::TFmSelFillBlankImg(QWidget* owner, FillImagePickerRequest re
     , EmbeddedWB1(new QWebEngineView(this))
 {
     setObjectName(QStringLiteral("FmSelFillBlankImg"));
-    setWindowTitle(m_request.pickerCaption);
+    setWindowTitle(m_request.texts.pickerCaption);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -66,7 +66,7 @@ void TFmSelFillBlankImg::showBuiltInPage()
 {
     m_builtInPage = true;
     const QString folder = tilesFolder(m_request);
-    EmbeddedWB1->setHtml(builtInSelectionPage(folder), builtInSelectionPageBase(folder));
+    EmbeddedWB1->setHtml(builtInSelectionPage(folder, m_request.texts), builtInSelectionPageBase(folder));
 }
 
 void TFmSelFillBlankImg::pick(const QString& name)
@@ -89,12 +89,12 @@ void TFmSelFillBlankImg::pick(const QString& name)
         return;
     }
     replaceFrom(QUrl());
-    m_downloader->failBeforeStart(tr("The page asked for \"%1\", which is not a picture name.").arg(name));
+    m_downloader->failBeforeStart(m_request.texts.notAPictureName.arg(name));
 }
 
 void TFmSelFillBlankImg::replaceFrom(const QUrl& source)
 {
-    m_downloader = new TFmDownloadBkgImg(this, source, m_request.targetFile, m_request.downloaderCaption);
+    m_downloader = new TFmDownloadBkgImg(this, source, m_request.targetFile, m_request.texts);
     m_downloader->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_downloader, &QDialog::finished, this, &TFmSelFillBlankImg::finishPick);
     m_downloader->show();

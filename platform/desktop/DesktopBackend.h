@@ -23,7 +23,7 @@ public:
     // sets the picture and leaves the desktop's own mode where the desktop allows that. False
     // when the desktop could not be told; a hint says why.
     virtual bool apply(const QString& finalPath, WallpaperPosition position) = 0;
-    // The MIREVO_DESKTOP word of this backend ("gnome", "x11", "file", ...).
+    // The MIREVO_DESKTOP word of this backend ("gnome", "x11", "headless", ...).
     virtual QString name() const = 0;
 
     void setHintSink(HintSink sink) { m_hint = std::move(sink); }

@@ -1,8 +1,8 @@
 #include "platform/desktop/DesktopBackendFactory.h"
 
 #include "platform/PlatformLog.h"
-#include "platform/desktop/FileBackend.h"
 #include "platform/desktop/GSettingsBackend.h"
+#include "platform/desktop/HeadlessBackend.h"
 #include "platform/desktop/KdeBackend.h"
 #include "platform/desktop/LxqtBackend.h"
 #include "platform/desktop/PortalBackend.h"
@@ -31,10 +31,10 @@ std::unique_ptr<DesktopBackend> createDesktopBackend(DesktopKind kind)
         return std::make_unique<PortalBackend>();
     case DesktopKind::X11:
         return std::make_unique<X11Backend>();
-    case DesktopKind::File:
+    case DesktopKind::Headless:
         break;
     }
-    return std::make_unique<FileBackend>();
+    return std::make_unique<HeadlessBackend>();
 }
 
 std::unique_ptr<DesktopBackend> createDesktopBackend()

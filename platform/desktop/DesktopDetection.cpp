@@ -15,7 +15,7 @@ const std::array<std::pair<DesktopKind, const char*>, 10> kNames = { {
     { DesktopKind::Sway, "sway" },
     { DesktopKind::Portal, "portal" },
     { DesktopKind::X11, "x11" },
-    { DesktopKind::File, "file" },
+    { DesktopKind::Headless, "headless" },
 } };
 
 // Entries of XDG_CURRENT_DESKTOP, lower-cased. Ubuntu, Budgie and Unity are GNOME underneath
@@ -67,6 +67,9 @@ QString desktopKindName(DesktopKind kind)
 std::optional<DesktopKind> desktopKindFromName(const QString& name)
 {
     const QString word = name.trimmed().toLower();
+    // Scripts and settings written before the headless backend had its name.
+    if (word == QLatin1String("file"))
+        return DesktopKind::Headless;
     for (const auto& [kind, each] : kNames) {
         if (word == QLatin1String(each))
             return kind;
@@ -91,5 +94,5 @@ DesktopKind detectDesktop(const QProcessEnvironment& environment)
         return DesktopKind::Portal;
     if (isSet(environment, "DISPLAY"))
         return DesktopKind::X11;
-    return DesktopKind::File;
+    return DesktopKind::Headless;
 }

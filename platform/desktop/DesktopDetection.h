@@ -6,10 +6,11 @@
 #include <optional>
 
 // The desktop families we know how to set a wallpaper on.
-enum class DesktopKind { Gnome, Cinnamon, Mate, Kde, Xfce, Lxqt, Sway, Portal, X11, File };
+enum class DesktopKind { Gnome, Cinnamon, Mate, Kde, Xfce, Lxqt, Sway, Portal, X11, Headless };
 
 // The MIREVO_DESKTOP word of a kind ("gnome", "x11", ...), and back (case-insensitive;
-// nothing for "auto" and for words we do not know).
+// nothing for "auto" and for words we do not know). "file", the headless backend's former
+// word, still names it.
 QString desktopKindName(DesktopKind kind);
 std::optional<DesktopKind> desktopKindFromName(const QString& name);
 
@@ -17,5 +18,5 @@ std::optional<DesktopKind> desktopKindFromName(const QString& name);
 // variables so it can be checked against a table: MIREVO_DESKTOP (unless "auto" or unknown),
 // then sway's socket, then the first known entry of XDG_CURRENT_DESKTOP, then
 // KDE_SESSION_VERSION, then a Wayland session of an unknown desktop (the portal), then an
-// X display (the root window), and with none of them the file backend.
+// X display (the root window), and with none of them the headless backend.
 DesktopKind detectDesktop(const QProcessEnvironment& environment);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/uWallPaper.h"
-#include "platform/desktop/FileBackend.h"
+#include "platform/desktop/HeadlessBackend.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/TestPictures.h"
 
@@ -42,7 +42,7 @@ protected:
         // One engine at a time, as in the program: closing one closes the library's connection.
         m_engine.reset();
         m_engine = std::make_unique<TWallPaper>(QStringLiteral("Default Catalog"), QStringLiteral("My Photos"), db(),
-            config, desktop ? std::move(desktop) : std::make_unique<FileBackend>(), environment);
+            config, desktop ? std::move(desktop) : std::make_unique<HeadlessBackend>(), environment);
         m_engine->setOnShowHintInfo([this](const QString& text) { hints.append(text); });
         m_engine->setOnChangeWallpaper([this](TWallPaper* sender) {
             EXPECT_EQ(sender, m_engine.get());

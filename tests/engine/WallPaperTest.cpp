@@ -1,3 +1,4 @@
+#include "engine/BitmapConversion.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/TinyTmpfs.h"
 
@@ -351,7 +352,7 @@ TEST_F(WallPaperTest, AFullDiskKeepsEveryOldFileAndTheHintsSayWhy)
 
     QString error;
     const QString photo = write(pictureFolder() + "photo.jpg", solid({ 16, 12 }, Qt::red), "jpeg");
-    EXPECT_FALSE(wallpaper.ConvertJpgtoBmp(photo, composedPath(), &error));
+    EXPECT_FALSE(convertJpegToBitmap(photo, composedPath(), &error));
     EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
     EXPECT_EQ(TempHome::readFile(composedPath()), bitmap);
     disk.release();
@@ -429,22 +430,6 @@ TEST_F(WallPaperTest, OnOldSystemsAJpegIsConvertedToA24BitBitmapFirst)
     EXPECT_EQ(qFromLittleEndian<quint16>(bmp.constData() + 28), 24);
     EXPECT_EQ(QImage(composedPath()).size(), QSize(16, 12));
     EXPECT_TRUE(hints.isEmpty());
-}
-
-TEST_F(WallPaperTest, ConvertJpgtoBmpWritesA24BitBitmapAndIgnoresAMissingSource)
-{
-    addCatalog("C", "C");
-    TWallPaper& wallpaper = engine("C", 0);
-    const QString photo = write(pictureFolder() + "photo.jpg", solid({ 800, 600 }, Qt::gray), "jpeg");
-    const QString target = home.root() + "/out.bmp";
-    ASSERT_TRUE(wallpaper.ConvertJpgtoBmp(photo, target));
-    const QByteArray bmp = TempHome::readFile(target);
-    EXPECT_EQ(qFromLittleEndian<quint16>(bmp.constData() + 28), 24);
-    EXPECT_EQ(QImage(target).size(), QSize(800, 600));
-    const QString none = home.root() + "/none.bmp";
-    EXPECT_TRUE(wallpaper.ConvertJpgtoBmp(pictureFolder() + "missing.jpg", none));
-    EXPECT_FALSE(QFileInfo::exists(none));
-    EXPECT_FALSE(wallpaper.ConvertJpgtoBmp(TempHome::writeFile(pictureFolder() + "bad.jpg", "x"), none));
 }
 
 TEST_F(WallPaperTest, ACatalogIdThatNamesAnotherFolderNeverPicksItsBackground)

@@ -6,7 +6,7 @@
 #include "library/LibraryDatabase.h"
 #include "manager/PictureListModel.h"
 #include "manager/uFmImageManager.h"
-#include "platform/desktop/FileBackend.h"
+#include "platform/desktop/HeadlessBackend.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
 #include "tests/support/TestConfigLocations.h"
@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     TWallPaperEnvironment environment;
     environment.screenSize = [] { return QSize(64, 48); };
     TWallPaper engine(QStringLiteral("Default Catalog"), QStringLiteral("My Photos"), db, config,
-        std::make_unique<FileBackend>(), environment);
+        std::make_unique<HeadlessBackend>(), environment);
     TFmImagesManger window(nullptr, config, language, engine.catalogs(), [](const QUrl&) {});
     window.show();
 

@@ -19,8 +19,8 @@ const TAdItem kDefault { QStringLiteral("www.quorly.com - Useful Softwares"),
 
 class AdFeedTest : public ::testing::Test {
 protected:
-    void SetUp() override { ClearAdList(); }
-    void TearDown() override { ClearAdList(); }
+    void SetUp() override { SetAdList({}); }
+    void TearDown() override { SetAdList({}); }
 
     // Runs one fetch against `serverUrl` and waits for its end; false when it never ended.
     bool fetch(const QString& serverUrl)
@@ -187,7 +187,7 @@ TEST_F(AdFeedTest, NoServerEndsSilentlyWithTheListUnchanged)
 
 TEST(GetRandomAd, EmptyListLeavesTheRecordAlone)
 {
-    ClearAdList();
+    SetAdList({});
     TAdItem ad { "mine", "https://mine" };
     GetRandomAd(ad, kDefault);
     EXPECT_EQ(ad, (TAdItem { "mine", "https://mine" }));

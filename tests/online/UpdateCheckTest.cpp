@@ -3,37 +3,19 @@
 #include "tests/updater/BuildFolders.h"
 #include "tests/updater/ReleaseFixture.h"
 #include "updater/ManifestSignature.h"
-#include "widgets/MessageBoxes.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLibrary>
-#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <deque>
 
 using File = ReleaseFixture::File;
 
 namespace {
-
-// Records the start of the updater and the end of the process, which a test cannot afford.
-class RecordingProcessControl : public TProcessControl {
-public:
-    void StartUpdater(const QString& program, const QStringList& arguments, const QString& folder) override
-    {
-        events.append(QStringList { "start", program }.join(' ') + (arguments.isEmpty() ? "" : " ")
-            + arguments.join(' ') + " in " + folder);
-    }
-    void EndProcess(int exitCode) override { events.append("exit " + QString::number(exitCode)); }
-
-    QStringList events;
-};
 
 class UpdateCheckTest : public ::testing::Test, public ReleaseFixture {
 protected:
@@ -42,17 +24,6 @@ protected:
         QFile::copy(builtProgramsFolder() + "/libupdate.so", appPath() + "libupdate.so");
         install(3, { { "Mirevo", "1.0.0.3", "old" }, { "update", "1.0.0.3", "updater" } });
         writeSettings();
-        // The person's answers come from the test, except where a test clicks a real box.
-        MessageBoxes::setShowing(false);
-        MessageBoxes::clearHistory();
-    }
-    ~UpdateCheckTest() override { MessageBoxes::clearHistory(); }
-
-    void runCheck(bool showAlert = false, std::optional<int> failedNecessaryVersion = std::nullopt)
-    {
-        TUpdateCheckThread thread(showAlert, appPath(), failedNecessaryVersion, process);
-        thread.start();
-        ASSERT_TRUE(thread.wait(30000));
     }
 
     void publishNewer(const char* necessary = "N")
@@ -71,12 +42,15 @@ protected:
         return check ? check() : -1;
     }
 
-    QString startedUpdater(const QString& arguments = QString()) const
+    // The library in the program folder replaced by one that answers `bits` and names no release.
+    void answerWith(int bits)
     {
-        return "start " + appPath() + "update" + (arguments.isEmpty() ? "" : " " + arguments) + " in " + appPath();
+        QFile::remove(appPath() + "libupdate.so");
+        ASSERT_TRUE(QFile::copy(
+            QCoreApplication::applicationDirPath() + "/libcheck_result_library.so", appPath() + "libupdate.so"));
+        qputenv("MIREVO_TEST_CHECK_RESULT", QByteArray::number(bits));
     }
-
-    std::shared_ptr<RecordingProcessControl> process = std::make_shared<RecordingProcessControl>();
+    ~UpdateCheckTest() override { qunsetenv("MIREVO_TEST_CHECK_RESULT"); }
 };
 
 TEST_F(UpdateCheckTest, LibraryAnswersOneForANewerReleaseAndTwoForANecessaryOne)
@@ -109,15 +83,13 @@ TEST_F(UpdateCheckTest, AReadOnlyProgramFolderSwitchesTheCheckOffAndSaysSoInTheL
     loggedLines.clear();
     const QtMessageHandler previous = qInstallMessageHandler(logLine);
     {
-        // The check's thread inherits an ordinary user's file access from this one.
+        // An ordinary user's file access, as the program has.
         const NoFileAccessOverride normalUser;
         ASSERT_TRUE(normalUser.isActive()) << normalUser.failure().toStdString();
-        runCheck(true);
+        EXPECT_EQ(CheckForUpdate(appPath()), std::nullopt) << "no answer, so not even \"No new version.\"";
     }
     qInstallMessageHandler(previous);
     QFile::setPermissions(appPath(), writable);
-    EXPECT_TRUE(MessageBoxes::history().isEmpty()) << "not even \"No new version.\"";
-    EXPECT_TRUE(process->events.isEmpty());
     EXPECT_TRUE(server.requests().isEmpty()) << "the library is not asked";
     ASSERT_EQ(loggedLines.size(), 1);
     EXPECT_TRUE(loggedLines.first().startsWith("mirevo.updatecheck: Update check off"))
@@ -125,86 +97,28 @@ TEST_F(UpdateCheckTest, AReadOnlyProgramFolderSwitchesTheCheckOffAndSaysSoInTheL
     EXPECT_TRUE(loggedLines.first().contains("package manager"));
 }
 
-TEST_F(UpdateCheckTest, ResultZeroShowsNothingAndTheProgramGoesOn)
-{
-    publishSame();
-    runCheck();
-    EXPECT_TRUE(MessageBoxes::history().isEmpty());
-    EXPECT_TRUE(process->events.isEmpty());
-}
-
-TEST_F(UpdateCheckTest, ResultZeroWithShowAlertSaysNoNewVersion)
-{
-    publishSame();
-    runCheck(true);
-    ASSERT_EQ(MessageBoxes::history().size(), 1);
-    EXPECT_EQ(MessageBoxes::history().first().text, "No new version.");
-    EXPECT_EQ(MessageBoxes::history().first().buttons, QMessageBox::Ok);
-    EXPECT_TRUE(process->events.isEmpty());
-}
-
-TEST_F(UpdateCheckTest, ResultOneAnsweredYesStartsTheUpdaterAndEnds)
+TEST_F(UpdateCheckTest, TheAnswerIsTheLibrarysBitsAndTheReleaseItNames)
 {
     publishNewer();
-    MessageBoxes::setNextAnswer(QMessageBox::Yes);
-    runCheck();
-    ASSERT_EQ(MessageBoxes::history().size(), 1);
-    EXPECT_EQ(MessageBoxes::history().first().text,
-        "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
-    EXPECT_EQ(MessageBoxes::history().first().buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_EQ(process->events, (QStringList { startedUpdater(), "exit 0" }));
-}
+    std::optional<UpdateCheckResult> answer = CheckForUpdate(appPath());
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->bits, 1);
+    EXPECT_EQ(answer->offeredVersion, 4);
+    EXPECT_TRUE(answer->newerRelease());
+    EXPECT_FALSE(answer->withoutAsking());
 
-TEST_F(UpdateCheckTest, ResultOneAnsweredNoLeavesTheProgramRunning)
-{
-    publishNewer();
-    MessageBoxes::setNextAnswer(QMessageBox::No);
-    runCheck();
-    ASSERT_EQ(MessageBoxes::history().size(), 1);
-    EXPECT_EQ(MessageBoxes::history().first().buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_TRUE(process->events.isEmpty());
-}
-
-TEST_F(UpdateCheckTest, ResultThreeTellsThenUpdatesWithoutAskingNamingTheRelease)
-{
     publishNewer("Y");
-    runCheck();
-    ASSERT_EQ(MessageBoxes::history().size(), 1);
-    EXPECT_EQ(MessageBoxes::history().first().buttons, QMessageBox::Ok);
-    EXPECT_EQ(MessageBoxes::history().first().text,
-        "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
-    EXPECT_EQ(process->events, (QStringList { startedUpdater("-necessary 4"), "exit 0" }));
-}
+    answer = CheckForUpdate(appPath());
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->bits, 3);
+    EXPECT_EQ(answer->offeredVersion, 4);
+    EXPECT_TRUE(answer->withoutAsking());
 
-// Once the updater has failed to install a necessary release, Mirevo asks for it like for
-// any other and goes on when the person says No; a later necessary release is installed
-// without asking again.
-TEST_F(UpdateCheckTest, ANecessaryReleaseThatFailedIsOfferedThroughTheQuestion)
-{
-    publishNewer("Y");
-    MessageBoxes::setNextAnswer(QMessageBox::No);
-    runCheck(false, 4);
-    ASSERT_EQ(MessageBoxes::history().size(), 1);
-    EXPECT_EQ(MessageBoxes::history().first().buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_TRUE(process->events.isEmpty()) << "Mirevo goes on";
-
-    MessageBoxes::setNextAnswer(QMessageBox::Yes);
-    runCheck(false, 4);
-    EXPECT_EQ(process->events, (QStringList { startedUpdater(), "exit 0" })) << "the person chose it: no hand-back";
-
-    process->events.clear();
-    publish(5, { { "Mirevo", "1.0.0.5", "newer" } }, "Y");
-    runCheck(false, 4);
-    EXPECT_EQ(MessageBoxes::history().last().buttons, QMessageBox::Ok);
-    EXPECT_EQ(process->events, (QStringList { startedUpdater("-necessary 5"), "exit 0" }));
-}
-
-TEST_F(UpdateCheckTest, ResultTwoAloneDoesNothing)
-{
-    publishSame("Y");
-    runCheck();
-    EXPECT_TRUE(MessageBoxes::history().isEmpty());
-    EXPECT_TRUE(process->events.isEmpty());
+    publishSame();
+    answer = CheckForUpdate(appPath());
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->bits, 0);
+    EXPECT_FALSE(answer->newerRelease());
 }
 
 TEST_F(UpdateCheckTest, IgnoredReleaseIsNotOfferedUnlessItIsNecessary)
@@ -216,13 +130,12 @@ TEST_F(UpdateCheckTest, IgnoredReleaseIsNotOfferedUnlessItIsNecessary)
     EXPECT_EQ(callLibraryHere(), 3);
 }
 
-TEST_F(UpdateCheckTest, WithoutTheLibraryTheProgramRunsOnAndShowsNothing)
+TEST_F(UpdateCheckTest, WithoutTheLibraryThereIsNoAnswer)
 {
     QFile::remove(appPath() + "libupdate.so");
     publishNewer("Y");
-    runCheck(true);
-    EXPECT_TRUE(MessageBoxes::history().isEmpty());
-    EXPECT_TRUE(process->events.isEmpty());
+    EXPECT_EQ(CheckForUpdate(appPath()), std::nullopt);
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(UpdateCheckTest, LibraryWithoutTheExportIsPassedOverSilently)
@@ -230,26 +143,55 @@ TEST_F(UpdateCheckTest, LibraryWithoutTheExportIsPassedOverSilently)
     QFile::remove(appPath() + "libupdate.so");
     ASSERT_TRUE(
         QFile::copy(QCoreApplication::applicationDirPath() + "/libno_export_library.so", appPath() + "libupdate.so"));
-    runCheck(true);
-    EXPECT_TRUE(MessageBoxes::history().isEmpty());
-    EXPECT_TRUE(process->events.isEmpty());
+    EXPECT_EQ(CheckForUpdate(appPath()), std::nullopt);
 }
 
-TEST_F(UpdateCheckTest, BitsAboveBitOneChangeNothing)
+// A library without the second export names no release.
+TEST_F(UpdateCheckTest, EveryBitOfTheAnswerIsKeptAndALibraryWithoutTheReleaseNamesNone)
 {
-    QFile::remove(appPath() + "libupdate.so");
-    ASSERT_TRUE(QFile::copy(
-        QCoreApplication::applicationDirPath() + "/libcheck_result_library.so", appPath() + "libupdate.so"));
-    qputenv("MIREVO_TEST_CHECK_RESULT", "4");
-    runCheck();
-    EXPECT_TRUE(MessageBoxes::history().isEmpty());
-    qputenv("MIREVO_TEST_CHECK_RESULT", "13"); // 8 + 4 + 1: bit 0 only
-    MessageBoxes::setNextAnswer(QMessageBox::Yes);
-    runCheck();
-    qunsetenv("MIREVO_TEST_CHECK_RESULT");
-    ASSERT_EQ(MessageBoxes::history().size(), 1);
-    EXPECT_EQ(MessageBoxes::history().first().buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_EQ(process->events, (QStringList { startedUpdater(), "exit 0" }));
+    answerWith(13);
+    const std::optional<UpdateCheckResult> answer = CheckForUpdate(appPath());
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->bits, 13);
+    EXPECT_EQ(answer->offeredVersion, 0);
+    EXPECT_TRUE(answer->newerRelease());
+    EXPECT_FALSE(answer->withoutAsking());
+}
+
+struct OfferCase {
+    const char* what;
+    std::optional<UpdateCheckResult> answer;
+    bool showAlert;
+    std::optional<int> failedNecessaryVersion;
+    UpdateOffer::Kind kind;
+    QStringList updaterArguments;
+};
+
+TEST(DecideUpdateOfferTest, FollowsTheBitsTheAlertAndTheFailedRelease)
+{
+    using Kind = UpdateOffer::Kind;
+    const QStringList none;
+    const OfferCase cases[] = {
+        { "no answer", std::nullopt, false, std::nullopt, Kind::Nothing, none },
+        { "no answer, even when asked to say so", std::nullopt, true, std::nullopt, Kind::Nothing, none },
+        { "nothing new", UpdateCheckResult { 0, 0 }, false, std::nullopt, Kind::Nothing, none },
+        { "nothing new, said", UpdateCheckResult { 0, 0 }, true, std::nullopt, Kind::NoNewVersion, none },
+        { "newer", UpdateCheckResult { 1, 4 }, false, std::nullopt, Kind::AskThenUpdate, none },
+        { "newer, asked to say so", UpdateCheckResult { 1, 4 }, true, std::nullopt, Kind::AskThenUpdate, none },
+        { "necessary", UpdateCheckResult { 3, 4 }, false, std::nullopt, Kind::TellThenUpdate, { "-necessary", "4" } },
+        { "necessary without a release", UpdateCheckResult { 3, 0 }, false, std::nullopt, Kind::TellThenUpdate,
+            { "-necessary", "0" } },
+        { "without asking alone", UpdateCheckResult { 2, 4 }, false, std::nullopt, Kind::Nothing, none },
+        { "bits above bit 1 alone", UpdateCheckResult { 4, 4 }, false, std::nullopt, Kind::Nothing, none },
+        { "bits above bit 1 with bit 0", UpdateCheckResult { 13, 4 }, false, std::nullopt, Kind::AskThenUpdate, none },
+        { "necessary that failed before", UpdateCheckResult { 3, 4 }, false, 4, Kind::AskThenUpdate, none },
+        { "a later necessary one", UpdateCheckResult { 3, 5 }, false, 4, Kind::TellThenUpdate, { "-necessary", "5" } },
+    };
+    for (const OfferCase& c : cases) {
+        const UpdateOffer offer = DecideUpdateOffer(c.answer, c.showAlert, c.failedNecessaryVersion);
+        EXPECT_EQ(offer.kind, c.kind) << c.what;
+        EXPECT_EQ(offer.updaterArguments, c.updaterArguments) << c.what;
+    }
 }
 
 TEST_F(UpdateCheckTest, UnreachableServerGivesZeroAtOnce)
@@ -304,47 +246,25 @@ TEST_F(UpdateCheckTest, WorksInAProgramThatIsNotAQtProgram)
     EXPECT_EQ(host.readAllStandardOutput().trimmed(), "1");
 }
 
-// The tray program's message boxes, shown on the application's thread while the check
-// thread waits, answered by a click as a person would.
-TEST_F(UpdateCheckTest, MessageBoxesAppearOnTheApplicationThreadAndTakeTheClick)
+// The check runs on a thread of its own; its answer reaches the application's thread, and the
+// thread frees itself.
+TEST_F(UpdateCheckTest, LaunchedCheckAnswersOnTheApplicationsThreadAndFreesItself)
 {
-    publishNewer();
-    QString shownText;
-    QString shownTitle;
-    QTimer clicker;
-    QObject::connect(&clicker, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        shownText = box->text();
-        shownTitle = box->windowTitle();
-        EXPECT_EQ(box->icon(), QMessageBox::Information);
-        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
-    });
-    clicker.start(20);
-    MessageBoxes::setShowing(true);
-    TUpdateCheckThread thread(false, appPath(), std::nullopt, process);
-    thread.start();
-    QElapsedTimer clock;
-    clock.start();
-    while (!thread.isFinished() && clock.elapsed() < 30000)
-        QTest::qWait(20);
-    ASSERT_TRUE(thread.wait(1000));
-    EXPECT_EQ(shownTitle, "Hint");
-    EXPECT_EQ(shownText, "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
-    EXPECT_EQ(process->events, (QStringList { startedUpdater(), "exit 0" }));
-}
-
-TEST_F(UpdateCheckTest, LaunchedCheckFreesItselfWhenDone)
-{
-    publishSame();
-    QPointer<TUpdateCheckThread> thread = TUpdateCheckThread::Launch(false, appPath(), std::nullopt, process);
-    QElapsedTimer clock;
-    clock.start();
-    while (thread && clock.elapsed() < 30000)
-        QTest::qWait(20);
-    EXPECT_TRUE(thread.isNull());
-    EXPECT_TRUE(MessageBoxes::history().isEmpty());
+    publishNewer("Y");
+    QObject context;
+    std::optional<std::optional<UpdateCheckResult>> delivered;
+    QThread* deliveredOn = nullptr;
+    const QPointer<TUpdateCheckThread> thread
+        = TUpdateCheckThread::Launch(appPath(), &context, [&](const std::optional<UpdateCheckResult>& answer) {
+              delivered = answer;
+              deliveredOn = QThread::currentThread();
+          });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.has_value(); }, 30000));
+    ASSERT_TRUE(delivered->has_value());
+    EXPECT_EQ((*delivered)->bits, 3);
+    EXPECT_EQ((*delivered)->offeredVersion, 4);
+    EXPECT_EQ(deliveredOn, QCoreApplication::instance()->thread());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return thread.isNull(); }, 5000));
 }
 
 } // namespace

@@ -38,6 +38,7 @@ const QStringList kSectionsInFileOrder = {
     "FmAlert",
     "FmAddWPFromExplorer",
     "Others",
+    "UpdateCheck",
 };
 
 class LanguageObjectTest : public ::testing::Test {
@@ -66,7 +67,9 @@ TEST_F(LanguageObjectTest, NewObjectSpeaksEnglish)
         EXPECT_EQ(lang.text(idAt(i)), defaultAt(i)) << TLanguageObject::kTexts[i].key;
 }
 
-TEST_F(LanguageObjectTest, TableHoldsDistinctKeysInTenSections)
+// The first ten sections hold the texts every language file has had; later sections follow
+// them. Each section is one block of rows, so a file is written section by section.
+TEST_F(LanguageObjectTest, TableKeysAreDistinctAndEachSectionIsOneBlock)
 {
     QSet<QString> seen;
     QStringList sections;
@@ -78,6 +81,22 @@ TEST_F(LanguageObjectTest, TableHoldsDistinctKeysInTenSections)
     }
     EXPECT_EQ(seen.size(), qsizetype(TLanguageObject::kTextCount));
     EXPECT_EQ(sections, kSectionsInFileOrder);
+}
+
+// A language file made before a text existed shows that text in English.
+TEST_F(LanguageObjectTest, AnOlderFileKeepsItsTextsAndShowsNewOnesInEnglish)
+{
+    TempHome::writeFile(
+        path, QString::fromUtf8("[FmSelFillBlankImg]\nCaption=选择图片\n[Others]\nbtnOK_Caption=确定\n").toUtf8());
+    TLanguageObject lang;
+    lang.LoadFromFile(path);
+    EXPECT_EQ(lang.FmSelFillBlankImgCaption(), QString::fromUtf8("选择图片"));
+    EXPECT_EQ(lang.OthersbtnOK_Caption(), QString::fromUtf8("确定"));
+    EXPECT_EQ(lang.FmSelFillBlankImgBuiltInPageTitle(), "Pictures to fill the blank space around your wallpaper");
+    EXPECT_EQ(lang.UpdateCheckCaption(), "Hint");
+    EXPECT_EQ(lang.UpdateCheckNewVersion(),
+        "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
+    EXPECT_EQ(lang.UpdateCheckNoNewVersion(), "No new version.");
 }
 
 TEST_F(LanguageObjectTest, PropertiesAndTableEntriesAreTheSameText)
@@ -271,10 +290,12 @@ TEST_F(LanguageObjectTest, ShippedChineseFileTranslatesEveryText)
         // Every text carries Chinese characters, so none was left in English by mistake.
         const QString text = lang.text(idAt(i));
         EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00; })) << row.key;
+        // Every placeholder of the English text is kept.
+        for (const char* placeholder : { "%s", "%d", "%1", "%2" }) {
+            EXPECT_EQ(text.contains(QLatin1String(placeholder)), defaultAt(i).contains(QLatin1String(placeholder)))
+                << row.key << " " << placeholder;
+        }
     }
-    EXPECT_TRUE(lang.FmMainContextMenuAddto().contains("%s"));
-    EXPECT_TRUE(lang.FmAddWPFromExplorergrpSelectedPics_Caption().contains("%d"));
-    EXPECT_TRUE(lang.FmAddWPFromExplorerAlertAddSuccAndChangeCat().contains("%s"));
     EXPECT_TRUE(lang.FmMainmnuChangeAuto_Caption().endsWith("(&C)"));
     EXPECT_TRUE(lang.OthersbtnYes_Caption().endsWith("(&Y)"));
     EXPECT_TRUE(lang.OthersbtnNo_Caption().endsWith("(&N)"));

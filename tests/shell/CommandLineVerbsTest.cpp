@@ -82,17 +82,18 @@ TEST_F(CommandLineVerbs, PauseStopsTheTimerAndStatusSaysSo)
     }
 }
 
+// The windows are named as the person knows them; without a tray the controller is always shown.
 TEST_F(CommandLineVerbs, ManagerAndOptionsOpenTheirWindowsOnce)
 {
     ASSERT_TRUE(startInstance());
-    EXPECT_FALSE(openWindows().contains(QStringLiteral("FmImagesManger")));
+    EXPECT_EQ(openWindows(), QStringList { QStringLiteral("controller") });
     EXPECT_EQ(run({ QStringLiteral("--manager") }).exitCode, 0);
-    ASSERT_TRUE(waitFor([&] { return openWindows().contains(QStringLiteral("FmImagesManger")); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return openWindows().contains(QStringLiteral("image manager")); }, 10000));
     // Asked again, the open one comes forward instead of a second.
     EXPECT_EQ(run({ QStringLiteral("--manager") }).exitCode, 0);
     EXPECT_EQ(run({ QStringLiteral("--options") }).exitCode, 0);
-    ASSERT_TRUE(waitFor([&] { return openWindows().contains(QStringLiteral("FmOptions")); }, 10000));
-    EXPECT_EQ(openWindows().count(QStringLiteral("FmImagesManger")), 1);
+    ASSERT_TRUE(waitFor([&] { return openWindows().contains(QStringLiteral("options")); }, 10000));
+    EXPECT_EQ(openWindows(), (QStringList { "controller", "image manager", "options" }));
     // The program still takes verbs with both dialogs open.
     ASSERT_TRUE(waitFor([&] { return !appliedWallpaper().isEmpty(); }, 10000));
     const QString before = appliedWallpaper();
@@ -187,7 +188,8 @@ TEST_F(CommandLineVerbs, FiftyNextCallsInABurst)
 }
 
 // "--add" with two pictures and a missing file: the missing one is told on the terminal, the
-// two reach the add dialog, and Enter adds them to the catalog in use.
+// two reach the add dialog ("add pictures" in the status), and Enter adds them to the catalog
+// in use.
 TEST_F(CommandLineVerbs, AddTwoFilesAndAMissingOne)
 {
     if (!canTypeIntoWindows())
@@ -213,6 +215,7 @@ TEST_F(CommandLineVerbs, AddTwoFilesAndAMissingOne)
         QStringLiteral("--name"), QStringLiteral("^Add File") };
     QStringList dialogs;
     ASSERT_TRUE(waitFor([&] { return !(dialogs = xdotool(server.display(), findDialog)).isEmpty(); }, 10000));
+    EXPECT_TRUE(openWindows().contains(QStringLiteral("add pictures"))) << openWindows().join(", ").toStdString();
     QTest::qWait(300);
     xdotool(server.display(), { QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialogs.first() });
     xdotool(server.display(), { QStringLiteral("key"), QStringLiteral("Return") });

@@ -10,7 +10,7 @@
 
 MainWindowFixture::MainWindowFixture()
 {
-    qputenv("MIREVO_DESKTOP", "file");
+    qputenv("MIREVO_DESKTOP", "headless");
     QDir().mkpath(home.appPath() + QStringLiteral("wallpaper"));
     for (int i = 1; i <= 5; ++i) {
         // Not square and not symmetric, so every rotation and flip shows.

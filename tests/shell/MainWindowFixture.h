@@ -14,7 +14,7 @@
 #include <memory>
 
 // A main window started for real in a temporary home: five sample pictures in the program
-// folder, the "file" desktop (the applied path is only recorded), message boxes answered by
+// folder, the headless desktop (the applied path is only recorded), message boxes answered by
 // the test, and the openers recording what they were given.
 class MainWindowFixture {
 public:

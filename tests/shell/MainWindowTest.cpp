@@ -439,7 +439,7 @@ TEST_F(MainWindowTest, AWallpaperChangePicksAFetchedAd)
         QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(main.controller()->ui().lblad, &click);
     EXPECT_TRUE(fixture.openedUrls.isEmpty()); // only web addresses are opened
-    ClearAdList();
+    SetAdList({});
 }
 
 TEST_F(MainWindowTest, FolderHomePageAndHelpCommands)

@@ -118,4 +118,43 @@ TEST_F(MirevoEndToEnd, PicturesFromTheFileManagerGatherInOneDialogAndEnterAddsTh
         << "no confirmation was shown";
 }
 
+// A release the server marks necessary: the person is told in the "Hint" box, the updater
+// starts with the release named, and the program ends the normal way, as "Exit" ends it:
+// exit code 0, the socket gone, and the next start is the instance again.
+TEST_F(MirevoEndToEnd, ANecessaryReleaseStartsTheUpdaterAndEndsTheProgramNormally)
+{
+    if (!canTypeIntoWindows())
+        GTEST_SKIP() << "Xvfb and xdotool are needed to answer the box";
+    // A check library that answers "newer, necessary" without naming the release, and an
+    // updater that writes down the arguments it was started with.
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/libcheck_result_library.so"),
+        home.appPath() + QStringLiteral("libupdate.so")));
+    environment.insert(QStringLiteral("MIREVO_TEST_CHECK_RESULT"), QStringLiteral("3"));
+    const QString updater = home.appPath() + QStringLiteral("update");
+    TempHome::writeFile(updater, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.started\"\n");
+    ASSERT_TRUE(QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    XvfbServer server(QSize(1024, 768));
+    ASSERT_EQ(startInstanceOn(server).size(), 5) << "the instance did not start on Xvfb";
+    const QStringList findHint = { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+        QStringLiteral("^Hint$") };
+    QStringList boxes;
+    ASSERT_TRUE(waitFor([&] { return !(boxes = xdotool(server.display(), findHint)).isEmpty(); }, 20000));
+    EXPECT_EQ(instance.state(), QProcess::Running) << "nothing ends before the person has read the box";
+    xdotool(server.display(), { QStringLiteral("windowfocus"), QStringLiteral("--sync"), boxes.first() });
+    xdotool(server.display(), { QStringLiteral("key"), QStringLiteral("Return") });
+
+    ASSERT_TRUE(instance.waitForFinished(10000));
+    EXPECT_EQ(instance.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(instance.exitCode(), 0);
+    const InstancePaths paths = InstancePaths::forUser(kProduct, home.appDataPath() + QStringLiteral("instance"));
+    EXPECT_FALSE(QFile::exists(paths.socketFile)) << "the socket goes with a normal end";
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(updater + QStringLiteral(".started")); }, 10000));
+    EXPECT_EQ(TempHome::readFile(updater + QStringLiteral(".started")), "-necessary\n0\n");
+
+    environment.remove(QStringLiteral("MIREVO_TEST_CHECK_RESULT"));
+    QFile::remove(home.appPath() + QStringLiteral("libupdate.so"));
+    EXPECT_TRUE(startInstance()) << "the lock was given back";
+}
+
 } // namespace

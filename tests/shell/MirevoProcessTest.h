@@ -1,6 +1,6 @@
 #pragma once
 
-// The built Mirevo, started as a user would start it: a temporary home, the "file" desktop
+// The built Mirevo, started as a user would start it: a temporary home, the headless desktop
 // (the applied picture is only recorded) and no tray (offscreen).
 #include "platform/UserStore.h"
 #include "platform/instance/InstanceClient.h"
@@ -47,7 +47,7 @@ protected:
             "<ads><aditem><adtext>Local ad</adtext><adurl>https://ads.example/</adurl></aditem></ads>");
 
         environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("MIREVO_DESKTOP"), QStringLiteral("file"));
+        environment.insert(QStringLiteral("MIREVO_DESKTOP"), QStringLiteral("headless"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     }
 

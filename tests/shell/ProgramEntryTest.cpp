@@ -1,19 +1,8 @@
-#include "platform/instance/InstanceClient.h"
-#include "platform/instance/InstancePaths.h"
-#include "shell/uProgramEntry.h"
-#include "tests/support/TempHome.h"
+#include "shell/ProgramArguments.h"
+#include "tests/shell/MirevoProcessTest.h"
 #include "tests/support/TestPictures.h"
 
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <memory>
 #include <sys/stat.h>
@@ -22,7 +11,7 @@
 
 namespace {
 
-const QString kProduct = QStringLiteral("Quorly Wallpaper Tessaly");
+using namespace mirevoprocess;
 
 TEST(ProgramArgumentsTest, AddFileIsExactAndFirst)
 {
@@ -141,94 +130,92 @@ TEST(ProgramArgumentsTest, UpdateFailedNamesTheReleaseAndIsANormalStart)
     EXPECT_EQ(parse({}).failedUpdateVersion, std::nullopt);
 }
 
-// Runs copies of instance-probe (the real program entry with a recording main window)
-// against a temporary home with its own runtime folder.
-class ProgramEntryTest : public ::testing::Test {
+// The built Mirevo side by side with itself, in a temporary home: the lock, the forwarding
+// and the order of what reaches the main window. The main window tells in its debug log what
+// reached it ("Forwarded path: ...", "Message: ..."); each process writes its own log.
+class ProgramEntryTest : public MirevoProcessTest {
 protected:
-    ~ProgramEntryTest() override
+    void SetUp() override
+    {
+        MirevoProcessTest::SetUp();
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("mirevo.shell.debug=true"));
+        environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+    }
+
+    void TearDown() override
     {
         for (const auto& process : processes) {
             if (process->state() != QProcess::NotRunning) {
                 process->kill();
-                process->waitForFinished(2000);
+                process->waitForFinished(5000);
             }
         }
+        MirevoProcessTest::TearDown();
     }
 
-    QProcess* start(const QStringList& arguments, const QString& program = probe(), int buildMs = 0)
+    QProcess* start(const QStringList& arguments, const QString& executable = QString())
     {
         auto process = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("INSTANCE_PROBE_LOG"), logFile);
-        environment.insert(QStringLiteral("INSTANCE_PROBE_BUILD_MS"), QString::number(buildMs));
         process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(QProcess::ForwardedChannels);
-        process->start(program, arguments);
-        process->waitForStarted(5000);
+        logs.append(home.root() + QStringLiteral("/process-%1.log").arg(processes.size()));
+        process->setStandardErrorFile(logs.last());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->start(executable.isEmpty() ? program() : executable, arguments);
+        EXPECT_TRUE(process->waitForStarted(5000));
         processes.push_back(std::move(process));
         return processes.back().get();
     }
 
-    static QString probe() { return QCoreApplication::applicationDirPath() + QStringLiteral("/instance-probe"); }
-
-    struct Finished {
-        int exitCode = -1;
-        QString output;
-        QString error;
-    };
-    // Runs a probe to its end, keeping what it printed.
-    Finished runToEnd(const QStringList& arguments)
+    // What reached the main window of the `index`th process started, in order: "path <path>"
+    // and "message <number>".
+    QStringList received(qsizetype index) const
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("INSTANCE_PROBE_LOG"), logFile);
-        process.setProcessEnvironment(environment);
-        process.start(probe(), arguments);
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "hung: " << arguments.join(' ').toStdString();
+        QStringList lines;
+        const QString log = QString::fromUtf8(TempHome::readFile(logs.at(index)));
+        static const QRegularExpression line(
+            QStringLiteral("^mirevo\\.shell: (Forwarded path|Message): (.*)$"), QRegularExpression::MultilineOption);
+        for (auto match = line.globalMatch(log); match.hasNext();) {
+            const QRegularExpressionMatch each = match.next();
+            lines.append(
+                (each.captured(1) == QLatin1String("Message") ? QStringLiteral("message ") : QStringLiteral("path "))
+                + each.captured(2));
         }
-        return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError()) };
+        return lines;
+    }
+    QStringList received(const QProcess* process) const
+    {
+        for (std::size_t i = 0; i < processes.size(); ++i) {
+            if (processes[i].get() == process)
+                return received(qsizetype(i));
+        }
+        return {};
     }
 
-    QStringList log() const
+    bool waitForReceived(const QProcess* process, const QString& line, int milliseconds = 20000)
     {
-        return QString::fromUtf8(TempHome::readFile(logFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    QStringList linesStartingWith(const QString& prefix) const
-    {
-        return log().filter(QRegularExpression("^" + prefix));
+        return waitFor([&] { return received(process).contains(line); }, milliseconds);
     }
 
-    bool waitForLog(const std::function<bool(const QStringList&)>& done, int timeoutMs = 10000) const
+    // Waits until `process` is the instance and its main window answers.
+    bool waitUntilAnswering(const QProcess* process, const InstancePaths& at)
     {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!done(log()) && !deadline.hasExpired())
-            QThread::msleep(10);
-        return done(log());
+        const InstanceClient client(at.socketFile, QStringLiteral("Mirevo"));
+        return waitFor([&] { return process->state() == QProcess::Running && client.requestStatus(); }, 30000);
     }
-    bool waitForInstances(int count) const
+    bool waitUntilAnswering(const QProcess* process) { return waitUntilAnswering(process, paths); }
+
+    // Ends the instance the way the session does at log-out: a normal end.
+    void endInstance(QProcess* process)
     {
-        return waitForLog([count](const QStringList& lines) {
-            return lines.filter(QRegularExpression("^instance ")).size() >= count;
-        });
+        process->terminate();
+        EXPECT_TRUE(process->waitForFinished(10000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0);
     }
 
-    // Ends the running instance through its own channel, as any process of the user could.
-    void quitInstance(QProcess* instance)
-    {
-        EXPECT_TRUE(InstanceClient(paths.socketFile, QStringLiteral("test")).sendMessage(1027));
-        EXPECT_TRUE(instance->waitForFinished(5000));
-        EXPECT_EQ(instance->exitCode(), 0);
-    }
-
-    TempHome home;
-    QString logFile = home.root() + "/probe.log";
-    InstancePaths paths = InstancePaths::forUser(kProduct, home.appDataPath());
+    InstancePaths paths = InstancePaths::forUser(kProduct, home.appDataPath() + QStringLiteral("instance"));
     std::vector<std::unique_ptr<QProcess>> processes;
+    QStringList logs;
 };
 
 TEST_F(ProgramEntryTest, TwentyAtOnceGiveOneInstanceAndEveryPathOnce)
@@ -239,36 +226,42 @@ TEST_F(ProgramEntryTest, TwentyAtOnceGiveOneInstanceAndEveryPathOnce)
         expected << QStringLiteral("path /pictures/%1 picture.jpg").arg(i);
         start({ "-addfile", QStringLiteral("/pictures/%1 picture.jpg").arg(i) });
     }
-    ASSERT_TRUE(waitForLog([&](const QStringList& lines) {
-        return lines.filter(QRegularExpression("^path ")).size() >= kCount;
-    })) << log().join('\n').toStdString();
-    const QStringList instances = linesStartingWith("instance ");
-    ASSERT_EQ(instances.size(), 1);
-    QProcess* instance = nullptr;
-    for (const auto& process : processes) {
-        if (instances.first() == QStringLiteral("instance %1").arg(process->processId())) {
-            instance = process.get();
-            continue;
+    // Every other process forwards its path and ends; one stays, the instance.
+    const auto running = [&] {
+        QList<QProcess*> left;
+        for (const auto& process : processes) {
+            if (process->state() != QProcess::NotRunning)
+                left.append(process.get());
         }
-        // Every other process forwarded its path and ended.
-        EXPECT_TRUE(process->waitForFinished(3000));
+        return left;
+    };
+    ASSERT_TRUE(waitFor([&] { return running().size() <= 1; }, 60000)) << running().size() << " still running";
+    ASSERT_EQ(running().size(), 1);
+    QProcess* instance = running().first();
+    for (const auto& process : processes) {
+        if (process.get() == instance)
+            continue;
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process->exitCode(), 0);
     }
-    ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(instance->state(), QProcess::Running);
-    QStringList received = linesStartingWith("path ");
-    received.sort();
+    ASSERT_TRUE(waitFor([&] { return received(instance).size() >= kCount; }, 30000))
+        << received(instance).join('\n').toStdString();
+    QStringList arrived = received(instance);
+    arrived.sort();
     expected.sort();
-    EXPECT_EQ(received, expected);
-    quitInstance(instance);
+    EXPECT_EQ(arrived, expected);
+    for (const auto& process : processes) {
+        if (process.get() != instance) {
+            EXPECT_TRUE(received(process.get()).isEmpty());
+        }
+    }
+    endInstance(instance);
 }
 
 TEST_F(ProgramEntryTest, SecondStartWithoutArgumentsEndsAtOnceAndChangesNothing)
 {
     QProcess* instance = start({});
-    const qint64 instancePid = instance->processId();
-    ASSERT_TRUE(waitForInstances(1));
+    ASSERT_TRUE(waitUntilAnswering(instance));
     QElapsedTimer clock;
     clock.start();
     QProcess* second = start({});
@@ -276,129 +269,100 @@ TEST_F(ProgramEntryTest, SecondStartWithoutArgumentsEndsAtOnceAndChangesNothing)
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(instance->state(), QProcess::Running);
-    quitInstance(instance);
-    EXPECT_EQ(log(), (QStringList { QStringLiteral("instance %1").arg(instancePid), "message 1027" }));
+    endInstance(instance);
+    EXPECT_TRUE(received(instance).isEmpty()) << received(instance).join('\n').toStdString();
 }
 
 TEST_F(ProgramEntryTest, SecondStartForwardsItsPathAndEndsWithinASecond)
 {
     QProcess* instance = start({ "-addfile", "/own.jpg" });
-    ASSERT_TRUE(waitForInstances(1));
+    ASSERT_TRUE(waitUntilAnswering(instance));
     QElapsedTimer clock;
     clock.start();
     QProcess* second = start({ "-addfile", "/second.jpg" });
     ASSERT_TRUE(second->waitForFinished(5000));
     EXPECT_LT(clock.elapsed(), 1000);
-    ASSERT_TRUE(waitForLog([](const QStringList& lines) { return lines.contains("path /second.jpg"); }));
-    quitInstance(instance);
-    EXPECT_EQ(linesStartingWith("path "), (QStringList { "path /own.jpg", "path /second.jpg" }));
+    EXPECT_EQ(second->exitCode(), 0);
+    ASSERT_TRUE(waitForReceived(instance, "path /second.jpg"));
+    endInstance(instance);
+    EXPECT_EQ(received(instance), (QStringList { "path /own.jpg", "path /second.jpg" }));
 }
 
 // "-addfile" in another letter case is an unknown option now: told, and nothing starts.
 TEST_F(ProgramEntryTest, MistakesAreToldAndStartNothing)
 {
     QProcess* instance = start({});
-    ASSERT_TRUE(waitForInstances(1));
+    ASSERT_TRUE(waitUntilAnswering(instance));
     for (const QStringList& arguments : { QStringList { "-AddFile", "/second.jpg" }, QStringList { "--bogus" } }) {
-        const Finished second = runToEnd(arguments);
+        const Finished second = run(arguments);
         EXPECT_EQ(second.exitCode, 2);
         EXPECT_TRUE(second.error.contains("Usage: mirevo")) << second.error.toStdString();
         EXPECT_TRUE(second.output.isEmpty());
     }
-    quitInstance(instance);
-    EXPECT_TRUE(linesStartingWith("path ").isEmpty()) << log().join('\n').toStdString();
-    EXPECT_EQ(linesStartingWith("instance ").size(), 1);
+    endInstance(instance);
+    EXPECT_TRUE(received(instance).isEmpty()) << received(instance).join('\n').toStdString();
 }
 
 TEST_F(ProgramEntryTest, VerbsGoToTheRunningInstanceInTheirOrderAndStatusPrintsItsAnswer)
 {
     QProcess* instance = start({});
-    ASSERT_TRUE(waitForInstances(1));
-    const Finished verbs = runToEnd({ "--next", "--pause", "--status" });
-    EXPECT_EQ(verbs.exitCode, 0);
-    EXPECT_EQ(verbs.output, "messages: 2\n");
-    const Finished status = runToEnd({ "--status" });
-    EXPECT_EQ(status.exitCode, 0);
-    EXPECT_EQ(status.output, "messages: 2\n");
-    quitInstance(instance);
-    EXPECT_EQ(linesStartingWith("message "), (QStringList { "message 2001", "message 2003", "message 1027" }));
+    ASSERT_TRUE(waitUntilAnswering(instance));
+    const Finished verbs = run({ "--next", "--pause", "--status" });
+    EXPECT_EQ(verbs.exitCode, 0) << verbs.error.toStdString();
+    EXPECT_TRUE(verbs.output.startsWith("path: ")) << verbs.output.toStdString();
+    EXPECT_TRUE(verbs.output.contains("\npaused: yes\n")) << verbs.output.toStdString();
+    endInstance(instance);
+    EXPECT_EQ(received(instance), (QStringList { "message 2001", "message 2003" }));
 }
 
 TEST_F(ProgramEntryTest, AddTellsWhatItRefusesAndForwardsTheRest)
 {
     const QString picture = testpictures::write(home.root() + "/p.jpg", testpictures::solid({ 4, 3 }, Qt::red), "jpeg");
     QProcess* instance = start({});
-    ASSERT_TRUE(waitForInstances(1));
-    const Finished added = runToEnd({ "--add", picture, home.root() + "/missing.jpg", home.root() });
+    ASSERT_TRUE(waitUntilAnswering(instance));
+    const Finished added = run({ "--add", picture, home.root() + "/missing.jpg", home.root() });
     EXPECT_EQ(added.exitCode, 1);
     EXPECT_TRUE(added.error.contains("missing.jpg: no such file")) << added.error.toStdString();
     EXPECT_TRUE(added.error.contains("is a folder")) << added.error.toStdString();
-    const Finished nothing = runToEnd({ "--add", home.root() + "/missing.jpg" });
+    const Finished nothing = run({ "--add", home.root() + "/missing.jpg" });
     EXPECT_EQ(nothing.exitCode, 1);
-    ASSERT_TRUE(waitForLog([&](const QStringList& lines) { return lines.contains("path " + picture); }));
-    quitInstance(instance);
-    EXPECT_EQ(linesStartingWith("path "), QStringList { "path " + picture });
-}
-
-TEST_F(ProgramEntryTest, WithoutAnInstanceStatusSaysSoAndAVerbStartsOne)
-{
-    const Finished status = runToEnd({ "--status" });
-    EXPECT_EQ(status.exitCode, 3);
-    EXPECT_EQ(status.output, "Mirevo is not running.\n");
-    EXPECT_TRUE(log().isEmpty());
-
-    QProcess* instance = start({ "--next" }, probe(), 300);
-    const qint64 pid = instance->processId();
-    ASSERT_TRUE(waitForLog([](const QStringList& lines) { return lines.contains("message 2001"); }));
-    EXPECT_EQ(runToEnd({ "--status" }).output, "messages: 1\n");
-    quitInstance(instance);
-    EXPECT_EQ(log(), (QStringList { QStringLiteral("instance %1").arg(pid), "message 2001", "message 1027" }));
-}
-
-TEST_F(ProgramEntryTest, HelpAndVersionNeedNoInstance)
-{
-    const Finished help = runToEnd({ "--help" });
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.output.startsWith("Usage: mirevo")) << help.output.toStdString();
-    const Finished version = runToEnd({ "--version" });
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(version.output.startsWith("Mirevo ")) << version.output.toStdString();
-    EXPECT_TRUE(log().isEmpty());
+    ASSERT_TRUE(waitForReceived(instance, "path " + picture));
+    endInstance(instance);
+    EXPECT_EQ(received(instance), QStringList { "path " + picture });
 }
 
 TEST_F(ProgramEntryTest, CopyUnderAnotherNameIsNotRecognised)
 {
-    const QString copy = home.root() + "/mirevo-copy";
-    ASSERT_TRUE(QFile::copy(probe(), copy));
+    const QString copy = home.appPath() + "mirevo-copy";
+    ASSERT_TRUE(QFile::copy(program(), copy));
     ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QProcess* instance = start({});
-    ASSERT_TRUE(waitForInstances(1));
+    ASSERT_TRUE(waitUntilAnswering(instance));
     QProcess* stranger = start({ "-addfile", "/dropped.jpg" }, copy);
     ASSERT_TRUE(stranger->waitForFinished(5000));
     EXPECT_EQ(stranger->exitCode(), 0);
     QProcess* same = start({ "-addfile", "/kept.jpg" });
     ASSERT_TRUE(same->waitForFinished(5000));
-    ASSERT_TRUE(waitForLog([](const QStringList& lines) { return lines.contains("path /kept.jpg"); }));
-    quitInstance(instance);
-    EXPECT_EQ(linesStartingWith("path "), QStringList { "path /kept.jpg" });
-    EXPECT_EQ(linesStartingWith("instance ").size(), 1);
+    ASSERT_TRUE(waitForReceived(instance, "path /kept.jpg"));
+    endInstance(instance);
+    EXPECT_EQ(received(instance), QStringList { "path /kept.jpg" });
 }
 
 TEST_F(ProgramEntryTest, KilledInstancesSocketIsTakenOver)
 {
     QProcess* killed = start({});
-    ASSERT_TRUE(waitForInstances(1));
+    ASSERT_TRUE(waitUntilAnswering(killed));
     killed->kill();
     ASSERT_TRUE(killed->waitForFinished(5000));
     ASSERT_TRUE(QFile::exists(paths.socketFile)); // left behind, nobody listening
 
     QProcess* next = start({ "-addfile", "/after.jpg" });
-    ASSERT_TRUE(waitForInstances(2));
+    ASSERT_TRUE(waitUntilAnswering(next));
     QProcess* forwarder = start({ "-addfile", "/forwarded.jpg" });
     ASSERT_TRUE(forwarder->waitForFinished(5000));
-    ASSERT_TRUE(waitForLog([](const QStringList& lines) { return lines.contains("path /forwarded.jpg"); }));
-    quitInstance(next);
-    EXPECT_EQ(linesStartingWith("path "), (QStringList { "path /after.jpg", "path /forwarded.jpg" }));
+    ASSERT_TRUE(waitForReceived(next, "path /forwarded.jpg"));
+    endInstance(next);
+    EXPECT_EQ(received(next), (QStringList { "path /after.jpg", "path /forwarded.jpg" }));
     // A clean end takes the socket away with it.
     EXPECT_FALSE(QFile::exists(paths.socketFile));
 }
@@ -406,7 +370,7 @@ TEST_F(ProgramEntryTest, KilledInstancesSocketIsTakenOver)
 TEST_F(ProgramEntryTest, SocketAndFolderAreTheUsersAlone)
 {
     QProcess* instance = start({});
-    ASSERT_TRUE(waitForInstances(1));
+    ASSERT_TRUE(waitUntilAnswering(instance));
     struct stat folder { };
     struct stat socket { };
     ASSERT_EQ(::lstat(QFile::encodeName(paths.folder).constData(), &folder), 0);
@@ -414,26 +378,23 @@ TEST_F(ProgramEntryTest, SocketAndFolderAreTheUsersAlone)
     EXPECT_EQ(folder.st_mode, mode_t(S_IFDIR | 0700));
     EXPECT_EQ(socket.st_mode, mode_t(S_IFSOCK | 0600));
     EXPECT_EQ(socket.st_uid, ::geteuid());
-    quitInstance(instance);
+    endInstance(instance);
 }
 
-// A normal end, by the program itself or by the session's SIGTERM, takes the socket along.
+// The session's SIGTERM ends the program like "Exit": the socket goes with it, and the next
+// start is the instance at once.
 TEST_F(ProgramEntryTest, SocketIsRemovedAtANormalExit)
 {
-    for (const bool bySignal : { false, true }) {
-        QProcess* instance = start({});
-        ASSERT_TRUE(waitForInstances(bySignal ? 2 : 1));
-        ASSERT_TRUE(QFile::exists(paths.socketFile));
-        if (bySignal) {
-            instance->terminate();
-            ASSERT_TRUE(instance->waitForFinished(5000));
-            EXPECT_EQ(instance->exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(instance->exitCode(), 0);
-        } else {
-            quitInstance(instance);
-        }
-        EXPECT_FALSE(QFile::exists(paths.socketFile)) << (bySignal ? "SIGTERM" : "quit");
-    }
+    QProcess* first = start({});
+    ASSERT_TRUE(waitUntilAnswering(first));
+    ASSERT_TRUE(QFile::exists(paths.socketFile));
+    endInstance(first);
+    EXPECT_FALSE(QFile::exists(paths.socketFile));
+    QProcess* second = start({ "-addfile", "/next.jpg" });
+    ASSERT_TRUE(waitUntilAnswering(second));
+    ASSERT_TRUE(waitForReceived(second, "path /next.jpg"));
+    endInstance(second);
+    EXPECT_FALSE(QFile::exists(paths.socketFile));
 }
 
 // A runtime folder that is refused (a link, another user's) sends the lock and the socket to
@@ -441,6 +402,7 @@ TEST_F(ProgramEntryTest, SocketIsRemovedAtANormalExit)
 TEST_F(ProgramEntryTest, ARefusedRuntimeFolderStillGivesOneInstance)
 {
     const QString runtimeFolder = home.runtimeDir() + "/mirevo";
+    const InstancePaths fallback = InstancePaths::inFolder(kProduct, home.appDataPath() + "instance");
     for (const bool link : { true, false }) {
         QDir(runtimeFolder).removeRecursively();
         QFile::remove(runtimeFolder);
@@ -453,50 +415,41 @@ TEST_F(ProgramEntryTest, ARefusedRuntimeFolderStillGivesOneInstance)
             ASSERT_TRUE(QDir().mkpath(runtimeFolder));
             ASSERT_EQ(::chown(QFile::encodeName(runtimeFolder).constData(), 65534, 65534), 0);
         }
-        QFile::remove(logFile);
-        const InstancePaths fallback = InstancePaths::inFolder(kProduct, home.appDataPath() + "instance");
         QProcess* first = start({});
-        ASSERT_TRUE(waitForInstances(1));
+        ASSERT_TRUE(waitUntilAnswering(first, fallback)) << (link ? "link" : "other owner");
         QProcess* second = start({ "-addfile", "/second.jpg" });
         EXPECT_TRUE(second->waitForFinished(5000));
-        EXPECT_TRUE(waitForLog([](const QStringList& lines) { return lines.contains("path /second.jpg"); }));
-        EXPECT_EQ(linesStartingWith("instance ").size(), 1) << (link ? "link" : "other owner");
+        EXPECT_EQ(second->exitCode(), 0);
+        EXPECT_TRUE(waitForReceived(first, "path /second.jpg")) << (link ? "link" : "other owner");
         EXPECT_TRUE(QFile::exists(fallback.lockFile));
         EXPECT_TRUE(QDir(home.root() + "/elsewhere").isEmpty()) << "nothing written through the link";
-        EXPECT_TRUE(InstanceClient(fallback.socketFile, QStringLiteral("test")).sendMessage(1027));
-        EXPECT_TRUE(first->waitForFinished(5000));
+        endInstance(first);
     }
 }
 
 TEST_F(ProgramEntryTest, MessagesArriveFromAnotherProcessOfTheUser)
 {
     QProcess* instance = start({});
-    ASSERT_TRUE(waitForInstances(1));
+    ASSERT_TRUE(waitUntilAnswering(instance));
     const InstanceClient client(paths.socketFile, QStringLiteral("another-program"));
     for (const int number : { 1025, 1026, 1028 })
         EXPECT_TRUE(client.sendMessage(number));
-    quitInstance(instance);
-    EXPECT_EQ(linesStartingWith("message "),
-        (QStringList { "message 1025", "message 1026", "message 1028", "message 1027" }));
+    ASSERT_TRUE(waitForReceived(instance, "message 1028"));
+    endInstance(instance);
+    EXPECT_EQ(received(instance), (QStringList { "message 1025", "message 1026", "message 1028" }));
 }
 
+// A path forwarded as soon as the instance listens, while its main window may still be built,
+// waits for the window and comes after the instance's own.
 TEST_F(ProgramEntryTest, PathsForwardedWhileTheWindowIsBuiltComeAfterTheOwnOne)
 {
-    QProcess* instance = start({ "-addfile", "/own.jpg" }, probe(), 2500);
-    ASSERT_TRUE(
-        waitForLog([](const QStringList& lines) { return !lines.filter(QRegularExpression("^instance ")).isEmpty(); }));
-    QElapsedTimer clock;
-    clock.start();
-    QProcess* early = start({ "-addfile", "/early.jpg" });
-    ASSERT_TRUE(early->waitForFinished(5000));
-    EXPECT_LT(clock.elapsed(), 2000); // answered by the channel's thread, not the busy main thread
-    // The window is still being built: the path waits for it.
-    if (clock.elapsed() < 2000) {
-        EXPECT_FALSE(log().contains("path /early.jpg"));
-    }
-    ASSERT_TRUE(waitForLog([](const QStringList& lines) { return lines.contains("path /early.jpg"); }));
-    quitInstance(instance);
-    EXPECT_EQ(linesStartingWith("path "), (QStringList { "path /own.jpg", "path /early.jpg" }));
+    QProcess* instance = start({ "-addfile", "/own.jpg" });
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(paths.socketFile); }, 30000));
+    const InstanceClient client(paths.socketFile, QStringLiteral("Mirevo"));
+    ASSERT_TRUE(waitFor([&] { return client.forwardPath(QStringLiteral("/early.jpg")); }, 10000));
+    ASSERT_TRUE(waitForReceived(instance, "path /early.jpg"));
+    endInstance(instance);
+    EXPECT_EQ(received(instance), (QStringList { "path /own.jpg", "path /early.jpg" }));
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QProcess>
 
 #include <map>
 #include <ostream>
@@ -83,17 +82,6 @@ INSTANTIATE_TEST_SUITE_P(Texts, URLEncodeTest,
         EncodeRow { "\xE4\xB8\xAD\xE6\x96\x87", "%E4%B8%AD%E6%96%87" }));
 
 // --- processes and versions ------------------------------------------------------------
-
-TEST(GetProcessExeName, OfThisProcessAndOfOneThatHasEnded)
-{
-    EXPECT_EQ(GetProcessExeName(static_cast<quint32>(QCoreApplication::applicationPid())), "shell_utility_tests");
-    QProcess child;
-    child.start(QStringLiteral("true"), {});
-    ASSERT_TRUE(child.waitForStarted());
-    const auto pid = static_cast<quint32>(child.processId());
-    ASSERT_TRUE(child.waitForFinished());
-    EXPECT_EQ(GetProcessExeName(pid), "");
-}
 
 TEST(GetFileVersionString, OfTheRunningProgramIsTheProjectVersion)
 {

@@ -3,12 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+
 namespace {
 
 QStringList allTexts()
 {
     return { TextUpdate, TextStop, TextCancel, TextIgnore, TextFileName, TextFileSize, TextLocalVersion, TextNewVersion,
         TextFinished, TextMD5Error, TextFailed, TextCancelled, TextPackageManaged };
+}
+
+// Why a transfer or an install failed.
+QStringList failureTexts()
+{
+    return { TextTransferAnnouncedTooLarge, TextTransferTooLarge, TextTransferCannotWrite, TextTransferNotWebAddress,
+        TextTransferRedirectRefused, TextTransferTooSlow, TextTransferStatus, TextTransferStopped,
+        TextOutsideProgramFolder, TextDigestMismatch, TextCannotCreateFolder, TextCannotWrite, TextRestoreLater,
+        TextUnsignedRelease };
+}
+
+QString yesButton()
+{
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+    return box.button(QMessageBox::Yes)->text();
 }
 
 TEST(UpdaterTexts, SimplifiedChineseOnlyFor2052)
@@ -67,6 +85,39 @@ TEST(UpdaterTexts, SystemLanguageComesFromTheLocale)
         qunsetenv("LC_ALL");
     else
         qputenv("LC_ALL", saved);
+}
+
+TEST(UpdaterTexts, FailuresAreInEnglishAndSimplifiedChineseAndEnglishElsewhere)
+{
+    LoadUpdaterTexts(1033);
+    const QStringList english = failureTexts();
+    EXPECT_EQ(TextTransferTooSlow, "The server took too long to answer.");
+    EXPECT_EQ(TextCannotWrite, "Cannot write %1: %2");
+    LoadUpdaterTexts(2052);
+    EXPECT_EQ(TextTransferTooSlow, QString::fromUtf8("服务器响应时间过长。"));
+    const QStringList chinese = failureTexts();
+    for (qsizetype i = 0; i < chinese.size(); ++i) {
+        EXPECT_NE(chinese[i], english[i]) << english[i].toStdString();
+        // The same places for the same values.
+        for (const char* mark : { "%1", "%2" })
+            EXPECT_EQ(chinese[i].contains(QLatin1String(mark)), english[i].contains(QLatin1String(mark)))
+                << english[i].toStdString();
+    }
+    for (int id : { 1028, 1031, 1036, 3076 }) {
+        LoadUpdaterTexts(id);
+        EXPECT_EQ(failureTexts(), english) << id;
+    }
+}
+
+// Qt's own buttons in the updater's message boxes follow the updater's language.
+TEST(UpdaterTexts, QtButtonsFollowTheLanguage)
+{
+    LoadUpdaterTexts(2052);
+    EXPECT_EQ(yesButton(), QString::fromUtf8("是(&Y)"));
+    LoadUpdaterTexts(1031);
+    EXPECT_EQ(yesButton(), "&Ja");
+    LoadUpdaterTexts(1033);
+    EXPECT_EQ(yesButton(), "&Yes");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/options/picker/PickerFixture.h"
 
+#include "options/picker/FillImagePicker.h"
+#include "settings/uLanguageObject.h"
 #include "tests/support/TestPictures.h"
 
 #include <QDir>
@@ -60,8 +62,7 @@ FillImagePickerRequest PickerFixture::request(const QUrl& site)
     request.targetFile = target();
     request.siteUrl = site;
     request.selectionPage = site.resolved(QUrl(QStringLiteral("sel_fill_blank_img.php?clang=1033&appver=1.0.0.1")));
-    request.pickerCaption = QStringLiteral("Select a image to fill in blank space");
-    request.downloaderCaption = QStringLiteral("Download Image");
+    request.texts = fillImagePickerTexts(TLanguageObject());
     request.reapplyWallpaper = [this] { ++m_reapplied; };
     request.chooseLocalPicture = [this](QWidget*) { return m_chosenFile; };
     return request;

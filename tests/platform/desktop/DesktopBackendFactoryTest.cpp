@@ -44,7 +44,7 @@ TEST(DesktopBackendFactory, EveryKindGetsItsBackend)
     TempHome home;
     for (const DesktopKind kind :
         { DesktopKind::Gnome, DesktopKind::Cinnamon, DesktopKind::Mate, DesktopKind::Kde, DesktopKind::Xfce,
-            DesktopKind::Lxqt, DesktopKind::Sway, DesktopKind::Portal, DesktopKind::X11, DesktopKind::File })
+            DesktopKind::Lxqt, DesktopKind::Sway, DesktopKind::Portal, DesktopKind::X11, DesktopKind::Headless })
         EXPECT_EQ(createDesktopBackend(kind)->name(), desktopKindName(kind));
 }
 
@@ -56,6 +56,8 @@ TEST(DesktopBackendFactory, TheEnvironmentChoosesTheBackend)
     EXPECT_EQ(createDesktopBackend()->name(), QStringLiteral("gnome"));
     const ScopedVariable chosen("MIREVO_DESKTOP", "xfce");
     EXPECT_EQ(createDesktopBackend()->name(), QStringLiteral("xfce"));
+    const ScopedVariable headless("MIREVO_DESKTOP", "file");
+    EXPECT_EQ(createDesktopBackend()->name(), QStringLiteral("headless"));
 }
 
 TEST(DesktopBackendFactory, EveryBackendSaysWhyWhenTheDesktopIsAbsent)
@@ -71,15 +73,15 @@ TEST(DesktopBackendFactory, EveryBackendSaysWhyWhenTheDesktopIsAbsent)
 
     for (const DesktopKind kind :
         { DesktopKind::Gnome, DesktopKind::Cinnamon, DesktopKind::Mate, DesktopKind::Kde, DesktopKind::Xfce,
-            DesktopKind::Lxqt, DesktopKind::Sway, DesktopKind::Portal, DesktopKind::X11, DesktopKind::File }) {
+            DesktopKind::Lxqt, DesktopKind::Sway, DesktopKind::Portal, DesktopKind::X11, DesktopKind::Headless }) {
         auto backend = createDesktopBackend(kind);
         QStringList hints;
         backend->setHintSink([&](const QString& text) { hints << text; });
         const bool applied = backend->apply(picture, WallpaperPosition::Centre);
         const std::string name = desktopKindName(kind).toStdString();
-        // Only the file backend has nothing to fail; the others say why in one hint.
-        EXPECT_EQ(applied, kind == DesktopKind::File) << name;
-        EXPECT_EQ(hints.size(), kind == DesktopKind::File ? 0 : 1) << name;
+        // Only the headless backend has nothing to fail; the others say why in one hint.
+        EXPECT_EQ(applied, kind == DesktopKind::Headless) << name;
+        EXPECT_EQ(hints.size(), kind == DesktopKind::Headless ? 0 : 1) << name;
         for (const QString& hint : hints)
             EXPECT_TRUE(hint.startsWith(QStringLiteral("Cannot set the wallpaper: "))) << hint.toStdString();
     }

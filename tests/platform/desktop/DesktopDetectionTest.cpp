@@ -28,7 +28,7 @@ struct DetectionCase {
 TEST(DesktopDetection, FollowsTheSessionVariables)
 {
     const DetectionCase cases[] = {
-        { "nothing at all", {}, DesktopKind::File },
+        { "nothing at all", {}, DesktopKind::Headless },
         { "plain GNOME", { { "XDG_CURRENT_DESKTOP", "GNOME" }, { "WAYLAND_DISPLAY", "wayland-0" } },
             DesktopKind::Gnome },
         { "Ubuntu's list", { { "XDG_CURRENT_DESKTOP", "ubuntu:GNOME" } }, DesktopKind::Gnome },
@@ -53,9 +53,12 @@ TEST(DesktopDetection, FollowsTheSessionVariables)
             DesktopKind::Portal },
         { "a bare X server", { { "DISPLAY", ":1" }, { "XDG_SESSION_TYPE", "x11" } }, DesktopKind::X11 },
         { "an unknown X desktop", { { "XDG_CURRENT_DESKTOP", "i3" }, { "DISPLAY", ":1" } }, DesktopKind::X11 },
-        { "empty values count as unset", { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" } }, DesktopKind::File },
+        { "empty values count as unset", { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" } }, DesktopKind::Headless },
         { "the override wins", { { "MIREVO_DESKTOP", "x11" }, { "XDG_CURRENT_DESKTOP", "GNOME" } }, DesktopKind::X11 },
-        { "the override in capitals", { { "MIREVO_DESKTOP", "FILE" }, { "DISPLAY", ":0" } }, DesktopKind::File },
+        { "the override in capitals", { { "MIREVO_DESKTOP", "HEADLESS" }, { "DISPLAY", ":0" } },
+            DesktopKind::Headless },
+        { "the headless backend's old word", { { "MIREVO_DESKTOP", "File" }, { "DISPLAY", ":0" } },
+            DesktopKind::Headless },
         { "the override names the portal", { { "MIREVO_DESKTOP", "portal" } }, DesktopKind::Portal },
         { "auto detects", { { "MIREVO_DESKTOP", "auto" }, { "XDG_CURRENT_DESKTOP", "MATE" } }, DesktopKind::Mate },
         { "an unknown override detects", { { "MIREVO_DESKTOP", "amiga" }, { "XDG_CURRENT_DESKTOP", "KDE" } },
@@ -67,7 +70,7 @@ TEST(DesktopDetection, FollowsTheSessionVariables)
 
 TEST(DesktopDetection, EveryOverrideWordNamesItsKind)
 {
-    const char* words[] = { "gnome", "kde", "xfce", "mate", "cinnamon", "lxqt", "sway", "portal", "x11", "file" };
+    const char* words[] = { "gnome", "kde", "xfce", "mate", "cinnamon", "lxqt", "sway", "portal", "x11", "headless" };
     for (const char* word : words) {
         const auto kind = desktopKindFromName(QLatin1String(word));
         ASSERT_TRUE(kind.has_value()) << word;

@@ -1,6 +1,5 @@
 #include "base/SystemLanguage.h"
 #include "platform/FileVersion.h"
-#include "platform/ProcessInfo.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +10,6 @@
 
 #include <ostream>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 const QString kExpectedVersion = QStringLiteral(MIREVO_EXPECTED_FILE_VERSION);
@@ -21,56 +17,6 @@ const QString kExpectedVersion = QStringLiteral(MIREVO_EXPECTED_FILE_VERSION);
 QString ownExecutable()
 {
     return QCoreApplication::applicationFilePath();
-}
-
-// --- process names ---------------------------------------------------------------------
-
-TEST(ProcessExeName, OfThisProcessIsItsExecutableName)
-{
-    EXPECT_EQ(platform::processExeName(static_cast<quint32>(QCoreApplication::applicationPid())), "platform_tests");
-}
-
-TEST(ProcessExeName, OfARunningChildAndOfTheSameChildOnceEnded)
-{
-    QProcess child;
-    child.start(QStringLiteral("sleep"), { QStringLiteral("30") });
-    ASSERT_TRUE(child.waitForStarted());
-    const auto pid = static_cast<quint32>(child.processId());
-    EXPECT_EQ(platform::processExeName(pid), "sleep");
-    child.kill();
-    ASSERT_TRUE(child.waitForFinished());
-    EXPECT_EQ(platform::processExeName(pid), "");
-}
-
-TEST(ProcessExeName, OfAProcessThatHasJustEndedIsEmpty)
-{
-    QProcess child;
-    child.start(QStringLiteral("true"), {});
-    ASSERT_TRUE(child.waitForStarted());
-    const auto pid = static_cast<quint32>(child.processId());
-    ASSERT_TRUE(child.waitForFinished());
-    EXPECT_EQ(platform::processExeName(pid), "");
-}
-
-TEST(ProcessExeName, OfAZombieFallsBackToTheCommandName)
-{
-    // An ended child that has not been waited for keeps its table entry but loses its
-    // executable link: only the kernel's command name is left.
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0)
-        _exit(0);
-    siginfo_t info {};
-    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
-    EXPECT_EQ(platform::processExeName(static_cast<quint32>(pid)), "platform_tests");
-    waitpid(pid, nullptr, 0);
-    EXPECT_EQ(platform::processExeName(static_cast<quint32>(pid)), "");
-}
-
-TEST(ProcessExeName, OfNoProcessIsEmpty)
-{
-    EXPECT_EQ(platform::processExeName(0), "");
-    EXPECT_EQ(platform::processExeName(4294967295u), "");
 }
 
 // --- file versions ---------------------------------------------------------------------
