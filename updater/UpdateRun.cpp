@@ -71,13 +71,25 @@ UpdateRun::Outcome UpdateRun::failOn(const QString& fileName, const QString& rea
 
 bool UpdateRun::recoverInterruptedInstall()
 {
-    // A journal in a link planted in the working folder's place is not ours to follow.
-    if (QFileInfo(path(kWorkingFolderName)).isSymLink())
+    const InstallRecovery recovery = RecoverInterruptedInstall(m_programFolder);
+    switch (recovery.outcome) {
+    case InstallRecovery::Outcome::NothingToDo:
         return true;
-    QString error;
-    if (RecoverInterruptedInstall(m_programFolder, journalPath(), &error))
+    case InstallRecovery::Outcome::RolledBack:
+    case InstallRecovery::Outcome::Completed:
+        // The downloads of the install that was cut off are of no further use.
+        RemoveWorkingFolder(path(kWorkingFolderName));
         return true;
-    failOn(QFileInfo(journalPath()).fileName(), error);
+    case InstallRecovery::Outcome::SetAside:
+        emit notice(Notice::Error,
+            recovery.refusedEntry.isEmpty()
+                ? TextJournalForeign
+                : QString(TextJournalRefused).replace(QStringLiteral("%s"), recovery.refusedEntry));
+        return true;
+    case InstallRecovery::Outcome::Failed:
+        break;
+    }
+    failOn(QFileInfo(journalPath()).fileName(), recovery.error);
     return false;
 }
 
@@ -130,18 +142,40 @@ bool UpdateRun::start()
     TFileVersionData installed;
     TFileVersionData server;
     try {
-        LoadFileVersionData(path(kInstalledManifest), installed);
+        installed = readInstalledManifest();
         LoadFileVersionData(serverManifest, server);
     } catch (const ManifestError& failure) {
         qCWarning(lcUpdater).noquote() << failure.message();
         emit notice(Notice::Error, failure.message());
         return true;
     }
+    m_installedFiles.clear();
+    for (const TFileItem& item : std::as_const(installed.FileData))
+        m_installedFiles.append(item.srcFileName);
     const TCompareResult result = CompareFileVersionData(installed, server);
     if (!result.HasUpdates())
         return false;
     m_rows = result.Rows;
     return true;
+}
+
+TFileVersionData UpdateRun::readInstalledManifest()
+{
+    TFileVersionData installed;
+    const QString file = path(kInstalledManifest);
+    try {
+        LoadFileVersionData(file, installed);
+    } catch (const ManifestError& failure) {
+        // A missing record is an error of the installation; one that is there but cannot be
+        // read (older versions left it empty on a full disk) names no release at all, and
+        // every file of the server's release is due again.
+        if (!QFileInfo(file).isFile())
+            throw;
+        qCWarning(lcUpdater).noquote() << failure.message() << "- counted as no version installed";
+        emit statusChanged(TextNoVersionInstalled);
+        return TFileVersionData();
+    }
+    return installed;
 }
 
 void UpdateRun::run()
@@ -175,6 +209,13 @@ UpdateRun::Outcome UpdateRun::runSteps()
     }
     if (!recoverInterruptedInstall())
         return Outcome::Failed;
+    // Backups and temporary files that earlier runs left beside the release's files go
+    // before anything new is made there.
+    QStringList releaseFiles = m_installedFiles;
+    for (const TUpdateRow& row : std::as_const(m_rows))
+        releaseFiles.append(row.FileName);
+    releaseFiles.append(kInstalledManifest);
+    RemoveInstallLeftovers(m_programFolder, releaseFiles);
     QString error;
     if (!CreateFreshWorkingFolder(path(kWorkingFolderName), &error))
         return failOn(kWorkingFolderName, error);
@@ -240,7 +281,7 @@ UpdateRun::Outcome UpdateRun::install()
     // The record of the installed release changes last, with the same way back as the files.
     files.append({ kInstalledManifest, path(kServerManifest) });
 
-    ReleaseInstall release(m_programFolder, journalPath());
+    ReleaseInstall release(m_programFolder);
     bool done = release.begin(files);
     while (done && !release.atEnd())
         done = release.replaceNext();

@@ -15,10 +15,14 @@ QString TextMD5Error;
 QString TextFailed;
 QString TextCancelled;
 QString TextPackageManaged;
+QString TextNoVersionInstalled;
+QString TextJournalRefused;
+QString TextJournalForeign;
 
 namespace {
 
-// One column of the table, in the order of the declarations.
+// One column of the table, in the order of the declarations; nullptr where the language
+// has no text of its own yet.
 struct UpdaterTextColumn {
     const char* update;
     const char* stop;
@@ -33,6 +37,9 @@ struct UpdaterTextColumn {
     const char* failed;
     const char* cancelled;
     const char* packageManaged;
+    const char* noVersionInstalled;
+    const char* journalRefused;
+    const char* journalForeign;
 };
 
 constexpr UpdaterTextColumn kEnglish {
@@ -49,6 +56,12 @@ constexpr UpdaterTextColumn kEnglish {
     "Failed to update!",
     "User cancelled.",
     "This copy was installed by the package manager, which also updates it.",
+    "The record of the installed version (filever.xml) is damaged, so every file of this release will be "
+    "installed again.",
+    "An interrupted update left a record of its changes that names %s, which lies outside the program folder or "
+    "behind a link. Nothing in that record was done; it was set aside.",
+    "An interrupted update left a record of its changes that is not the updater's own. Nothing in it was done; it "
+    "was set aside.",
 };
 
 constexpr UpdaterTextColumn kSimplifiedChinese {
@@ -65,6 +78,9 @@ constexpr UpdaterTextColumn kSimplifiedChinese {
     "更新失败！",
     "用户取消更新。",
     "此副本由软件包管理器安装，也由它负责更新。",
+    "已安装版本的记录（filever.xml）已损坏，因此将重新安装此版本的所有文件。",
+    "中断的更新留下的更改记录中含有 %s，它位于程序文件夹之外或经由链接。该记录中的内容均未执行，已移到一旁。",
+    "中断的更新留下的更改记录不是更新程序自己的格式。其中的内容均未执行，已移到一旁。",
 };
 
 // Taiwan and Hong Kong read Traditional Chinese.
@@ -82,6 +98,9 @@ constexpr UpdaterTextColumn kTraditionalChinese {
     "更新失敗！",
     "使用者取消更新。",
     "此副本由套件管理程式安裝，也由它負責更新。",
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 constexpr UpdaterTextColumn kGerman {
@@ -98,6 +117,9 @@ constexpr UpdaterTextColumn kGerman {
     "Aktualisierung fehlgeschlagen!",
     "Vom Benutzer abgebrochen.",
     "Diese Kopie wurde von der Paketverwaltung installiert, die sie auch aktualisiert.",
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 constexpr UpdaterTextColumn kFrench {
@@ -114,6 +136,9 @@ constexpr UpdaterTextColumn kFrench {
     "Échec de la mise à jour !",
     "Annulé par l'utilisateur.",
     "Cette copie a été installée par le gestionnaire de paquets, qui la met aussi à jour.",
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 const UpdaterTextColumn& columnFor(int languageId)
@@ -131,6 +156,12 @@ const UpdaterTextColumn& columnFor(int languageId)
     default:
         return kEnglish;
     }
+}
+
+// The language's text, or the English one where it has none.
+QString textOf(const char* UpdaterTextColumn::*text, const UpdaterTextColumn& column)
+{
+    return QString::fromUtf8(column.*text ? column.*text : kEnglish.*text);
 }
 
 } // namespace
@@ -151,6 +182,9 @@ void LoadUpdaterTexts(int languageId)
     TextFailed = QString::fromUtf8(c.failed);
     TextCancelled = QString::fromUtf8(c.cancelled);
     TextPackageManaged = QString::fromUtf8(c.packageManaged);
+    TextNoVersionInstalled = textOf(&UpdaterTextColumn::noVersionInstalled, c);
+    TextJournalRefused = textOf(&UpdaterTextColumn::journalRefused, c);
+    TextJournalForeign = textOf(&UpdaterTextColumn::journalForeign, c);
 }
 
 void LoadUpdaterTexts()

@@ -111,7 +111,7 @@ TEST_F(AllOrNothingTest, ACrashBetweenTwoReplacementsIsUndoneAtTheNextStart)
     QDir().mkpath(appPath() + "Update");
     {
         // The updater dies after the first and the third replacement: no rollback runs.
-        ReleaseInstall cutOff(appPath(), InstallJournalPath(appPath()));
+        ReleaseInstall cutOff(appPath());
         ASSERT_TRUE(cutOff.begin(files));
         ASSERT_TRUE(cutOff.replaceNext());
         ASSERT_TRUE(cutOff.replaceNext());
