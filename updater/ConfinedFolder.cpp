@@ -117,6 +117,11 @@ void ConfinedFolder::killBeforeStep(qint64 step)
     g_changes = 0;
 }
 
+qint64 ConfinedFolder::changesMade()
+{
+    return g_changes;
+}
+
 void ConfinedFolder::beforeChange()
 {
     const qint64 step = g_killStep;

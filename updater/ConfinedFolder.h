@@ -67,8 +67,10 @@ public:
     static bool isTemporaryOf(const QString& candidate, const QString& fileName);
 
     // For tests of crash safety: the process kills itself (SIGKILL) right before its `step`th
-    // change of the file system through this class, counted from the start. 0: never.
+    // change of the file system through this class, counted from this call. 0: never.
     static void killBeforeStep(qint64 step);
+    // The changes made through this class since the last killBeforeStep().
+    static qint64 changesMade();
 
 private:
     struct Parent;
