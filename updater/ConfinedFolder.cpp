@@ -418,7 +418,8 @@ bool ConfinedFolder::replace(const QString& name, QIODevice& source, std::option
     while (error == 0 && !source.atEnd()) {
         const QByteArray chunk = source.read(kChunk);
         if (chunk.isEmpty()) {
-            m_error = QStringLiteral("Cannot read the new ") + m_path + name + QStringLiteral(": ") + source.errorString();
+            m_error
+                = QStringLiteral("Cannot read the new ") + m_path + name + QStringLiteral(": ") + source.errorString();
             error = -1;
         } else if (!writeAll(file.get(), chunk)) {
             error = errno;
@@ -447,7 +448,8 @@ bool ConfinedFolder::isTemporaryOf(const QString& candidate, const QString& file
 {
     // ".NAME." and six letters or digits
     if (candidate.size() != fileName.size() + 8 || !candidate.startsWith(QLatin1Char('.'))
-        || candidate.at(fileName.size() + 1) != QLatin1Char('.') || QStringView(candidate).mid(1, fileName.size()) != fileName)
+        || candidate.at(fileName.size() + 1) != QLatin1Char('.')
+        || QStringView(candidate).mid(1, fileName.size()) != fileName)
         return false;
     for (const QChar c : QStringView(candidate).last(6)) {
         if (c.unicode() > 0x7F || !c.isLetterOrNumber())

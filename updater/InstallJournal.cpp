@@ -74,7 +74,8 @@ std::optional<InstallJournal> InstallJournal::parse(const QByteArray& bytes)
 QString BackupName(const QString& relativePath)
 {
     const qsizetype slash = relativePath.lastIndexOf(QLatin1Char('/'));
-    return relativePath.left(slash + 1) + QLatin1Char('.') + relativePath.mid(slash + 1) + QStringLiteral(".update-old");
+    return relativePath.left(slash + 1) + QLatin1Char('.') + relativePath.mid(slash + 1)
+        + QStringLiteral(".update-old");
 }
 
 bool IsBackupOf(const QString& candidate, const QString& fileName)

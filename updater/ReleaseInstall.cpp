@@ -92,14 +92,13 @@ bool undoInstall(ConfinedFolder& folder, const InstallJournal& journal, QString*
                 continue; // the file was never touched
             if (folder.fingerprint(backup) != entry.digest) {
                 // A leftover of another run: it goes with the leftovers, the file stays.
-                qCWarning(lcUpdater).noquote() << "Not putting back" << entry.path
-                                               << "- its backup is not the one this install made";
+                qCWarning(lcUpdater).noquote()
+                    << "Not putting back" << entry.path << "- its backup is not the one this install made";
                 continue;
             }
             // While the file is not replaced yet, the backup is the same file: the rename then
             // leaves both names, and the backup goes on its own.
-            check(folder.rename(backup, entry.path)
-                    && (folder.kind(backup) == Kind::Missing || folder.remove(backup)),
+            check(folder.rename(backup, entry.path) && (folder.kind(backup) == Kind::Missing || folder.remove(backup)),
                 entry.path);
         } else if (entry.kind == Entry::Kind::Added && folder.kind(entry.path) == Kind::File
             && folder.fingerprint(entry.path) == entry.digest) {
@@ -190,8 +189,8 @@ bool ReleaseInstall::begin(const QList<File>& files)
             return fail(file.relativePath, m_folder.errorString());
         case Kind::Folder:
         case Kind::Other:
-            return fail(file.relativePath, QStringLiteral("Cannot replace ") + m_programFolder + *path
-                    + QStringLiteral(": it is not a file"));
+            return fail(file.relativePath,
+                QStringLiteral("Cannot replace ") + m_programFolder + *path + QStringLiteral(": it is not a file"));
         }
         m_files.append({ *path, file.source });
     }
@@ -207,7 +206,8 @@ bool ReleaseInstall::begin(const QList<File>& files)
             continue;
         const QString backup = BackupName(entry.path);
         // A backup name left by an earlier run is not this install's.
-        if ((m_folder.kind(backup) != Kind::Missing && !m_folder.remove(backup)) || !m_folder.link(entry.path, backup)) {
+        if ((m_folder.kind(backup) != Kind::Missing && !m_folder.remove(backup))
+            || !m_folder.link(entry.path, backup)) {
             fail(entry.path, m_folder.errorString());
             rollBack();
             return false;
@@ -299,7 +299,8 @@ InstallRecovery RecoverInterruptedInstall(const QString& programFolder)
             return failed(folder.errorString());
         result.outcome = complete ? InstallRecovery::Outcome::Completed : InstallRecovery::Outcome::RolledBack;
         result.files = int(filesOf(*journal).size());
-        qCInfo(lcUpdater).noquote() << (complete ? "An interrupted install was completed:" : "An interrupted install was rolled back:")
+        qCInfo(lcUpdater).noquote() << (complete ? "An interrupted install was completed:"
+                                                 : "An interrupted install was rolled back:")
                                     << result.files << "files";
     }
     return result;

@@ -19,7 +19,8 @@ namespace {
 
 // One release adds a file in a new folder, the next one in two; each keeps the files of the
 // one before, so the releases differ in every kind of change.
-const QList<File> kRelease1 { { "Mirevo", "1", "program one" }, { "b.txt", "1", "b one" }, { "keep.txt", "1", "kept" } };
+const QList<File> kRelease1 { { "Mirevo", "1", "program one" }, { "b.txt", "1", "b one" },
+    { "keep.txt", "1", "kept" } };
 const QList<File> kRelease2 { { "Mirevo", "2", "program two" }, { "b.txt", "2", "b two" }, { "keep.txt", "1", "kept" },
     { "n/new.txt", "2", "added in two" } };
 const QList<File> kRelease3 { { "Mirevo", "3", "program three" }, { "b.txt", "2", "b two" },
@@ -46,21 +47,20 @@ protected:
     }
     static inline QByteArray s_savedTemporaryFolder;
 
-    static QList<File> release(int version)
-    {
-        return version == 1 ? kRelease1 : version == 2 ? kRelease2 : kRelease3;
-    }
+    static QList<File> release(int version) { return version == 1 ? kRelease1 : version == 2 ? kRelease2 : kRelease3; }
 
     // Everything below `root`: files with their bytes, folders and links marked.
     static QMap<QString, QByteArray> tree(const QString& root)
     {
         QMap<QString, QByteArray> entries;
-        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-            QDirIterator::Subdirectories);
+        QDirIterator it(
+            root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QFileInfo info = it.nextFileInfo();
             const QString name = info.filePath().mid(root.size());
-            entries[name] = info.isSymLink() ? "<link>" : info.isDir() ? kFolderMark.toUtf8() : TempHome::readFile(info.filePath());
+            entries[name] = info.isSymLink() ? "<link>"
+                : info.isDir()               ? kFolderMark.toUtf8()
+                                             : TempHome::readFile(info.filePath());
         }
         return entries;
     }
@@ -116,7 +116,8 @@ protected:
     bool updateKilledAt(qint64 step)
     {
         QProcess update;
-        update.start(QCoreApplication::applicationDirPath() + "/interrupted_update", { appPath(), QString::number(step) });
+        update.start(
+            QCoreApplication::applicationDirPath() + "/interrupted_update", { appPath(), QString::number(step) });
         EXPECT_TRUE(update.waitForFinished(30000));
         if (update.exitStatus() == QProcess::CrashExit)
             return true;
@@ -211,4 +212,3 @@ TEST_F(KillSweepTest, TwoUpdatesInARowCutOffAnywhereLeaveExactlyOneRelease)
 }
 
 } // namespace
-

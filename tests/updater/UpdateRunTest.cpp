@@ -256,6 +256,28 @@ TEST_F(UpdateRunTest, FailedStartsLeaveAnEmptyListThatInstallsNothing)
     }
 }
 
+TEST_F(UpdateRunTest, ADamagedRecordOfTheInstalledReleaseCountsAsNoneAndEverythingIsInstalledAgain)
+{
+    const QList<File> release { { "Mirevo", "1.0.0.4", "new program" }, { "languages/English.lng", "3", "texts" } };
+    const QByteArray damaged[] = { "", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<filelist FileCou",
+        QByteArray(64, '\0'), manifest(3, release).replace("FileCount=\"2\"", "FileCount=\"two\"") };
+    for (const QByteArray& record : damaged) {
+        SCOPED_TRACE(record.toStdString());
+        install(3, { { "Mirevo", "1.0.0.3", "old program" }, { "languages/English.lng", "3", "texts" } });
+        TempHome::writeFile(appPath() + "filever.xml", record);
+        const QByteArray serverManifest = publish(4, release);
+        writeSettings();
+        ASSERT_TRUE(newRun().start());
+        EXPECT_EQ(names(run->rows()), (QStringList { "Mirevo", "languages/English.lng" }));
+        EXPECT_EQ(this->record->status, TextNoVersionInstalled);
+        EXPECT_TRUE(this->record->notices.isEmpty());
+        run->run();
+        EXPECT_EQ(this->record->outcome, UpdateRun::Outcome::Installed) << this->record->status.toStdString();
+        EXPECT_EQ(installed("Mirevo"), "new program");
+        EXPECT_EQ(installed("filever.xml"), serverManifest);
+    }
+}
+
 // A manifest naming a way out of the program folder is refused before anything is fetched.
 class TraversalTest : public UpdateRunTest, public ::testing::WithParamInterface<const char*> { };
 
