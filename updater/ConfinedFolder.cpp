@@ -162,7 +162,8 @@ ConfinedFolder::Parent ConfinedFolder::openParent(const QString& name)
             if (::fstatat(current.get(), part.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
                 m_error = name + QStringLiteral(" passes through the symbolic link ") + m_path + reached;
                 parent.reach = Reach::Refused;
-            } else if (error == ENOENT) {
+            } else if (error == ENOENT || error == ENOTDIR) {
+                // Nothing can lie below a name that does not exist or is not a folder.
                 fail(QStringLiteral("Cannot find"), reached, error);
                 parent.reach = Reach::Missing;
             } else {
@@ -233,15 +234,11 @@ std::optional<QByteArray> ConfinedFolder::fingerprint(const QString& name)
         hash.addData(QByteArrayView(target, length));
         return hash.result().toHex();
     }
-    if (!S_ISREG(info.st_mode)) {
-        m_error = m_path + name + QStringLiteral(" is not a file");
-        return std::nullopt;
-    }
-    const auto bytes = read(name, -1);
-    if (!bytes)
-        return std::nullopt;
-    hash.addData(*bytes);
-    return hash.result().toHex();
+    const bool read = readFile(parent, name, [&hash](QByteArrayView chunk) {
+        hash.addData(chunk);
+        return true;
+    });
+    return read ? std::optional(hash.result().toHex()) : std::nullopt;
 }
 
 std::optional<QByteArray> ConfinedFolder::read(const QString& name, qint64 maxSize)
@@ -251,31 +248,37 @@ std::optional<QByteArray> ConfinedFolder::read(const QString& name, qint64 maxSi
     const Parent parent = openParent(name);
     if (parent.reach != Reach::Reachable)
         return std::nullopt;
+    QByteArray bytes;
+    const bool read = readFile(parent, name, [&bytes, maxSize](QByteArrayView chunk) {
+        bytes.append(chunk);
+        if (maxSize < 0 || bytes.size() <= maxSize)
+            return true;
+        bytes.truncate(maxSize + 1);
+        return false;
+    });
+    return read ? std::optional(bytes) : std::nullopt;
+}
+
+bool ConfinedFolder::readFile(
+    const Parent& parent, const QString& name, const std::function<bool(QByteArrayView chunk)>& take)
+{
     const Descriptor file(::openat(parent.folder.get(), parent.leaf.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (file.get() < 0) {
-        fail(QStringLiteral("Cannot read"), name, errno);
-        return std::nullopt;
-    }
+    if (file.get() < 0)
+        return fail(QStringLiteral("Cannot read"), name, errno);
     struct stat info { };
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         m_error = m_path + name + QStringLiteral(" is not a file");
-        return std::nullopt;
+        return false;
     }
-    QByteArray bytes;
     QByteArray chunk(kChunk, Qt::Uninitialized);
     for (;;) {
         const ssize_t n = ::read(file.get(), chunk.data(), size_t(chunk.size()));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            fail(QStringLiteral("Cannot read"), name, errno);
-            return std::nullopt;
-        }
-        if (n == 0)
-            return bytes;
-        bytes.append(chunk.constData(), n);
-        if (maxSize >= 0 && bytes.size() > maxSize)
-            return bytes.left(maxSize + 1);
+        if (n < 0)
+            return fail(QStringLiteral("Cannot read"), name, errno);
+        if (n == 0 || !take(QByteArrayView(chunk.constData(), n)))
+            return true;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 
@@ -21,7 +22,7 @@ class ConfinedFolder {
 public:
     enum class Reach {
         Reachable, // every folder on the way exists and is a real folder below this one
-        Missing, // a folder on the way does not exist (yet)
+        Missing, // a folder on the way does not exist (yet), or is not a folder
         Refused, // the name passes through a symbolic link or leaves the folder
         Failed, // the system refused; errorString() says why
     };
@@ -75,6 +76,9 @@ public:
 private:
     struct Parent;
     Parent openParent(const QString& name);
+    // Opens a file without following a link and hands its bytes to `take` a chunk at a time
+    // until the end, or until `take` answers false.
+    bool readFile(const Parent& parent, const QString& name, const std::function<bool(QByteArrayView chunk)>& take);
     bool fail(const QString& what, const QString& name, int errnoValue);
     static void beforeChange();
 

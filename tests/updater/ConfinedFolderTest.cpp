@@ -122,6 +122,7 @@ TEST_F(ConfinedFolderTest, ReplaceKeepsTheOldPermissionsAndLeavesNoTemporaryFile
     // A folder that does not exist is not created on the way.
     EXPECT_FALSE(replaceWith(folder, "missing/file", "x"));
     EXPECT_EQ(folder.reach("missing/file"), ConfinedFolder::Reach::Missing);
+    EXPECT_EQ(folder.kind("sub/inside.txt/file"), ConfinedFolder::Kind::Missing) << "nothing lies below a file";
     ASSERT_TRUE(folder.makeFolder("missing"));
     ASSERT_TRUE(folder.makeFolder("missing")) << "an existing folder counts as made";
     ASSERT_TRUE(replaceWith(folder, "missing/file", "x"));
