@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -75,7 +76,13 @@ void RemoveWorkingFolder(const QString& path)
     }
     if (!info.exists())
         return;
-    if (!QFile::moveToTrash(path))
+    // Without the user's trash folder, Qt 6.4 makes its "files" and "info" folders in the
+    // current folder (the program folder) and moves the working folder there. So the trash
+    // is made first, and the working folder is deleted when it cannot be.
+    const QString trash
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    if (!QDir().mkpath(trash + QStringLiteral("/files")) || !QDir().mkpath(trash + QStringLiteral("/info"))
+        || !QFile::moveToTrash(path))
         QDir(path).removeRecursively();
 }
 
