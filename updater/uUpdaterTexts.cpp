@@ -56,8 +56,7 @@ constexpr UpdaterTextColumn kEnglish {
     "Failed to update!",
     "User cancelled.",
     "This copy was installed by the package manager, which also updates it.",
-    "The record of the installed version (filever.xml) is damaged, so every file of this release will be "
-    "installed again.",
+    "filever.xml is damaged, so every file of this release is installed again.",
     "An interrupted update left a record of its changes that names %s, which lies outside the program folder or "
     "behind a link. Nothing in that record was done; it was set aside.",
     "An interrupted update left a record of its changes that is not the updater's own. Nothing in it was done; it "
@@ -78,7 +77,7 @@ constexpr UpdaterTextColumn kSimplifiedChinese {
     "更新失败！",
     "用户取消更新。",
     "此副本由软件包管理器安装，也由它负责更新。",
-    "已安装版本的记录（filever.xml）已损坏，因此将重新安装此版本的所有文件。",
+    "filever.xml 已损坏，因此将重新安装此版本的所有文件。",
     "中断的更新留下的更改记录中含有 %s，它位于程序文件夹之外或经由链接。该记录中的内容均未执行，已移到一旁。",
     "中断的更新留下的更改记录不是更新程序自己的格式。其中的内容均未执行，已移到一旁。",
 };

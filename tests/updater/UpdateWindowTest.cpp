@@ -222,9 +222,7 @@ TEST_F(UpdateWindowTest, ADamagedRecordOfTheInstalledReleaseSaysSoAndListsEveryF
     TempHome::writeFile(appPath() + "filever.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<filelist FileCou");
     auto window = openWindow();
     ASSERT_TRUE(window->start());
-    EXPECT_EQ(status(*window),
-        "The record of the installed version (filever.xml) is damaged, so every file of this release will be installed "
-        "again.");
+    EXPECT_EQ(status(*window), "filever.xml is damaged, so every file of this release is installed again.");
     EXPECT_EQ(fileColumn(*window), (QStringList { "Mirevo", "languages/English.lng", "images/New.JPG" }));
     EXPECT_TRUE(MessageBoxes::history().isEmpty());
     EXPECT_TRUE(button(*window, "btnUpdate")->isEnabled());

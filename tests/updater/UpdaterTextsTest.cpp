@@ -20,8 +20,7 @@ TEST(UpdaterTexts, SimplifiedChineseOnlyFor2052)
     EXPECT_EQ(TextMD5Error, QString::fromUtf8("下载 [%s] 失败，MD5错误，请重新尝试！"));
     EXPECT_EQ(TextCancelled, QString::fromUtf8("用户取消更新。"));
     EXPECT_EQ(TextFinished, QString::fromUtf8("更新完成！"));
-    EXPECT_EQ(TextNoVersionInstalled,
-        QString::fromUtf8("已安装版本的记录（filever.xml）已损坏，因此将重新安装此版本的所有文件。"));
+    EXPECT_EQ(TextNoVersionInstalled, QString::fromUtf8("filever.xml 已损坏，因此将重新安装此版本的所有文件。"));
     EXPECT_TRUE(TextJournalRefused.contains("%s"));
     EXPECT_TRUE(TextJournalForeign.startsWith(QString::fromUtf8("中断的更新")));
 }
@@ -35,8 +34,7 @@ TEST(UpdaterTexts, EnglishFor1033And2057And4100)
                 "New Version", "Update finished!",
                 "Failed to download %s, the MD5 value is not right. Please try again!", "Failed to update!",
                 "User cancelled.", "This copy was installed by the package manager, which also updates it.",
-                "The record of the installed version (filever.xml) is damaged, so every file of this release will be "
-                "installed again.",
+                "filever.xml is damaged, so every file of this release is installed again.",
                 "An interrupted update left a record of its changes that names %s, which lies outside the program "
                 "folder or behind a link. Nothing in that record was done; it was set aside.",
                 "An interrupted update left a record of its changes that is not the updater's own. Nothing in it was "
