@@ -363,19 +363,15 @@ bool ConfinedFolder::rename(const QString& from, const QString& to)
 
 bool ConfinedFolder::remove(const QString& name)
 {
-    const Parent parent = openParent(name);
-    if (parent.reach == Reach::Missing)
-        return true;
-    if (parent.reach != Reach::Reachable)
-        return false;
-    beforeChange();
-    if (::unlinkat(parent.folder.get(), parent.leaf.constData(), 0) != 0 && errno != ENOENT)
-        return fail(QStringLiteral("Cannot remove"), name, errno);
-    ::fsync(parent.folder.get());
-    return true;
+    return removeName(name, 0);
 }
 
 bool ConfinedFolder::removeFolderIfEmpty(const QString& name)
+{
+    return removeName(name, AT_REMOVEDIR);
+}
+
+bool ConfinedFolder::removeName(const QString& name, int flags)
 {
     const Parent parent = openParent(name);
     if (parent.reach == Reach::Missing)
@@ -383,9 +379,14 @@ bool ConfinedFolder::removeFolderIfEmpty(const QString& name)
     if (parent.reach != Reach::Reachable)
         return false;
     beforeChange();
-    if (::unlinkat(parent.folder.get(), parent.leaf.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT
-        && errno != ENOTEMPTY && errno != EEXIST)
-        return fail(QStringLiteral("Cannot remove the folder"), name, errno);
+    if (::unlinkat(parent.folder.get(), parent.leaf.constData(), flags) != 0) {
+        const int error = errno;
+        const bool folder = flags == AT_REMOVEDIR;
+        // Gone already, or a folder with something in it, which stays.
+        if (error != ENOENT && !(folder && (error == ENOTEMPTY || error == EEXIST)))
+            return fail(
+                folder ? QStringLiteral("Cannot remove the folder") : QStringLiteral("Cannot remove"), name, error);
+    }
     ::fsync(parent.folder.get());
     return true;
 }

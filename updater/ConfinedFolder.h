@@ -79,6 +79,7 @@ private:
     // Opens a file without following a link and hands its bytes to `take` a chunk at a time
     // until the end, or until `take` answers false.
     bool readFile(const Parent& parent, const QString& name, const std::function<bool(QByteArrayView chunk)>& take);
+    bool removeName(const QString& name, int flags);
     bool fail(const QString& what, const QString& name, int errnoValue);
     static void beforeChange();
 

@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/ProgramFolder.h"
+#include "updater/InstalledRelease.h"
 #include "updater/ReleaseFiles.h"
 #include "updater/ReleaseInstall.h"
 #include "updater/ReleasePath.h"
@@ -162,18 +163,10 @@ bool UpdateRun::start()
 TFileVersionData UpdateRun::readInstalledManifest()
 {
     TFileVersionData installed;
-    const QString file = path(kInstalledManifest);
-    try {
-        LoadFileVersionData(file, installed);
-    } catch (const ManifestError& failure) {
-        // A missing record is an error of the installation; one that is there but cannot be
-        // read (older versions left it empty on a full disk) names no release at all, and
-        // every file of the server's release is due again.
-        if (!QFileInfo(file).isFile())
-            throw;
-        qCWarning(lcUpdater).noquote() << failure.message() << "- counted as no version installed";
+    QString damage;
+    if (!LoadInstalledFileVersionData(path(kInstalledManifest), installed, &damage)) {
+        qCWarning(lcUpdater).noquote() << damage << "- counted as no release installed";
         emit statusChanged(TextNoVersionInstalled);
-        return TFileVersionData();
     }
     return installed;
 }
