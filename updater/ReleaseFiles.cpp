@@ -1,18 +1,18 @@
 #include "updater/ReleaseFiles.h"
 
-#include "base/AtomicFile.h"
 #include "base/StartProgram.h"
+#include "updater/ConfinedFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
-constexpr QFileDevice::Permissions kProgramPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-    | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser
-    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+// rwxr-xr-x, whatever the file-creation mask.
+constexpr mode_t kProgramMode = 0755;
 
 bool isProgram(const QString& path)
 {
@@ -33,42 +33,37 @@ bool fail(QString* error, const QString& reason)
     return false;
 }
 
-} // namespace
-
-QString FileMD5(const QString& path)
+QString fileDigest(const QString& path, QCryptographicHash::Algorithm algorithm)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    QCryptographicHash hash(QCryptographicHash::Md5);
+    QCryptographicHash hash(algorithm);
     if (!hash.addData(&file))
         return QString();
     return QString::fromLatin1(hash.result().toHex());
 }
 
-bool InstallFile(const QString& source, const QString& destination, QString* error)
+} // namespace
+
+QString FileMD5(const QString& path)
+{
+    return fileDigest(path, QCryptographicHash::Md5);
+}
+
+QString FileSha256(const QString& path)
+{
+    return fileDigest(path, QCryptographicHash::Sha256);
+}
+
+bool InstallFile(ConfinedFolder& folder, const QString& source, const QString& relativePath, QString* error)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return fail(error, QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + in.errorString());
-    if (!QDir().mkpath(QFileInfo(destination).absolutePath()))
-        return fail(error, QStringLiteral("Cannot create the folder of ") + destination);
-    const QFileInfo before(destination);
-    const bool existed = before.exists() && !before.isSymLink();
-    AtomicFile out(destination);
-    if (!out.open())
-        return fail(error, out.errorString());
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty())
-            return fail(error, QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + in.errorString());
-        if (out.write(chunk) != chunk.size())
-            return fail(error, out.errorString());
-    }
-    if (!out.commit())
-        return fail(error, out.errorString());
-    if (!existed && isProgram(destination) && !QFile::setPermissions(destination, kProgramPermissions))
-        return fail(error, QStringLiteral("Cannot make ") + destination + QStringLiteral(" executable"));
+    const std::optional<mode_t> mode = isProgram(source) ? std::optional<mode_t>(kProgramMode) : std::nullopt;
+    if (!folder.replace(relativePath, in, mode))
+        return fail(error, folder.errorString());
     return true;
 }
 
@@ -81,7 +76,13 @@ void RemoveWorkingFolder(const QString& path)
     }
     if (!info.exists())
         return;
-    if (!QFile::moveToTrash(path))
+    // Without the user's trash folder, Qt 6.4 makes its "files" and "info" folders in the
+    // current folder (the program folder) and moves the working folder there. So the trash
+    // is made first, and the working folder is deleted when it cannot be.
+    const QString trash
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    if (!QDir().mkpath(trash + QStringLiteral("/files")) || !QDir().mkpath(trash + QStringLiteral("/info"))
+        || !QFile::moveToTrash(path))
         QDir(path).removeRecursively();
 }
 

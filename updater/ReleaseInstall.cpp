@@ -1,69 +1,145 @@
 #include "updater/ReleaseInstall.h"
 
-#include "base/AtomicFile.h"
-#include "base/FileLinks.h"
 #include "updater/ReleaseFiles.h"
 #include "updater/ReleasePath.h"
 #include "updater/UpdaterLog.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
+#include <QHash>
+#include <QSet>
 
-#include <optional>
+#include <algorithm>
 
 namespace {
 
-// One line per file: "R <path>" for a file that is replaced (its backup holds the old bytes),
-// "A <path>" for one the release adds (it goes again on the way back).
-constexpr char kReplaced = 'R';
-constexpr char kAdded = 'A';
+using Entry = InstallJournal::Entry;
+using Kind = ConfinedFolder::Kind;
 
-bool existsAsName(const QString& path)
+// While the journal has this name the install can be undone; once every file is in place it
+// is renamed to the second, and the new release counts as installed.
+const QString kJournalName = kWorkingFolderName + QStringLiteral("/.install-journal");
+const QString kCompleteName = kWorkingFolderName + QStringLiteral("/.install-complete");
+const QString kSetAsideSuffix = QStringLiteral(".set-aside");
+// Far more than the journal of the largest release the manifest allows.
+constexpr qint64 kMaxJournalSize = qint64(64) << 20;
+
+QString folderOf(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    return path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 0));
 }
 
-struct JournalEntry {
-    char kind;
-    QString relativePath;
-};
-
-std::optional<QList<JournalEntry>> readJournal(const QString& journalPath, QString* error)
+// The folders on the way to `path`, outermost first.
+QStringList foldersOf(const QString& path)
 {
-    QFile journal(journalPath);
-    if (!journal.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Cannot read ") + journalPath + QStringLiteral(": ") + journal.errorString();
-        return std::nullopt;
+    QStringList folders;
+    for (qsizetype slash = path.indexOf(QLatin1Char('/')); slash > 0; slash = path.indexOf(QLatin1Char('/'), slash + 1))
+        folders.append(path.left(slash));
+    return folders;
+}
+
+// Removes every backup and temporary file beside the named files; false (with `error`) when
+// one could not be removed.
+bool removeLeftovers(ConfinedFolder& folder, const QStringList& paths, QString* error)
+{
+    QHash<QString, QSet<QString>> namesByFolder;
+    for (const QString& path : paths)
+        namesByFolder[folderOf(path)].insert(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+    bool removed = true;
+    for (auto it = namesByFolder.cbegin(); it != namesByFolder.cend(); ++it) {
+        const QString prefix = it.key().isEmpty() ? QString() : it.key() + QLatin1Char('/');
+        for (const QString& entry : folder.entries(it.key())) {
+            // ".NAME.update-old" or ".NAME.XXXXXX": NAME is the entry without its first dot and
+            // its last part.
+            const QString name = entry.mid(1, entry.lastIndexOf(QLatin1Char('.')) - 1);
+            if (!it.value().contains(name) || !(IsBackupOf(entry, name) || ConfinedFolder::isTemporaryOf(entry, name)))
+                continue;
+            if (!folder.remove(prefix + entry)) {
+                removed = false;
+                *error = folder.errorString();
+                qCWarning(lcUpdater).noquote() << *error;
+            }
+        }
     }
-    QList<JournalEntry> entries;
-    for (const QByteArray& line : journal.readAll().split('\n')) {
-        if (line.size() < 3 || line.at(1) != ' ' || (line.at(0) != kReplaced && line.at(0) != kAdded))
-            continue;
-        const QString path = QString::fromUtf8(line.mid(2));
-        // Only names an install could have written are acted on.
-        if (IsPlainReleasePath(path))
-            entries.append({ line.at(0), path });
+    return removed;
+}
+
+QStringList filesOf(const InstallJournal& journal)
+{
+    QStringList files;
+    for (const Entry& entry : journal.entries) {
+        if (entry.kind != Entry::Kind::Folder)
+            files.append(entry.path);
     }
-    return entries;
+    return files;
+}
+
+// Puts every backup that is this install's back, removes every file it added that still has
+// its new bytes, then the leftovers and the folders it created (when empty).
+bool undoInstall(ConfinedFolder& folder, const InstallJournal& journal, QString* error)
+{
+    bool whole = true;
+    const auto check = [&](bool done, const QString& path) {
+        if (done)
+            return;
+        whole = false;
+        *error = folder.errorString();
+        qCWarning(lcUpdater).noquote() << "Cannot put back" << path << ":" << *error;
+    };
+    for (const Entry& entry : journal.entries) {
+        if (entry.kind == Entry::Kind::Replaced) {
+            const QString backup = BackupName(entry.path);
+            if (folder.kind(backup) == Kind::Missing)
+                continue; // the file was never touched
+            if (folder.fingerprint(backup) != entry.digest) {
+                // A leftover of another run: it goes with the leftovers, the file stays.
+                qCWarning(lcUpdater).noquote()
+                    << "Not putting back" << entry.path << "- its backup is not the one this install made";
+                continue;
+            }
+            // While the file is not replaced yet, the backup is the same file: the rename then
+            // leaves both names, and the backup goes on its own.
+            check(folder.rename(backup, entry.path) && (folder.kind(backup) == Kind::Missing || folder.remove(backup)),
+                entry.path);
+        } else if (entry.kind == Entry::Kind::Added && folder.kind(entry.path) == Kind::File
+            && folder.fingerprint(entry.path) == entry.digest) {
+            check(folder.remove(entry.path), entry.path);
+        }
+    }
+    if (!removeLeftovers(folder, filesOf(journal), error))
+        whole = false;
+    for (auto it = journal.entries.crbegin(); it != journal.entries.crend(); ++it) {
+        if (it->kind == Entry::Kind::Folder)
+            check(folder.removeFolderIfEmpty(it->path), it->path);
+    }
+    return whole;
+}
+
+InstallRecovery failed(const QString& error)
+{
+    qCWarning(lcUpdater).noquote() << "An interrupted install cannot be recovered yet:" << error;
+    return { InstallRecovery::Outcome::Failed, QString(), error, 0 };
+}
+
+// A journal that is not to be obeyed is renamed, so that it can be looked at and is never
+// read again.
+InstallRecovery setAside(ConfinedFolder& folder, const QString& name, const QString& refusedEntry, const QString& why)
+{
+    qCWarning(lcUpdater).noquote() << "The install journal" << name << "is set aside and not obeyed:" << why;
+    if (!folder.rename(name, name + kSetAsideSuffix))
+        return failed(folder.errorString());
+    return { InstallRecovery::Outcome::SetAside, refusedEntry, QString(), 0 };
 }
 
 } // namespace
 
 QString InstallJournalPath(const QString& programFolder)
 {
-    return programFolder + kWorkingFolderName + QStringLiteral("/.install-journal");
+    return programFolder + kJournalName;
 }
 
-QString BackupPath(const QString& installedPath)
-{
-    const QFileInfo info(installedPath);
-    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".update-old");
-}
-
-ReleaseInstall::ReleaseInstall(QString programFolder, QString journalPath)
-    : m_programFolder(std::move(programFolder))
-    , m_journalPath(std::move(journalPath))
+ReleaseInstall::ReleaseInstall(const QString& programFolder)
+    : m_programFolder(programFolder)
+    , m_folder(programFolder)
 {
 }
 
@@ -77,23 +153,62 @@ bool ReleaseInstall::fail(const QString& file, const QString& reason)
 
 bool ReleaseInstall::begin(const QList<File>& files)
 {
-    m_files = files;
+    m_files.clear();
+    m_journal = {};
     m_next = 0;
-    QByteArray journal;
-    QList<bool> replaced;
+    if (!m_folder.isOpen())
+        return fail(m_programFolder, m_folder.errorString());
+    QSet<QString> createdFolders;
     for (const File& file : files) {
-        const bool exists = existsAsName(m_programFolder + file.relativePath);
-        replaced.append(exists);
-        journal += (exists ? kReplaced : kAdded) + QByteArrayLiteral(" ") + file.relativePath.toUtf8() + '\n';
+        const std::optional<QString> path = RealReleasePath(m_programFolder, file.relativePath);
+        if (!path)
+            return fail(file.relativePath, QStringLiteral("The name leads outside the program folder"));
+        switch (m_folder.kind(*path)) {
+        case Kind::File:
+        case Kind::Link: {
+            const auto digest = m_folder.fingerprint(*path);
+            if (!digest)
+                return fail(file.relativePath, m_folder.errorString());
+            m_journal.entries.append({ Entry::Kind::Replaced, *path, *digest });
+            break;
+        }
+        case Kind::Missing: {
+            const QByteArray digest = FileSha256(file.source).toLatin1();
+            if (digest.isEmpty())
+                return fail(file.relativePath, QStringLiteral("Cannot read ") + file.source);
+            for (const QString& folder : foldersOf(*path)) {
+                if (!createdFolders.contains(folder) && m_folder.kind(folder) == Kind::Missing) {
+                    createdFolders.insert(folder);
+                    m_journal.entries.append({ Entry::Kind::Folder, folder, {} });
+                }
+            }
+            m_journal.entries.append({ Entry::Kind::Added, *path, digest });
+            break;
+        }
+        case Kind::Unreachable:
+            return fail(file.relativePath, m_folder.errorString());
+        case Kind::Folder:
+        case Kind::Other:
+            return fail(file.relativePath,
+                QStringLiteral("Cannot replace ") + m_programFolder + *path + QStringLiteral(": it is not a file"));
+        }
+        m_files.append({ *path, file.source });
     }
+
     // The journal comes first: whatever happens after it, the way back is known.
-    QString error;
-    if (!writeFileAtomically(m_journalPath, journal, &error))
-        return fail(QFileInfo(m_journalPath).fileName(), error);
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString installed = m_programFolder + files[i].relativePath;
-        if (replaced[i] && !platform::addHardLink(installed, BackupPath(installed), &error)) {
-            fail(files[i].relativePath, error);
+    QBuffer journal;
+    journal.setData(m_journal.toBytes());
+    journal.open(QIODevice::ReadOnly);
+    if (!m_folder.replace(kJournalName, journal))
+        return fail(kJournalName.section(QLatin1Char('/'), -1), m_folder.errorString());
+    for (const Entry& entry : std::as_const(m_journal.entries)) {
+        if (entry.kind != Entry::Kind::Replaced)
+            continue;
+        const QString backup = BackupName(entry.path);
+        // A backup name left by an earlier run is not this install's.
+        if ((m_folder.kind(backup) != Kind::Missing && !m_folder.remove(backup))
+            || !m_folder.link(entry.path, backup)) {
+            fail(entry.path, m_folder.errorString());
             rollBack();
             return false;
         }
@@ -104,8 +219,12 @@ bool ReleaseInstall::begin(const QList<File>& files)
 bool ReleaseInstall::replaceNext()
 {
     const File& file = m_files.at(m_next);
+    for (const QString& folder : foldersOf(file.relativePath)) {
+        if (m_folder.kind(folder) == Kind::Missing && !m_folder.makeFolder(folder))
+            return fail(file.relativePath, m_folder.errorString());
+    }
     QString error;
-    if (!InstallFile(file.source, m_programFolder + file.relativePath, &error))
+    if (!InstallFile(m_folder, file.source, file.relativePath, &error))
         return fail(file.relativePath, error);
     ++m_next;
     return true;
@@ -113,61 +232,88 @@ bool ReleaseInstall::replaceNext()
 
 bool ReleaseInstall::commit()
 {
+    if (!m_folder.rename(kJournalName, kCompleteName))
+        return fail(kJournalName.section(QLatin1Char('/'), -1), m_folder.errorString());
+    // The release is installed; what cannot be removed now is only clutter, removed before the
+    // next install.
     QString error;
-    if (!platform::removeName(m_journalPath, &error))
-        return fail(QFileInfo(m_journalPath).fileName(), error);
-    // The release is installed; a backup that cannot be removed is only clutter.
-    for (const File& file : std::as_const(m_files)) {
-        if (!platform::removeName(BackupPath(m_programFolder + file.relativePath), &error))
-            qCWarning(lcUpdater).noquote() << error;
-    }
+    removeLeftovers(m_folder, filesOf(m_journal), &error);
+    if (!m_folder.remove(kCompleteName))
+        qCWarning(lcUpdater).noquote() << m_folder.errorString();
     return true;
 }
 
 bool ReleaseInstall::rollBack()
 {
-    QString error;
-    if (RecoverInterruptedInstall(m_programFolder, m_journalPath, &error))
-        return true;
-    qCWarning(lcUpdater).noquote() << "The old release could not be put back whole:" << error;
-    return false;
+    const InstallRecovery recovery = RecoverInterruptedInstall(m_programFolder);
+    return recovery.outcome == InstallRecovery::Outcome::NothingToDo
+        || recovery.outcome == InstallRecovery::Outcome::RolledBack;
 }
 
-bool RecoverInterruptedInstall(const QString& programFolder, const QString& journalPath, QString* error)
+InstallRecovery RecoverInterruptedInstall(const QString& programFolder)
 {
-    if (!QFileInfo::exists(journalPath))
-        return true;
-    QString reason;
-    const auto entries = readJournal(journalPath, &reason);
-    if (!entries) {
-        *error = reason;
-        return false;
+    ConfinedFolder folder(programFolder);
+    if (!folder.isOpen())
+        return failed(folder.errorString());
+    InstallRecovery result;
+    // A link in the working folder's place: whatever it leads to is not ours.
+    if (folder.reach(kJournalName) == ConfinedFolder::Reach::Refused) {
+        qCWarning(lcUpdater).noquote() << "No journal is looked for:" << folder.errorString();
+        return result;
     }
-    bool restored = true;
-    for (const JournalEntry& entry : *entries) {
-        const QString installed = programFolder + entry.relativePath;
-        const QString backup = BackupPath(installed);
-        bool ok = true;
-        if (entry.kind == kReplaced) {
-            // No backup: the file was never touched. A backup that is still the same file as
-            // the installed one (not yet replaced) stays after the rename and is removed.
-            if (existsAsName(backup))
-                ok = platform::renameOver(backup, installed, &reason) && platform::removeName(backup, &reason);
-        } else {
-            ok = platform::removeName(installed, &reason);
+    for (const bool complete : { true, false }) {
+        const QString name = complete ? kCompleteName : kJournalName;
+        switch (folder.kind(name)) {
+        case Kind::Missing:
+            continue;
+        case Kind::Unreachable:
+            return failed(folder.errorString());
+        case Kind::File:
+            break;
+        case Kind::Link:
+        case Kind::Folder:
+        case Kind::Other:
+            return setAside(folder, name, QString(), QStringLiteral("it is not a file"));
         }
-        if (!ok) {
-            restored = false;
-            *error = reason;
-            qCWarning(lcUpdater).noquote() << "Cannot put back" << entry.relativePath << ":" << reason;
+        const auto bytes = folder.read(name, kMaxJournalSize);
+        if (!bytes)
+            return failed(folder.errorString());
+        const auto journal = bytes->size() <= kMaxJournalSize ? InstallJournal::parse(*bytes) : std::nullopt;
+        if (!journal)
+            return setAside(folder, name, QString(), QStringLiteral("it is not in the updater's own format"));
+        // Every entry is checked before anything is done: one that reaches through a link or
+        // out of the program folder makes the whole journal suspect.
+        for (const Entry& entry : journal->entries) {
+            const ConfinedFolder::Reach reach
+                = IsPlainReleasePath(entry.path) ? folder.reach(entry.path) : ConfinedFolder::Reach::Refused;
+            if (reach == ConfinedFolder::Reach::Refused)
+                return setAside(folder, name, entry.path,
+                    entry.path + QStringLiteral(" passes through a symbolic link or leaves the program folder"));
+            if (reach == ConfinedFolder::Reach::Failed)
+                return failed(folder.errorString());
         }
+        QString error;
+        if (complete ? !removeLeftovers(folder, filesOf(*journal), &error) : !undoInstall(folder, *journal, &error))
+            return failed(error);
+        if (!folder.remove(name))
+            return failed(folder.errorString());
+        result.outcome = complete ? InstallRecovery::Outcome::Completed : InstallRecovery::Outcome::RolledBack;
+        result.files = int(filesOf(*journal).size());
+        qCInfo(lcUpdater).noquote() << (complete ? "An interrupted install was completed:"
+                                                 : "An interrupted install was rolled back:")
+                                    << result.files << "files";
     }
-    if (!restored)
-        return false;
-    if (!platform::removeName(journalPath, &reason)) {
-        *error = reason;
-        return false;
+    return result;
+}
+
+void RemoveInstallLeftovers(const QString& programFolder, const QStringList& relativePaths)
+{
+    ConfinedFolder folder(programFolder);
+    QStringList paths;
+    for (const QString& path : relativePaths) {
+        if (const auto real = RealReleasePath(programFolder, path))
+            paths.append(*real);
     }
-    qCInfo(lcUpdater).noquote() << "An interrupted install was rolled back:" << entries->size() << "files";
-    return true;
+    QString error;
+    removeLeftovers(folder, paths, &error);
 }

@@ -20,21 +20,49 @@ bool IsPlainReleasePath(const QString& relativePath)
     return parts.first() != kWorkingFolderName;
 }
 
+namespace {
+
+// Follows the first `count` parts of a path from `base` (a canonical folder): the real path
+// they lead to, or empty when one leads out of `base` or is a dangling link. What does not
+// exist yet is created by the install, below a checked folder, and is taken as it is.
+QString resolveInside(const QString& base, const QStringList& parts, qsizetype count)
+{
+    QString path = base;
+    for (qsizetype i = 0; i < count; ++i) {
+        path += QLatin1Char('/') + parts[i];
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            return (QStringList { path } + parts.mid(i + 1, count - i - 1)).join(QLatin1Char('/'));
+        const QString real = info.canonicalFilePath();
+        if (real.isEmpty() || !real.startsWith(base + QLatin1Char('/')))
+            return QString();
+        path = real;
+    }
+    return path;
+}
+
+} // namespace
+
 bool StaysInsideFolder(const QString& folder, const QString& relativePath)
 {
     const QString base = QFileInfo(folder).canonicalFilePath();
     if (base.isEmpty() || !IsPlainReleasePath(relativePath))
         return false;
-    QString path = base;
-    for (const QString& part : relativePath.split(QLatin1Char('/'))) {
-        path += QLatin1Char('/') + part;
-        const QFileInfo info(path);
-        if (!info.exists() && !info.isSymLink())
-            return true; // what does not exist yet is created by us, below a checked folder
-        const QString real = info.canonicalFilePath();
-        if (real.isEmpty() || !real.startsWith(base + QLatin1Char('/')))
-            return false; // a dangling link, or one that leads out of the folder
-        path = real;
-    }
-    return true;
+    const QStringList parts = relativePath.split(QLatin1Char('/'));
+    return !resolveInside(base, parts, parts.size()).isEmpty();
+}
+
+std::optional<QString> RealReleasePath(const QString& folder, const QString& relativePath)
+{
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    if (base.isEmpty() || !IsPlainReleasePath(relativePath))
+        return std::nullopt;
+    const QStringList parts = relativePath.split(QLatin1Char('/'));
+    const QString real = resolveInside(base, parts, parts.size() - 1);
+    if (real.isEmpty())
+        return std::nullopt;
+    const QString path = real.mid(base.size() + 1) + (real == base ? QString() : QStringLiteral("/")) + parts.last();
+    if (!IsPlainReleasePath(path))
+        return std::nullopt;
+    return path;
 }

@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/ProgramFolder.h"
+#include "updater/InstalledRelease.h"
 #include "updater/ReleaseFiles.h"
 #include "updater/ReleaseInstall.h"
 #include "updater/ReleasePath.h"
@@ -71,13 +72,25 @@ UpdateRun::Outcome UpdateRun::failOn(const QString& fileName, const QString& rea
 
 bool UpdateRun::recoverInterruptedInstall()
 {
-    // A journal in a link planted in the working folder's place is not ours to follow.
-    if (QFileInfo(path(kWorkingFolderName)).isSymLink())
+    const InstallRecovery recovery = RecoverInterruptedInstall(m_programFolder);
+    switch (recovery.outcome) {
+    case InstallRecovery::Outcome::NothingToDo:
         return true;
-    QString error;
-    if (RecoverInterruptedInstall(m_programFolder, journalPath(), &error))
+    case InstallRecovery::Outcome::RolledBack:
+    case InstallRecovery::Outcome::Completed:
+        // The downloads of the install that was cut off are of no further use.
+        RemoveWorkingFolder(path(kWorkingFolderName));
         return true;
-    failOn(QFileInfo(journalPath()).fileName(), error);
+    case InstallRecovery::Outcome::SetAside:
+        emit notice(Notice::Error,
+            recovery.refusedEntry.isEmpty()
+                ? TextJournalForeign
+                : QString(TextJournalRefused).replace(QStringLiteral("%s"), recovery.refusedEntry));
+        return true;
+    case InstallRecovery::Outcome::Failed:
+        break;
+    }
+    failOn(QFileInfo(journalPath()).fileName(), recovery.error);
     return false;
 }
 
@@ -130,18 +143,32 @@ bool UpdateRun::start()
     TFileVersionData installed;
     TFileVersionData server;
     try {
-        LoadFileVersionData(path(kInstalledManifest), installed);
+        installed = readInstalledManifest();
         LoadFileVersionData(serverManifest, server);
     } catch (const ManifestError& failure) {
         qCWarning(lcUpdater).noquote() << failure.message();
         emit notice(Notice::Error, failure.message());
         return true;
     }
+    m_installedFiles.clear();
+    for (const TFileItem& item : std::as_const(installed.FileData))
+        m_installedFiles.append(item.srcFileName);
     const TCompareResult result = CompareFileVersionData(installed, server);
     if (!result.HasUpdates())
         return false;
     m_rows = result.Rows;
     return true;
+}
+
+TFileVersionData UpdateRun::readInstalledManifest()
+{
+    TFileVersionData installed;
+    QString damage;
+    if (!LoadInstalledFileVersionData(path(kInstalledManifest), installed, &damage)) {
+        qCWarning(lcUpdater).noquote() << damage << "- counted as no release installed";
+        emit statusChanged(TextNoVersionInstalled);
+    }
+    return installed;
 }
 
 void UpdateRun::run()
@@ -175,6 +202,13 @@ UpdateRun::Outcome UpdateRun::runSteps()
     }
     if (!recoverInterruptedInstall())
         return Outcome::Failed;
+    // Backups and temporary files that earlier runs left beside the release's files go
+    // before anything new is made there.
+    QStringList releaseFiles = m_installedFiles;
+    for (const TUpdateRow& row : std::as_const(m_rows))
+        releaseFiles.append(row.FileName);
+    releaseFiles.append(kInstalledManifest);
+    RemoveInstallLeftovers(m_programFolder, releaseFiles);
     QString error;
     if (!CreateFreshWorkingFolder(path(kWorkingFolderName), &error))
         return failOn(kWorkingFolderName, error);
@@ -240,7 +274,7 @@ UpdateRun::Outcome UpdateRun::install()
     // The record of the installed release changes last, with the same way back as the files.
     files.append({ kInstalledManifest, path(kServerManifest) });
 
-    ReleaseInstall release(m_programFolder, journalPath());
+    ReleaseInstall release(m_programFolder);
     bool done = release.begin(files);
     while (done && !release.atEnd())
         done = release.replaceNext();

@@ -34,10 +34,12 @@ public:
     // transfer of one release file may be; the defaults suit real releases.
     void setTransferLimits(std::chrono::milliseconds manifestDeadline, const TransferLimits& file);
 
-    // Puts back an install that a crash cut off, then fetches the server's manifest and
-    // compares it with the installed one. False when nothing is due: the program then ends
-    // without showing anything. True otherwise, also after a failure (with an empty list).
-    // A read-only program folder is not touched: a notice says that the package manager
+    // Puts back an install that a crash cut off (a journal that is not to be obeyed is set
+    // aside, and a notice says so), then fetches the server's manifest and compares it with
+    // the installed one; an installed record that cannot be read counts as no release at all,
+    // and the status says so. False when nothing is due: the program then ends without
+    // showing anything. True otherwise, also after a failure (with an empty list). A
+    // read-only program folder is not touched: a notice says that the package manager
     // updates it, and the answer is false.
     bool start();
     const QList<TUpdateRow>& rows() const { return m_rows; }
@@ -74,6 +76,7 @@ private:
     QString workingPath(const QString& relativePath) const;
     QString journalPath() const;
     bool recoverInterruptedInstall();
+    TFileVersionData readInstalledManifest();
     std::optional<QByteArray> fetchServerManifest();
     Outcome runSteps();
     bool download(const QString& fileName);
@@ -87,5 +90,7 @@ private:
     std::chrono::milliseconds m_manifestDeadline;
     TransferLimits m_fileLimits;
     QList<TUpdateRow> m_rows;
+    // The files of the installed release, as its record lists them.
+    QStringList m_installedFiles;
     State m_state = State::Idle;
 };

@@ -32,6 +32,9 @@ QString TextCannotCreateFolder;
 QString TextCannotWrite;
 QString TextRestoreLater;
 QString TextUnsignedRelease;
+QString TextNoVersionInstalled;
+QString TextJournalRefused;
+QString TextJournalForeign;
 
 namespace {
 
@@ -108,6 +111,19 @@ const UpdaterTextRow kRows[] = {
         { "The release on the update server does not carry a valid signature of its publisher, so it was not "
           "installed.",
             "更新服务器上的发布版本没有发布者的有效签名，因此未安装。", nullptr, nullptr, nullptr } },
+    { &TextNoVersionInstalled,
+        { "filever.xml is damaged, so every file of this release is installed again.",
+            "filever.xml 已损坏，因此将重新安装此版本的所有文件。", nullptr, nullptr, nullptr } },
+    { &TextJournalRefused,
+        { "An interrupted update left a record of its changes that names %s, which lies outside the program folder "
+          "or behind a link. Nothing in that record was done; it was set aside.",
+            "中断的更新留下的更改记录中含有 %s，它位于程序文件夹之外或经由链接。该记录中的内容均未执行，已移到一旁。",
+            nullptr, nullptr, nullptr } },
+    { &TextJournalForeign,
+        { "An interrupted update left a record of its changes that is not the updater's own. Nothing in it was "
+          "done; it was set aside.",
+            "中断的更新留下的更改记录不是更新程序自己的格式。其中的内容均未执行，已移到一旁。", nullptr, nullptr,
+            nullptr } },
 };
 
 Column columnFor(int languageId)

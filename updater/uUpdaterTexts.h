@@ -21,6 +21,13 @@ extern QString TextFailed;
 extern QString TextCancelled;
 // The program folder is read-only: an installed package, updated by the package manager.
 extern QString TextPackageManaged;
+// The installed record "filever.xml" cannot be read: every file is installed again.
+extern QString TextNoVersionInstalled;
+// An interrupted install's journal named a place through a link or outside the program
+// folder; "%s" receives the entry. It was set aside, nothing of it done.
+extern QString TextJournalRefused;
+// An interrupted install's journal was not the updater's own; it was set aside.
+extern QString TextJournalForeign;
 
 // Why a transfer failed ("%1", "%2" for QString::arg).
 extern QString TextTransferAnnouncedTooLarge; // %1 bytes announced, %2 allowed
@@ -42,6 +49,7 @@ extern QString TextUnsignedRelease;
 // Fills the texts for the system's language.
 void LoadUpdaterTexts();
 // Fills them for a Windows language number: 2052 Simplified Chinese, 1028 and 3076
-// Traditional Chinese, 1031 German, 1036 French, anything else English. Qt's own texts (the
-// buttons of message boxes) follow the same language.
+// Traditional Chinese, 1031 German, 1036 French, anything else English; a text a language
+// does not have yet is the English one. Qt's own texts (the buttons of message boxes) follow
+// the same language.
 void LoadUpdaterTexts(int languageId);

@@ -223,6 +223,15 @@ TEST_F(UpdateCheckTest, MissingSettingsOrInstalledManifestGiveZero)
     EXPECT_EQ(callLibraryHere(), 0);
 }
 
+TEST_F(UpdateCheckTest, ADamagedInstalledManifestCountsAsNoReleaseSoTheServersIsOffered)
+{
+    publishSame();
+    for (const QByteArray& damaged : { QByteArray(), QByteArray("<?xml version=\"1.0\"?>\n<filelist FileCou") }) {
+        TempHome::writeFile(appPath() + "filever.xml", damaged);
+        EXPECT_EQ(callLibraryHere(), 1) << damaged.toStdString();
+    }
+}
+
 TEST_F(UpdateCheckTest, SignedReleaseIsOfferedOnlyWithThePublishersSignature)
 {
     const auto publisher = *ManifestSignature::generateKeyPair();

@@ -1,5 +1,6 @@
 // The install either puts the whole release in place or leaves the old one byte for byte:
-// on a real full file system, after a crash, and with links planted in the program folder.
+// on a real full file system, after a crash, with leftovers of earlier runs, and with links
+// planted in the program folder.
 #include "tests/support/TinyTmpfs.h"
 #include "tests/updater/UpdateRunFixture.h"
 #include "updater/ReleaseInstall.h"
@@ -20,6 +21,11 @@ protected:
     const QList<File> oldRelease { { "a.txt", "1", "old a" }, { "b.txt", "1", "old b" }, { "c.txt", "1", "old c" } };
 
     QByteArray oldManifest() const { return manifest(1, oldRelease); }
+
+    static QByteArray sha256(const QByteArray& bytes)
+    {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    }
 
     void expectOldReleaseByteForByte()
     {
@@ -111,7 +117,7 @@ TEST_F(AllOrNothingTest, ACrashBetweenTwoReplacementsIsUndoneAtTheNextStart)
     QDir().mkpath(appPath() + "Update");
     {
         // The updater dies after the first and the third replacement: no rollback runs.
-        ReleaseInstall cutOff(appPath(), InstallJournalPath(appPath()));
+        ReleaseInstall cutOff(appPath());
         ASSERT_TRUE(cutOff.begin(files));
         ASSERT_TRUE(cutOff.replaceNext());
         ASSERT_TRUE(cutOff.replaceNext());
@@ -126,6 +132,51 @@ TEST_F(AllOrNothingTest, ACrashBetweenTwoReplacementsIsUndoneAtTheNextStart)
     EXPECT_FALSE(newRun().start()) << "with the old release back nothing differs from the server's";
     expectOldReleaseByteForByte();
     EXPECT_FALSE(QFile::exists(appPath() + "d/new.txt")) << "a file the release added goes again";
+    EXPECT_FALSE(QFileInfo::exists(appPath() + "d")) << "and so does the folder it created for it";
+}
+
+TEST_F(AllOrNothingTest, ABackupThatIsNotTheOneTheJournalRecordedIsNeverPutBack)
+{
+    const QList<File> release2 { { "a.txt", "2", "new a" }, { "b.txt", "2", "new b" }, { "c.txt", "1", "old c" } };
+    install(2, release2);
+    // An earlier updater's install of release 2 left release 1's bytes under the backup names.
+    TempHome::writeFile(appPath() + ".a.txt.update-old", "old a");
+    TempHome::writeFile(appPath() + ".b.txt.update-old", "old b");
+    // The install of release 3 was cut off right after its journal, before its first backup.
+    using Kind = InstallJournal::Entry::Kind;
+    InstallJournal journal;
+    journal.entries = { { Kind::Replaced, "a.txt", sha256("new a") }, { Kind::Replaced, "b.txt", sha256("new b") },
+        { Kind::Folder, "d", {} }, { Kind::Added, "d/new.txt", sha256("d") },
+        { Kind::Replaced, "filever.xml", sha256(manifest(2, release2)) } };
+    TempHome::writeFile(InstallJournalPath(appPath()), journal.toBytes());
+    publish(2, release2);
+    writeSettings();
+
+    EXPECT_FALSE(newRun().start()) << "release 2 is whole again, as the server has it";
+    for (const File& file : release2)
+        EXPECT_EQ(installed(file.name), file.content) << file.name.toStdString();
+    EXPECT_EQ(installed("filever.xml"), manifest(2, release2));
+    EXPECT_FALSE(QFileInfo::exists(appPath() + "Update")) << "the journal went with the cut-off run's folder";
+    EXPECT_EQ(QDir(appPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList { "a.txt", "b.txt", "c.txt", "filever.xml", "serverfilever.xml", "update.ini" }));
+}
+
+TEST_F(AllOrNothingTest, LeftoversOfEarlierRunsGoBeforeTheNextInstall)
+{
+    install(1, oldRelease);
+    // An older updater's backups and temporary files, beside files this update does not touch
+    // as well as beside one it does; and a file of the user's that only looks alike.
+    for (const char* leftover : { ".c.txt.update-old", ".c.txt.Ab12Cd", ".b.txt.XyZ123", ".a.txt.update-old" })
+        TempHome::writeFile(appPath() + leftover, "left over");
+    TempHome::writeFile(appPath() + ".c.txt.bak", "the user's");
+    publish(2, { { "a.txt", "2", "new a" }, { "b.txt", "1", "old b" }, { "c.txt", "1", "old c" } });
+    writeSettings();
+    startAndRun();
+
+    EXPECT_EQ(record->outcome, UpdateRun::Outcome::Installed) << record->status.toStdString();
+    EXPECT_EQ(installed("a.txt"), "new a");
+    EXPECT_EQ(QDir(appPath()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList { ".c.txt.bak", "a.txt", "b.txt", "c.txt", "filever.xml", "serverfilever.xml", "update.ini" }));
 }
 
 TEST_F(AllOrNothingTest, LinksInTheProgramFolderAreReplacedNeverWrittenThrough)

@@ -256,6 +256,62 @@ TEST_F(UpdateRunTest, FailedStartsLeaveAnEmptyListThatInstallsNothing)
     }
 }
 
+TEST_F(UpdateRunTest, ADamagedRecordOfTheInstalledReleaseCountsAsNoneAndEverythingIsInstalledAgain)
+{
+    const QList<File> release { { "Mirevo", "1.0.0.4", "new program" }, { "languages/English.lng", "3", "texts" } };
+    const QByteArray damaged[] = { "", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<filelist FileCou",
+        QByteArray(64, '\0'), manifest(3, release).replace("FileCount=\"2\"", "FileCount=\"two\"") };
+    for (const QByteArray& record : damaged) {
+        SCOPED_TRACE(record.toStdString());
+        install(3, { { "Mirevo", "1.0.0.3", "old program" }, { "languages/English.lng", "3", "texts" } });
+        TempHome::writeFile(appPath() + "filever.xml", record);
+        const QByteArray serverManifest = publish(4, release);
+        writeSettings();
+        ASSERT_TRUE(newRun().start());
+        EXPECT_EQ(names(run->rows()), (QStringList { "Mirevo", "languages/English.lng" }));
+        EXPECT_EQ(this->record->status, TextNoVersionInstalled);
+        EXPECT_TRUE(this->record->notices.isEmpty());
+        run->run();
+        EXPECT_EQ(this->record->outcome, UpdateRun::Outcome::Installed) << this->record->status.toStdString();
+        EXPECT_EQ(installed("Mirevo"), "new program");
+        EXPECT_EQ(installed("filever.xml"), serverManifest);
+    }
+}
+
+TEST_F(UpdateRunTest, TheWorkingFolderGoesToTheTrashOrIsDeletedButNeverStaysInTheProgramFolder)
+{
+    // The updater runs in its program folder.
+    const QString savedCurrent = QDir::currentPath();
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    TempHome::writeFile(home.root() + "/a-file", "not a folder");
+    struct Case {
+        const char* name;
+        QString dataHome;
+        bool trashed;
+    };
+    const Case cases[] = {
+        { "no data folder yet", home.root() + "/fresh/share", true },
+        { "no trash can be made", home.root() + "/a-file/share", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(appPath()).removeRecursively();
+        install(1, { { "Mirevo", "1", "old program" } });
+        publish(2, { { "Mirevo", "2", "new program" } });
+        writeSettings();
+        QDir::setCurrent(appPath());
+        qputenv("XDG_DATA_HOME", c.dataHome.toUtf8());
+        startAndRun();
+        qputenv("XDG_DATA_HOME", savedDataHome);
+        QDir::setCurrent(savedCurrent);
+
+        EXPECT_EQ(record->outcome, UpdateRun::Outcome::Installed) << record->status.toStdString();
+        EXPECT_EQ(QDir(appPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList { "filever.xml", "Mirevo", "serverfilever.xml", "update.ini" }));
+        EXPECT_EQ(QFileInfo::exists(c.dataHome + "/Trash/files/Update/Mirevo"), c.trashed);
+    }
+}
+
 // A manifest naming a way out of the program folder is refused before anything is fetched.
 class TraversalTest : public UpdateRunTest, public ::testing::WithParamInterface<const char*> { };
 

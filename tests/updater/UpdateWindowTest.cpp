@@ -4,10 +4,13 @@
 #include "updater/uFmUpdate.h"
 #include "widgets/MessageBoxes.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMap>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -210,6 +213,142 @@ TEST_F(UpdateWindowTest, AnEmptyListAfterARefusedManifestLeavesUpdateDisabled)
     EXPECT_EQ(MessageBoxes::history().first().icon, QMessageBox::Critical);
     EXPECT_TRUE(MessageBoxes::history().first().text.contains("valid signature"));
     EXPECT_FALSE(button(*window, "btnUpdate")->isEnabled());
+}
+
+TEST_F(UpdateWindowTest, ADamagedRecordOfTheInstalledReleaseSaysSoAndListsEveryFile)
+{
+    publishReleaseFour();
+    // As older versions left it on a full disk: cut off in the middle.
+    TempHome::writeFile(appPath() + "filever.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<filelist FileCou");
+    auto window = openWindow();
+    ASSERT_TRUE(window->start());
+    EXPECT_EQ(status(*window), "filever.xml is damaged, so every file of this release is installed again.");
+    EXPECT_EQ(fileColumn(*window), (QStringList { "Mirevo", "languages/English.lng", "images/New.JPG" }));
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
+    EXPECT_TRUE(button(*window, "btnUpdate")->isEnabled());
+}
+
+QStringList loggedLines;
+
+void logLine(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    loggedLines.append(QString::fromLatin1(context.category) + ": " + message);
+}
+
+// A journal planted in the working folder, as someone who can write the program folder could
+// leave it for the next start of the updater: entries inside the folder that would put a
+// file of theirs in place and remove the program, then one that reaches a folder outside.
+class PlantedJournalTest : public UpdateWindowTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    static QByteArray sha256(const QByteArray& bytes)
+    {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    }
+    QString outside() const { return home.root() + "/outside/"; }
+    static QMap<QString, QByteArray> files(const QString& folder)
+    {
+        QMap<QString, QByteArray> result;
+        for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            result[name] = TempHome::readFile(folder + name);
+        return result;
+    }
+};
+
+TEST_P(PlantedJournalTest, IsSetAsideReportedAndNothingOfItDone)
+{
+    TempHome::writeFile(outside() + "victimA", "victim A");
+    TempHome::writeFile(outside() + "victimR", "victim R");
+    TempHome::writeFile(outside() + ".victimR.update-old", "attacker's R");
+    const QMap<QString, QByteArray> outsideBefore = files(outside());
+    install(1, { { "Mirevo", "1", "old program" }, { "a.txt", "1", "old a" } });
+    ASSERT_TRUE(QFile::link(home.root() + "/outside", appPath() + "link"));
+    TempHome::writeFile(appPath() + ".a.txt.update-old", "attacker's a");
+    QString refused = QString::fromUtf8(GetParam());
+    if (refused.startsWith("/"))
+        refused = outside() + "victimA";
+    const QByteArray reaching = refused.endsWith("victimR") ? "R " + sha256("attacker's R") + " " + refused.toUtf8()
+                                                            : "A " + sha256("victim A") + " " + refused.toUtf8();
+    const QByteArray journal = "mirevo-install-journal 1\nR " + sha256("attacker's a") + " a.txt\nA "
+        + sha256("old program") + " Mirevo\n" + reaching + "\nR " + sha256("attacker's R") + " link/victimR\n";
+    TempHome::writeFile(appPath() + "Update/.install-journal", journal);
+    publish(2, { { "Mirevo", "2", "new program" }, { "a.txt", "1", "old a" } });
+    writeSettings();
+
+    loggedLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(logLine);
+    auto window = openWindow();
+    const bool shown = window->start();
+    qInstallMessageHandler(previous);
+
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(MessageBoxes::history().first().icon, QMessageBox::Critical);
+    EXPECT_EQ(MessageBoxes::history().first().text,
+        "An interrupted update left a record of its changes that names " + refused
+            + ", which lies outside the program folder or behind a link. Nothing in that record was done; it was set "
+              "aside.");
+    EXPECT_EQ(loggedLines.filter("set aside and not obeyed: " + refused + " passes through a symbolic link").size(), 1)
+        << loggedLines.join("\n").toStdString();
+    EXPECT_EQ(files(outside()), outsideBefore);
+    EXPECT_EQ(installed("a.txt"), "old a");
+    EXPECT_EQ(installed("Mirevo"), "old program");
+    EXPECT_FALSE(QFileInfo::exists(appPath() + "Update/.install-journal"));
+    EXPECT_EQ(installed("Update/.install-journal.set-aside"), journal);
+
+    // The update itself goes on as usual, and leaves the outside alone as well.
+    button(*window, "btnUpdate")->click();
+    EXPECT_EQ(installed("Mirevo"), "new program");
+    EXPECT_FALSE(QFileInfo::exists(appPath() + ".a.txt.update-old")) << "a leftover beside a release file";
+    EXPECT_EQ(files(outside()), outsideBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, PlantedJournalTest,
+    ::testing::Values("link/victimA", "link/victimR", "../outside/victimA", "/absolute", "link/../a.txt",
+        "Update/../../outside/victimA"));
+
+TEST_F(UpdateWindowTest, AJournalNotInTheUpdatersOwnFormatIsSetAsideUnread)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        { "an older updater's",
+            [this] { TempHome::writeFile(appPath() + "Update/.install-journal", "R a.txt\nA Mirevo\n"); } },
+        { "garbage",
+            [this] {
+                TempHome::writeFile(appPath() + "Update/.install-journal",
+                    "\x7F"
+                    "ELF\x01\x01");
+            } },
+        { "a link",
+            [this] {
+                QDir().mkpath(appPath() + "Update");
+                TempHome::writeFile(home.root() + "/elsewhere", "mirevo-install-journal 1\nA 0 Mirevo\n");
+                QFile::link(home.root() + "/elsewhere", appPath() + "Update/.install-journal");
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxes::clearHistory();
+        QDir(appPath() + "Update").removeRecursively();
+        install(1, { { "Mirevo", "1", "old program" }, { "a.txt", "1", "old a" } });
+        TempHome::writeFile(appPath() + ".a.txt.update-old", "attacker's a");
+        c.plant();
+        publish(1, { { "Mirevo", "1", "old program" }, { "a.txt", "1", "old a" } });
+        writeSettings();
+        auto window = openWindow();
+        EXPECT_FALSE(window->start()) << "nothing due";
+        ASSERT_EQ(MessageBoxes::history().size(), 1);
+        EXPECT_EQ(MessageBoxes::history().first().text,
+            "An interrupted update left a record of its changes that is not the updater's own. Nothing in it was "
+            "done; it was set aside.");
+        EXPECT_EQ(installed("a.txt"), "old a");
+        EXPECT_EQ(installed("Mirevo"), "old program");
+        EXPECT_FALSE(QFileInfo::exists(appPath() + "Update/.install-journal"));
+        EXPECT_TRUE(QFileInfo(appPath() + "Update/.install-journal.set-aside").isFile()
+            || QFileInfo(appPath() + "Update/.install-journal.set-aside").isSymLink());
+    }
 }
 
 // The built program itself, started as Mirevo starts it: from the program folder, no arguments.

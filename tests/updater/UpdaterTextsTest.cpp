@@ -11,7 +11,8 @@ namespace {
 QStringList allTexts()
 {
     return { TextUpdate, TextStop, TextCancel, TextIgnore, TextFileName, TextFileSize, TextLocalVersion, TextNewVersion,
-        TextFinished, TextMD5Error, TextFailed, TextCancelled, TextPackageManaged };
+        TextFinished, TextMD5Error, TextFailed, TextCancelled, TextPackageManaged, TextNoVersionInstalled,
+        TextJournalRefused, TextJournalForeign };
 }
 
 // Why a transfer or an install failed.
@@ -37,6 +38,9 @@ TEST(UpdaterTexts, SimplifiedChineseOnlyFor2052)
     EXPECT_EQ(TextMD5Error, QString::fromUtf8("下载 [%s] 失败，MD5错误，请重新尝试！"));
     EXPECT_EQ(TextCancelled, QString::fromUtf8("用户取消更新。"));
     EXPECT_EQ(TextFinished, QString::fromUtf8("更新完成！"));
+    EXPECT_EQ(TextNoVersionInstalled, QString::fromUtf8("filever.xml 已损坏，因此将重新安装此版本的所有文件。"));
+    EXPECT_TRUE(TextJournalRefused.contains("%s"));
+    EXPECT_TRUE(TextJournalForeign.startsWith(QString::fromUtf8("中断的更新")));
 }
 
 TEST(UpdaterTexts, EnglishFor1033And2057And4100)
@@ -47,7 +51,12 @@ TEST(UpdaterTexts, EnglishFor1033And2057And4100)
             (QStringList { "Update", "Stop", "Cancel", "Ignore This Version", "File Name", "File Size", "Local Version",
                 "New Version", "Update finished!",
                 "Failed to download %s, the MD5 value is not right. Please try again!", "Failed to update!",
-                "User cancelled.", "This copy was installed by the package manager, which also updates it." }))
+                "User cancelled.", "This copy was installed by the package manager, which also updates it.",
+                "filever.xml is damaged, so every file of this release is installed again.",
+                "An interrupted update left a record of its changes that names %s, which lies outside the program "
+                "folder or behind a link. Nothing in that record was done; it was set aside.",
+                "An interrupted update left a record of its changes that is not the updater's own. Nothing in it was "
+                "done; it was set aside." }))
             << id;
     }
 }
@@ -69,6 +78,13 @@ TEST(UpdaterTexts, TheFourOpenNumbersGetTheirOwnLanguageAndNeverABlank)
         for (const QString& text : allTexts())
             EXPECT_FALSE(text.isEmpty()) << id;
         EXPECT_TRUE(TextMD5Error.contains("%s")) << id;
+    }
+    // Texts a language has no translation of yet are the English ones.
+    LoadUpdaterTexts(1033);
+    const QStringList english { TextNoVersionInstalled, TextJournalRefused, TextJournalForeign };
+    for (int id : { 1028, 1031, 1036, 3076 }) {
+        LoadUpdaterTexts(id);
+        EXPECT_EQ((QStringList { TextNoVersionInstalled, TextJournalRefused, TextJournalForeign }), english) << id;
     }
 }
 

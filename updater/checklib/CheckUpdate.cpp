@@ -2,6 +2,7 @@
 // asks, once per run, whether the update server holds a newer release. It reads the same
 // files as the updater: "update.ini" and "filever.xml" beside itself.
 #include "protocol/CheckUpdateResult.h"
+#include "updater/InstalledRelease.h"
 #include "updater/ServerManifest.h"
 #include "updater/uCompareFileVersionData.h"
 #include "updater/uFileVersionData.h"
@@ -45,8 +46,9 @@ int check(const QString& folder)
     config.LoadFromFile(folder + QStringLiteral("update.ini"));
     if (config.UpdateVersionFile.isEmpty())
         return 0;
+    // A damaged record names no release, and every file of the server's release is due.
     TFileVersionData installed;
-    LoadFileVersionData(folder + QStringLiteral("filever.xml"), installed);
+    LoadInstalledFileVersionData(folder + QStringLiteral("filever.xml"), installed);
 
     HttpTransfer http;
     const ServerManifest manifest = ServerManifest::Fetch(http, config, QDeadlineTimer(kCheckDeadline));
