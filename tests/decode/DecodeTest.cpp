@@ -1,3 +1,4 @@
+#include "decode/DecodeLimits.h"
 #include "decode/PictureDecoder.h"
 #include "engine/PictureEdit.h"
 #include "engine/WallpaperComposer.h"
@@ -247,6 +248,14 @@ TEST_F(DecodeTest, OnlyThePartOnTheImageIsDrawnAndItLandsWhereTheWholeWould)
     }
 }
 
+// `picture` followed by as many bytes as a file needs to claim `size` plausibly.
+QByteArray padded(const QByteArray& picture, QSize size)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    const qint64 needed = (pixels - decodelimits::kPixelsAnyFileMayClaim) / decodelimits::kPixelsPerFileByte + 1;
+    return picture + QByteArray(std::max<qint64>(0, needed - picture.size()), '\0');
+}
+
 TEST_F(DecodeTest, PicturesBeyondTheLimitsAreRefusedBeforeAnyDecoding)
 {
     const QByteArray jpeg = encoded(solid({ 64, 64 }, Qt::red), "jpeg");
@@ -257,16 +266,21 @@ TEST_F(DecodeTest, PicturesBeyondTheLimitsAreRefusedBeforeAnyDecoding)
         bool decodable;
     };
     const Case cases[] = {
-        { "over200mp.png", pngHeaderOnly({ 20000, 10001 }), false },
-        { "exactly200mp.png", pngHeaderOnly({ 20000, 10000 }), true },
-        { "over200mp.jpg", claiming(jpeg, { 15000, 14000 }), false },
+        { "over200mp.png", padded(pngHeaderOnly({ 20000, 10001 }), { 20000, 10001 }), false },
+        { "exactly200mp.png", padded(pngHeaderOnly({ 20000, 10000 }), { 20000, 10000 }), true },
+        { "over200mp.jpg", padded(claiming(jpeg, { 15000, 14000 }), { 15000, 14000 }), false },
         // 196 megapixels: a baseline JPEG streams, a progressive one would hold 588 MB.
-        { "baseline196mp.jpg", claiming(jpeg, { 14000, 14000 }), true },
-        { "progressive196mp.jpg", claiming(progressive, { 14000, 14000 }), false },
-        { "progressive50mp.jpg", claiming(progressive, { 8688, 5792 }), true },
-        // An interlaced PNG is held whole: 576 MB.
-        { "interlaced144mp.png", pngHeaderOnly({ 12000, 12000 }, true), false },
-        { "interlaced100mp.png", pngHeaderOnly({ 10000, 10000 }, true), true },
+        { "baseline196mp.jpg", padded(claiming(jpeg, { 14000, 14000 }), { 14000, 14000 }), true },
+        { "progressive196mp.jpg", padded(claiming(progressive, { 14000, 14000 }), { 14000, 14000 }), false },
+        { "progressive50mp.jpg", padded(claiming(progressive, { 8688, 5792 }), { 8688, 5792 }), true },
+        // An interlaced PNG is held whole: 50 MP at most.
+        { "interlaced51mp.png", padded(pngHeaderOnly({ 7200, 7100 }, true), { 7200, 7100 }), false },
+        { "interlaced50mp.png", pngHeaderOnly({ 10000, 5000 }, true), true },
+        // A few bytes claiming far more pixels than they could describe.
+        { "thin51mp.jpg", claiming(jpeg, { 8000, 6400 }), false },
+        { "thin51mp.png", pngHeaderOnly({ 8000, 6400 }), false },
+        { "thin200mp.png", padded(pngHeaderOnly({ 20000, 10000 }), { 20000, 10000 }).chopped(1), false },
+        { "small50mp.png", pngHeaderOnly({ 10000, 5000 }), true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what.toStdString());
