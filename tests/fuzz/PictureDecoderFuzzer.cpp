@@ -2,26 +2,17 @@
 // picture: its size, drawn shrunk over what is there, drawn in part at its own size, and read
 // whole for an edit. A decode may fail; it must not fault, leak or misbehave.
 #include "decode/PictureDecoder.h"
+#include "tests/fuzz/FuzzInput.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <cstddef>
 #include <cstdint>
 
-// Qt's warnings (a seek past the end of the bytes, a damaged picture) would only slow the run.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
-    QByteArray content = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size));
-    QBuffer buffer(&content);
-    buffer.open(QIODevice::ReadOnly);
-    PictureDecoder decoder(&buffer);
+    FuzzInput input(bytes, size);
+    PictureDecoder decoder(&input.device());
     const QSize upright = decoder.uprightSize();
     if (!decoder.decodable())
         return 0;

@@ -5,28 +5,18 @@
 // the picture data, so the two may differ by a quarter turn.
 #include "decode/PictureDecoder.h"
 #include "decode/PictureHeader.h"
-
-#include <QBuffer>
+#include "tests/fuzz/FuzzInput.h"
 
 #include <cstddef>
 #include <cstdint>
 
-// Qt's warnings (a seek past the end of the bytes, a damaged picture) would only slow the run.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
-    QByteArray content = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size));
-    QBuffer buffer(&content);
-    buffer.open(QIODevice::ReadOnly);
-    const std::optional<QSize> header = pictureheader::uprightSize(buffer);
-    if (!content.startsWith("\xFF\xD8") || !buffer.seek(0))
+    FuzzInput input(bytes, size);
+    const std::optional<QSize> header = pictureheader::uprightSize(input.device());
+    if (!input.bytes().startsWith("\xFF\xD8") || !input.device().seek(0))
         return 0;
-    const QSize decoded = PictureDecoder(&buffer).uprightSize();
+    const QSize decoded = PictureDecoder(&input.device()).uprightSize();
     if (decoded.isValid() && header != decoded && header != decoded.transposed())
         __builtin_trap();
     return 0;
