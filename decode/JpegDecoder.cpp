@@ -5,6 +5,7 @@
 #include "decode/LongJump.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QIODevice>
 #include <QtEndian>
 
@@ -26,6 +27,15 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf landing;
     bool cutShort = false;
+    int damagedScans = 0;
+    int lastDamagedScan = 0;
+};
+
+// libjpeg calls its progress monitor between the rows of every pass, the passes over each
+// scan included: where the work of a decode is counted.
+struct WorkWatch {
+    jpeg_progress_mgr pub;
+    QDeadlineTimer deadline;
 };
 
 struct DeviceSource {
@@ -43,12 +53,30 @@ void jumpOnError(j_common_ptr info)
 // own wording on stderr would tell them nothing more.
 void stayQuiet(j_common_ptr) { }
 
-// Notes a picture whose data ends before its last row; other warnings change nothing.
+// Notes a picture whose data ends before its last row, and counts the scans whose data ran
+// out (libjpeg warns once for each, or once for each restart interval); other warnings
+// change nothing.
 void noteWarning(j_common_ptr info, int level)
 {
     const int code = info->err->msg_code;
-    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
-        reinterpret_cast<ErrorManager*>(info->err)->cutShort = true;
+    if (level >= 0 || (code != JWRN_JPEG_EOF && code != JWRN_HIT_MARKER))
+        return;
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    errors->cutShort = true;
+    const int scan = reinterpret_cast<j_decompress_ptr>(info)->input_scan_number;
+    if (code == JWRN_HIT_MARKER && scan != errors->lastDamagedScan) {
+        ++errors->damagedScans;
+        errors->lastDamagedScan = scan;
+    }
+}
+
+void watchWork(j_common_ptr info)
+{
+    const auto* watch = reinterpret_cast<const WorkWatch*>(info->progress);
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > decodelimits::kMaxJpegScans
+        || reinterpret_cast<const ErrorManager*>(info->err)->damagedScans > decodelimits::kMaxDamagedJpegScans
+        || watch->deadline.hasExpired())
+        jumpOnError(info);
 }
 
 void startReading(j_decompress_ptr) { }
@@ -108,6 +136,7 @@ void inkToBgra(const uchar* ink, uchar* bgra, int pixels)
 struct JpegDecoder::State {
     jpeg_decompress_struct info {};
     ErrorManager errors {};
+    WorkWatch watch {};
     DeviceSource source;
     bool created = false;
     bool headerRead = false;
@@ -189,12 +218,15 @@ qint64 JpegDecoder::wholePictureBytes() const
     return bytes;
 }
 
-bool JpegDecoder::decode(const DrawTarget& target)
+bool JpegDecoder::decode(const DrawTarget& target, const QDeadlineTimer& deadline)
 {
     State& s = *d;
     if (!s.headerRead)
         return false;
     jpeg_decompress_struct& info = s.info;
+    s.watch.pub.progress_monitor = watchWork;
+    s.watch.deadline = deadline;
+    info.progress = &s.watch.pub;
     // The smallest M/8 that still covers the drawn size: libjpeg then does most of the shrinking
     // in its inverse transform, for less work than any later filter.
     int eighths = 8;

@@ -5,6 +5,7 @@
 #include "decode/PictureFiles.h"
 #include "decode/PngDecoder.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -62,6 +63,7 @@ QImage turnedUpright(const QImage& stored, Transformations transformation)
 PictureDecoder::PictureDecoder(const QString& path)
     : m_file(std::make_unique<QFile>(path))
     , m_device(m_file.get())
+    , m_timeLimit(decodelimits::kMaxDecodeTime)
 {
     if (m_file->open(QIODevice::ReadOnly))
         readHeader();
@@ -69,6 +71,7 @@ PictureDecoder::PictureDecoder(const QString& path)
 
 PictureDecoder::PictureDecoder(QIODevice* device)
     : m_device(device)
+    , m_timeLimit(decodelimits::kMaxDecodeTime)
 {
     readHeader();
 }
@@ -80,6 +83,7 @@ void PictureDecoder::readHeader()
     const QByteArray magic = m_device->peek(picturefiles::kContentBytes);
     bool readable = false;
     qint64 wholePictureBytes = 0;
+    bool heldWhole = false;
     if (magic.startsWith("\xFF\xD8")) {
         m_kind = Kind::Jpeg;
         m_jpeg = std::make_unique<JpegDecoder>(*m_device);
@@ -93,7 +97,7 @@ void PictureDecoder::readHeader()
         readable = m_png->readHeader();
         m_stored = m_png->size();
         m_hasAlpha = m_png->hasAlpha();
-        wholePictureBytes = m_png->wholePictureBytes();
+        heldWhole = m_png->interlaced();
     } else if (picturefiles::contentFormat(magic)) {
         m_kind = Kind::Other;
         QImageReader reader(m_device);
@@ -109,8 +113,10 @@ void PictureDecoder::readHeader()
     }
     m_upright = swapsAxes(m_transformation) ? m_stored.transposed() : m_stored;
     m_headerFresh = m_kind != Kind::Other; // Qt's reader is made afresh for each decode
-    m_decodable = qint64(m_stored.width()) * m_stored.height() <= decodelimits::kMaxPixels
-        && wholePictureBytes <= decodelimits::kMaxWholePictureBytes;
+    const qint64 pixels = qint64(m_stored.width()) * m_stored.height();
+    m_decodable = pixels <= decodelimits::kMaxPixels && wholePictureBytes <= decodelimits::kMaxWholePictureBytes
+        && !(heldWhole && pixels > decodelimits::kMaxInterlacedPixels)
+        && decodelimits::isPlausible(pixels, m_device->size());
 }
 
 bool PictureDecoder::rewind()
@@ -138,12 +144,13 @@ bool PictureDecoder::rewind()
 
 bool PictureDecoder::decodeStored(QImage& image, QPoint at, QSize storedDrawSize, bool over)
 {
+    const QDeadlineTimer deadline(m_timeLimit);
     if (!rewind())
         return false;
     const DrawTarget target { &image, at, storedDrawSize, over };
     if (target.needed().isEmpty())
         return true;
-    return m_kind == Kind::Jpeg ? m_jpeg->decode(target) : m_png->decode(target);
+    return m_kind == Kind::Jpeg ? m_jpeg->decode(target, deadline) : m_png->decode(target, deadline);
 }
 
 bool PictureDecoder::drawOnto(QImage& image, QPoint at, QSize drawSize, bool over)

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 class QIODevice;
@@ -17,7 +18,8 @@ class PngDecoder;
 // drawn size; Qt decodes the other formats the program takes (PictureFiles.h), and any other
 // content counts as unreadable. The picture is seen the way the user sees it: upright, as its
 // EXIF orientation says. Before any memory is spent the header is checked against the limits
-// of DecodeLimits.h: a picture beyond them counts as unreadable.
+// of DecodeLimits.h: a picture beyond them counts as unreadable, and so does one whose decode
+// is stopped by them part way (too many scans, out of time).
 class PictureDecoder {
 public:
     explicit PictureDecoder(const QString& path);
@@ -33,6 +35,8 @@ public:
     bool decodable() const { return m_decodable; }
     // Whether the picture may have transparent pixels (an opaque one hides what it covers).
     bool hasAlpha() const { return m_hasAlpha; }
+    // How long one decode (of JPEG or PNG) may take: decodelimits::kMaxDecodeTime unless set.
+    void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
 
     // Draws the picture at `drawSize` (upright) with its top-left corner at `at` on `image`
     // (Format_ARGB32_Premultiplied or Format_RGB32): over what is there, or replacing it when
@@ -61,4 +65,5 @@ private:
     QImageIOHandler::Transformations m_transformation = QImageIOHandler::TransformationNone;
     bool m_decodable = false;
     bool m_hasAlpha = false;
+    std::chrono::milliseconds m_timeLimit;
 };

@@ -54,32 +54,40 @@ namespace {
         return orientation >= 5 && orientation <= 8;
     }
 
-    // The markers from the start of the image to the first frame header.
+    // The markers from the start of the image to the first frame header, found the way libjpeg
+    // finds them: any bytes up to the next 0xFF are passed over, and so are fill bytes (0xFF)
+    // and stuffed zeros (0xFF 0x00); a segment whose length does not even count its own two
+    // bytes is taken as empty. So every picture libjpeg reads has a size here.
     QSize jpegSize(Window& window)
     {
         qint64 at = 2;
         int orientation = 0;
-        for (int guard = 0; guard < 1000; ++guard) {
-            const uchar* marker = window.at(at, 4);
-            if (!marker || marker[0] != 0xFF)
+        for (int markers = 0; markers < 1000;) {
+            const uchar* pair = window.at(at, 2);
+            if (!pair)
                 return {};
-            const uchar code = marker[1];
-            if (code == 0xFF) { // fill byte
+            if (pair[0] != 0xFF || pair[1] == 0xFF) { // a stray byte, or a fill byte
                 ++at;
                 continue;
             }
-            if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) { // no length
-                at += 2;
+            const uchar code = pair[1];
+            const qint64 marker = at;
+            at += 2;
+            if (code == 0x00) // a stuffed zero is no marker
                 continue;
-            }
-            if (code == 0xD9 || code == 0xDA) // the end, or the picture data, before any frame
+            ++markers;
+            if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) // no length
+                continue;
+            // A second start of image, the end, or the picture data before any frame.
+            if (code == 0xD8 || code == 0xD9 || code == 0xDA)
                 return {};
-            const quint16 length = qFromBigEndian<quint16>(marker + 2);
-            if (length < 2)
+            const uchar* lengthBytes = window.at(at, 2);
+            if (!lengthBytes)
                 return {};
+            const quint16 length = qFromBigEndian<quint16>(lengthBytes);
             // Start of frame: every SOFn but DHT (C4), JPG (C8) and DAC (CC).
             if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
-                const uchar* frame = window.at(at, 9);
+                const uchar* frame = window.at(marker, 9);
                 if (!frame)
                     return {};
                 const QSize size(qFromBigEndian<quint16>(frame + 7), qFromBigEndian<quint16>(frame + 5));
@@ -88,9 +96,9 @@ namespace {
                 return turnsAQuarter(orientation) ? size.transposed() : size;
             }
             // The first EXIF block gives the orientation; its first window holds the tag.
-            if (code == kApp1 && orientation == 0)
-                orientation = jpegmeta::orientation(window.bytes(at, qMin<qint64>(length + 2, 4096)));
-            at += 2 + length;
+            if (code == kApp1 && orientation == 0 && length >= 2)
+                orientation = jpegmeta::orientation(window.bytes(marker, qMin<qint64>(length + 2, 4096)));
+            at += qMax<qint64>(length, 2);
         }
         return {};
     }

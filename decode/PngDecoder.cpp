@@ -3,6 +3,7 @@
 #include "decode/DecodeLimits.h"
 #include "decode/LongJump.h"
 
+#include <QDeadlineTimer>
 #include <QIODevice>
 
 #include <algorithm>
@@ -86,6 +87,10 @@ bool PngDecoder::readHeader()
         return false;
     png_set_user_limits(s.png, decodelimits::kMaxPngSide, decodelimits::kMaxPngSide);
     png_set_chunk_malloc_max(s.png, png_alloc_size_t(decodelimits::kMaxPngChunkBytes));
+    // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND is skipped unread: libpng would otherwise
+    // take in a text chunk of any claimed length, and inflate every compressed one, before
+    // the first row.
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_read_fn(s.png, &s.reader, readBytes);
     s.headerRead = runGuarded(
         *png_set_longjmp_fn(s.png, std::longjmp, sizeof(std::jmp_buf)), [&s] { png_read_info(s.png, s.info); });
@@ -107,12 +112,12 @@ bool PngDecoder::hasAlpha() const
     return d->alpha;
 }
 
-qint64 PngDecoder::wholePictureBytes() const
+bool PngDecoder::interlaced() const
 {
-    return d->interlaced ? qint64(d->size.width()) * d->size.height() * 4 : 0;
+    return d->interlaced;
 }
 
-bool PngDecoder::decode(const DrawTarget& target)
+bool PngDecoder::decode(const DrawTarget& target, const QDeadlineTimer& deadline)
 {
     State& s = *d;
     if (!s.headerRead)
@@ -143,16 +148,27 @@ bool PngDecoder::decode(const DrawTarget& target)
     for (std::size_t y = 0; y < rows.size(); ++y)
         rows[y] = pixels.data() + y * rowBytes;
 
+    // Between rows: the time is checked, and a decode out of time fails like a damaged file.
+    auto nextRow = [png, &deadline] {
+        if (deadline.hasExpired())
+            png_error(png, "out of time");
+    };
     return runGuarded(*png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)), [&] {
-        png_set_interlace_handling(png);
+        const int passes = png_set_interlace_handling(png);
         png_read_update_info(png, info);
         if (s.interlaced) {
-            png_read_image(png, rows.data());
+            for (int pass = 0; pass < passes; ++pass) {
+                for (png_bytep row : rows) {
+                    nextRow();
+                    png_read_row(png, row, nullptr);
+                }
+            }
             for (int y = wanted.top(); y <= wanted.bottom(); ++y)
                 sink.push(rows[y], 0);
             return;
         }
         for (int y = 0; y <= wanted.bottom(); ++y) {
+            nextRow();
             uchar* direct = y >= wanted.top() ? sink.directRow(y) : nullptr;
             png_read_row(png, direct ? direct : pixels.data(), nullptr);
             if (direct)

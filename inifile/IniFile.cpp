@@ -81,6 +81,20 @@ struct IniFile::Lines {
 
     static bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+    // Whether a line written for `key` in `section` reads back with these very names. One
+    // that does not (blanks the reader trims, Unicode ones included; an '=' or a line break
+    // in a key; a ']' in a section; an empty key) would write a line no read ever finds.
+    static bool readsBack(const QString& section, const QString& key)
+    {
+        const auto breaksLine
+            = [](const QString& name) { return name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')); };
+        if (breaksLine(section) || breaksLine(key))
+            return false;
+        const auto readSection = sectionOf((QLatin1Char('[') + section + QLatin1Char(']')).toUtf8());
+        const auto readKey = keyOf((key + QLatin1Char('=')).toUtf8());
+        return readSection == section && readKey && readKey->first == key;
+    }
+
     // Index of the section header line, or -1.
     qsizetype findSection(const QString& section) const
     {
@@ -348,6 +362,13 @@ bool IniFile::deleteKey(const QString& section, const QString& key)
 
 bool IniFile::writeAll(const QList<std::tuple<QString, QString, QString>>& entries)
 {
+    for (const auto& [section, key, value] : entries) {
+        if (!Lines::readsBack(section, key)) {
+            failed(QStringLiteral("Cannot write %1: the key \"%2\" in section \"%3\" would not read back as written")
+                       .arg(m_fileName, key, section));
+            return false;
+        }
+    }
     std::optional<Lines> ini = loadForWriting();
     if (!ini)
         return false;

@@ -52,7 +52,9 @@ public:
     QStringList keyNames(const QString& section) const;
 
     // Each write rewrites the file through a temporary file; false, with errorString(), when
-    // it cannot be written (the file is then as it was).
+    // it cannot be written (the file is then as it was). A key or section name that would
+    // not read back as itself (surrounding blanks, an '=' or a line break in a key, a ']' in
+    // a section, an empty key) is refused the same way, and nothing is written.
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);

@@ -60,20 +60,20 @@ void LoadFileVersionDataFromBytes(const QByteArray& content, const QString& sour
     if (count < 0 || count > kMaxManifestFileCount)
         fail(sourceName, QStringLiteral("FileCount %1 is out of range").arg(count));
 
-    data.FileCount = count;
     data.NecessaryUpdate = isTrue(root.attribute(QStringLiteral("NecessaryUpdate")));
-    data.FileData = TFileData(count);
     data.Version = root.attribute(QStringLiteral("PackVersion")).trimmed().toInt(&ok);
     if (!ok)
         data.Version = 0;
 
-    // Entries beyond FileCount are passed over: the list is exactly as long as the manifest says.
-    int k = 0;
-    for (QDomElement child = root.firstChildElement(); !child.isNull() && k < count;
+    // Entries beyond FileCount are passed over. A list shorter than its FileCount ends in one
+    // empty entry that stands for all the missing ones: they would all be the same entry and
+    // make the same row, and a few bytes claiming a large count must not cost a large list.
+    data.FileData.clear();
+    for (QDomElement child = root.firstChildElement(); !child.isNull() && data.FileData.size() < count;
          child = child.nextSiblingElement()) {
         if (child.tagName().toUpper() != QLatin1String("FILE"))
             continue;
-        TFileItem& item = data.FileData[k++];
+        TFileItem& item = data.FileData.emplace_back();
         item.srcFileName = childText(child, "srcFile");
         item.FileVersion = childText(child, "FileVersion");
         item.FileSize = childText(child, "FileSize");
@@ -81,6 +81,9 @@ void LoadFileVersionDataFromBytes(const QByteArray& content, const QString& sour
         item.AutoRun = isTrue(childText(child, "AutoRun"));
         item.MD5Value = childText(child, "MD5Value");
     }
+    if (data.FileData.size() < count)
+        data.FileData.append(TFileItem());
+    data.FileCount = int(data.FileData.size());
 }
 
 void LoadFileVersionData(const QString& fileName, TFileVersionData& data)

@@ -27,6 +27,7 @@ using TFileData = QList<TFileItem>;
 
 // One version manifest ("filever.xml" installed, "serverfilever.xml" on the server).
 struct TFileVersionData {
+    // The entries read: FileData's length.
     int FileCount = 0;
     int Version = 0;
     TFileData FileData;
@@ -46,7 +47,8 @@ constexpr int kMaxManifestFileCount = 100000;
 
 // Fills `data` from the manifest file. Throws ManifestError when the file is missing, is not
 // well-formed XML, has no root element right after its XML declaration, or its FileCount is
-// absent, not a number, negative or too large.
+// absent, not a number, negative or too large. The entries are the first FileCount that the
+// file lists, followed by one empty entry when it lists fewer.
 void LoadFileVersionData(const QString& fileName, TFileVersionData& data);
 // The same for a manifest already in memory; `sourceName` names it in messages.
 void LoadFileVersionDataFromBytes(const QByteArray& content, const QString& sourceName, TFileVersionData& data);

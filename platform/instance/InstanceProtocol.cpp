@@ -78,7 +78,10 @@ std::optional<QString> decodePath(const QByteArray& payload)
 {
     if (payload.contains('\0'))
         return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A path is the user's text, whatever it starts with: a leading U+FEFF is a character of
+    // the name, not a byte-order mark to drop (as QString::fromUtf8() would).
+    QStringDecoder decoder(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString path = decoder.decode(payload);
     if (decoder.hasError())
         return std::nullopt;

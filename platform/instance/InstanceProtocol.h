@@ -95,7 +95,8 @@ private:
     State m_state = State::NeedMore;
 };
 
-// The path a kCopyData payload carries, or nothing when it is not valid UTF-8 or holds a NUL.
+// The path a kCopyData payload carries, every character of it (a leading U+FEFF included), or
+// nothing when it is not valid UTF-8 or holds a NUL.
 std::optional<QString> decodePath(const QByteArray& payload);
 
 // The ASCII-only lower-casing the recognition uses for executable names.

@@ -1,3 +1,4 @@
+#include "decode/DecodeLimits.h"
 #include "decode/PictureDecoder.h"
 #include "engine/PictureEdit.h"
 #include "engine/WallpaperComposer.h"
@@ -7,6 +8,7 @@
 #include "tests/support/TestPictures.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QImageWriter>
@@ -130,6 +132,11 @@ TEST_F(DecodeTest, EveryKindOfPictureComesOutAsQtDecodesIt)
 {
     const QImage photo = pattern({ 45, 23 });
     QImage palette = translucent({ 30, 17 }).convertToFormat(QImage::Format_Indexed8);
+    // Text chunks (a long one compressed) and a colour space, which the decoder passes over.
+    QImage described = photo;
+    described.setText(QStringLiteral("Title"), QStringLiteral("A picture with words"));
+    described.setText(QStringLiteral("Comment"), QString(5000, QLatin1Char('w')));
+    described.setColorSpace(QColorSpace::SRgb);
     struct Case {
         QString what;
         QByteArray bytes;
@@ -141,6 +148,7 @@ TEST_F(DecodeTest, EveryKindOfPictureComesOutAsQtDecodesIt)
         { "grey.jpg", encoded(photo.convertToFormat(QImage::Format_Grayscale8), "jpeg"), 0 },
         { "cmyk.jpg", codecpictures::cmykJpeg(photo), 0 },
         { "rgb.png", encoded(photo, "png"), 0 },
+        { "described.png", encoded(described, "png"), 0 },
         { "alpha.png", encoded(translucent({ 33, 21 }), "png"), 0 },
         { "palette.png", encoded(palette, "png"), 0 },
         { "grey.png", encoded(photo.convertToFormat(QImage::Format_Grayscale8), "png"), 0 },
@@ -250,6 +258,14 @@ TEST_F(DecodeTest, OnlyThePartOnTheImageIsDrawnAndItLandsWhereTheWholeWould)
     }
 }
 
+// `picture` followed by as many bytes as a file needs to claim `size` plausibly.
+QByteArray padded(const QByteArray& picture, QSize size)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    const qint64 needed = (pixels - decodelimits::kPixelsAnyFileMayClaim) / decodelimits::kPixelsPerFileByte + 1;
+    return picture + QByteArray(std::max<qint64>(0, needed - picture.size()), '\0');
+}
+
 TEST_F(DecodeTest, PicturesBeyondTheLimitsAreRefusedBeforeAnyDecoding)
 {
     const QByteArray jpeg = encoded(solid({ 64, 64 }, Qt::red), "jpeg");
@@ -260,16 +276,21 @@ TEST_F(DecodeTest, PicturesBeyondTheLimitsAreRefusedBeforeAnyDecoding)
         bool decodable;
     };
     const Case cases[] = {
-        { "over200mp.png", pngHeaderOnly({ 20000, 10001 }), false },
-        { "exactly200mp.png", pngHeaderOnly({ 20000, 10000 }), true },
-        { "over200mp.jpg", claiming(jpeg, { 15000, 14000 }), false },
+        { "over200mp.png", padded(pngHeaderOnly({ 20000, 10001 }), { 20000, 10001 }), false },
+        { "exactly200mp.png", padded(pngHeaderOnly({ 20000, 10000 }), { 20000, 10000 }), true },
+        { "over200mp.jpg", padded(claiming(jpeg, { 15000, 14000 }), { 15000, 14000 }), false },
         // 196 megapixels: a baseline JPEG streams, a progressive one would hold 588 MB.
-        { "baseline196mp.jpg", claiming(jpeg, { 14000, 14000 }), true },
-        { "progressive196mp.jpg", claiming(progressive, { 14000, 14000 }), false },
-        { "progressive50mp.jpg", claiming(progressive, { 8688, 5792 }), true },
-        // An interlaced PNG is held whole: 576 MB.
-        { "interlaced144mp.png", pngHeaderOnly({ 12000, 12000 }, true), false },
-        { "interlaced100mp.png", pngHeaderOnly({ 10000, 10000 }, true), true },
+        { "baseline196mp.jpg", padded(claiming(jpeg, { 14000, 14000 }), { 14000, 14000 }), true },
+        { "progressive196mp.jpg", padded(claiming(progressive, { 14000, 14000 }), { 14000, 14000 }), false },
+        { "progressive50mp.jpg", padded(claiming(progressive, { 8688, 5792 }), { 8688, 5792 }), true },
+        // An interlaced PNG is held whole: 50 MP at most.
+        { "interlaced51mp.png", padded(pngHeaderOnly({ 7200, 7100 }, true), { 7200, 7100 }), false },
+        { "interlaced50mp.png", pngHeaderOnly({ 10000, 5000 }, true), true },
+        // A few bytes claiming far more pixels than they could describe.
+        { "thin51mp.jpg", claiming(jpeg, { 8000, 6400 }), false },
+        { "thin51mp.png", pngHeaderOnly({ 8000, 6400 }), false },
+        { "thin200mp.png", padded(pngHeaderOnly({ 20000, 10000 }), { 20000, 10000 }).chopped(1), false },
+        { "small50mp.png", pngHeaderOnly({ 10000, 5000 }), true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what.toStdString());
@@ -292,6 +313,97 @@ TEST_F(DecodeTest, PicturesBeyondTheLimitsAreRefusedBeforeAnyDecoding)
         EXPECT_FALSE(WallpaperComposer().compose(request).pictureReadable);
         EXPECT_EQ(bmpColorAt(request.output, 32, 24), QColor(Qt::green));
         EXPECT_LT(timer.elapsed(), 300);
+    }
+}
+
+// Every scan of a JPEG: the offset of its SOS marker and the offset where its data ends (the
+// next marker that is neither a stuffed zero nor a restart).
+QList<std::pair<qsizetype, qsizetype>> scansOf(const QByteArray& jpeg)
+{
+    QList<std::pair<qsizetype, qsizetype>> scans;
+    for (qsizetype at = jpeg.indexOf("\xFF\xDA"); at >= 0; at = jpeg.indexOf("\xFF\xDA", at + 2)) {
+        qsizetype end = at + 2 + qFromBigEndian<quint16>(jpeg.constData() + at + 2);
+        while (end + 1 < jpeg.size()) {
+            const uchar next = uchar(jpeg[end + 1]);
+            if (uchar(jpeg[end]) == 0xFF && next != 0x00 && (next < 0xD0 || next > 0xD7))
+                break;
+            ++end;
+        }
+        scans.append({ at, end });
+    }
+    return scans;
+}
+
+// A progressive JPEG with `extra` more scans: copies of its DC refinement scan, which reads one
+// bit a block whatever came before and so can be repeated; without their data when `empty`.
+QByteArray withExtraScans(const QByteArray& progressive, int extra, bool empty)
+{
+    for (const auto& [at, end] : scansOf(progressive)) {
+        const int components = uchar(progressive[at + 4]);
+        const qsizetype spectrum = at + 5 + 2 * components;
+        const bool dcRefinement = progressive[spectrum] == 0 && progressive[spectrum + 1] == 0
+            && (uchar(progressive[spectrum + 2]) >> 4) != 0;
+        if (!dcRefinement)
+            continue;
+        const qsizetype headerEnd = at + 2 + qFromBigEndian<quint16>(progressive.constData() + at + 2);
+        const QByteArray copy = progressive.mid(at, (empty ? headerEnd : end) - at);
+        return progressive.left(end) + copy.repeated(extra) + progressive.mid(end);
+    }
+    ADD_FAILURE() << "no DC refinement scan";
+    return progressive;
+}
+
+TEST_F(DecodeTest, AJpegOfMoreThanAHundredScansOrTenDamagedOnesIsUnreadable)
+{
+    const QByteArray progressive = encoded(gradient({ 96, 64 }), "jpeg", true);
+    const int scans = int(scansOf(progressive).size());
+    ASSERT_GE(scans, 6);
+    struct Case {
+        QString what;
+        QByteArray bytes;
+        bool drawn;
+    };
+    const Case cases[] = {
+        { "100scans.jpg", withExtraScans(progressive, 100 - scans, false), true },
+        { "101scans.jpg", withExtraScans(progressive, 101 - scans, false), false },
+        { "10damaged.jpg", withExtraScans(progressive, 10, true), true },
+        { "11damaged.jpg", withExtraScans(progressive, 11, true), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        const QString path = file(c.what, c.bytes);
+        PictureDecoder decoder(path);
+        EXPECT_TRUE(decoder.decodable());
+        QImage canvas(96, 64, QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(decoder.drawOnto(canvas, QPoint(0, 0), QSize(96, 64)), c.drawn);
+        const CompositionRequest request = centredOverGreen(home, path, QSize(128, 96));
+        EXPECT_EQ(WallpaperComposer().compose(request).pictureReadable, c.drawn);
+    }
+    // Repeated refinements change nothing that shows.
+    EXPECT_LE(
+        largestDifference(drawnWhole(file("100scans.jpg", cases[0].bytes)), drawnWhole(file("p.jpg", progressive))), 1);
+}
+
+TEST_F(DecodeTest, ADecodeOutOfTimeCountsAsUnreadable)
+{
+    const QImage picture = gradient({ 300, 200 });
+    const std::pair<const char*, QByteArray> kinds[] = {
+        { "baseline.jpg", encoded(picture, "jpeg") },
+        { "progressive.jpg", encoded(picture, "jpeg", true) },
+        { "plain.png", encoded(picture, "png") },
+        { "interlaced.png", codecpictures::rgb16Png({ 300, 200 }, std::vector<Rgb16>(300 * 200), {}, true) },
+    };
+    for (const auto& [name, bytes] : kinds) {
+        SCOPED_TRACE(name);
+        const QString path = file(QString::fromLatin1(name), bytes);
+        for (const bool inTime : { true, false }) {
+            PictureDecoder decoder(path);
+            if (!inTime)
+                decoder.setTimeLimit(std::chrono::milliseconds(0));
+            QImage canvas(150, 100, QImage::Format_ARGB32_Premultiplied);
+            EXPECT_EQ(decoder.drawOnto(canvas, QPoint(0, 0), QSize(150, 100)), inTime);
+            EXPECT_EQ(decoder.readWhole(qint64(64) << 20).isNull(), !inTime);
+        }
     }
 }
 

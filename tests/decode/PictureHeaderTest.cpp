@@ -4,7 +4,10 @@
 #include "tests/support/TestPictures.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImageWriter>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -104,6 +107,58 @@ TEST(PictureHeader, BrokenHeadersGiveNoSizeAndOtherFormatsAreLeftToTheDecoder)
     EXPECT_EQ(headerSize(QByteArray()), std::nullopt);
     EXPECT_EQ(headerSize("GIF89a\x10\0\x08\0"), std::nullopt);
     EXPECT_EQ(headerSize("just some text"), std::nullopt);
+}
+
+// What libjpeg passes over between the markers in front of the frame header, put just after
+// the start of image and again just before the frame: the header reader must find the same
+// size (and libjpeg must still read the picture).
+TEST(PictureHeader, PassesOverWhatLibjpegPassesOverBetweenMarkers)
+{
+    const QByteArray jpeg = encode(pattern({ 48, 20 }), "jpeg");
+    const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+    ASSERT_GT(frame, 2);
+    const std::pair<const char*, QByteArray> insertions[] = {
+        { "stray bytes", QByteArray("junk\x01\x02") },
+        { "fill bytes", QByteArray("\xFF\xFF\xFF") },
+        { "stuffed zeros", QByteArray("\xFF\x00\xFF\x00", 4) },
+        { "a comment whose length counts nothing", QByteArray("\xFF\xFE\x00\x00", 4) },
+        { "an APP segment whose length counts one byte", QByteArray("\xFF\xE0\x00\x01", 4) },
+        { "markers without a length", QByteArray("\xFF\x01\xFF\xD3") },
+    };
+    for (const auto& [what, insertion] : insertions) {
+        SCOPED_TRACE(what);
+        const QByteArray damaged = jpeg.left(frame) + insertion + jpeg.mid(frame);
+        EXPECT_EQ(headerSize(damaged), std::optional<QSize>(QSize(48, 20)));
+        EXPECT_EQ(decoderSize(damaged), QSize(48, 20));
+        const QByteArray early = jpeg.left(2) + insertion + jpeg.mid(2);
+        EXPECT_EQ(headerSize(early), std::optional<QSize>(QSize(48, 20)));
+        EXPECT_EQ(decoderSize(early), QSize(48, 20));
+    }
+    // A second start of image is where libjpeg gives up, and so does the header reader.
+    const QByteArray twice = jpeg.left(frame) + "\xFF\xD8" + jpeg.mid(frame);
+    EXPECT_TRUE(headerSize(twice)->isEmpty());
+    EXPECT_TRUE(decoderSize(twice).isEmpty());
+}
+
+// Files the fuzzer found where libjpeg read a size and the header reader gave none; each name
+// holds libjpeg's size as "-d<W>x<H>-".
+TEST(PictureHeader, DamagedHeadersThatLibjpegReadsGetItsSize)
+{
+    const QDir folder(qEnvironmentVariable("MIREVO_SOURCE_DIR") + "/tests/decode/hostile/jpeg-header-divergence");
+    const QStringList names = folder.entryList({ "*.jpg" }, QDir::Files);
+    ASSERT_EQ(names.size(), 12);
+    const QRegularExpression sizeInName("-d(\\d+)x(\\d+)-");
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QRegularExpressionMatch match = sizeInName.match(name);
+        ASSERT_TRUE(match.hasMatch());
+        const QSize named(match.captured(1).toInt(), match.captured(2).toInt());
+        EXPECT_EQ(decoderSize(bytes), named);
+        EXPECT_EQ(headerSize(bytes), std::optional<QSize>(named));
+    }
 }
 
 } // namespace

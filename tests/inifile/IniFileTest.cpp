@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -107,6 +108,71 @@ TEST_F(IniFileTest, UnwritableFileReportsFailure)
     EXPECT_EQ(reasons.constFirst(), ini.errorString());
     EXPECT_TRUE(ini.errorString().contains("No such file or directory")) << ini.errorString().toStdString();
     EXPECT_FALSE(ini.isRefused()) << "a file that is not there is not refused";
+}
+
+// A key made only of no-break spaces is listed as the key "" (the reader trims every kind of
+// blank); writing it back, or any other name the reader would take for something else, is
+// refused and reported, and the file keeps its bytes.
+TEST_F(IniFileTest, NamesThatWouldNotReadBackAreRefusedAndReported)
+{
+    QFile fixture(qEnvironmentVariable("MIREVO_SOURCE_DIR") + "/tests/inifile/handmade-nbsp-key.ini");
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray before = fixture.readAll();
+    ASSERT_EQ(before, "[S]\n\xC2\xA0=vv\n");
+    TempHome::writeFile(path, before);
+    IniFile ini(path);
+    QStringList reasons;
+    ini.setOnFailure([&reasons](const QString& reason) { reasons.append(reason); });
+    ASSERT_EQ(ini.keyNames("S"), QStringList { "" });
+
+    const QString nbsp = QString::fromUtf8("\xC2\xA0");
+    const std::pair<QString, QString> refused[] = {
+        { "S", ini.keyNames("S").constFirst() },
+        { "S", nbsp },
+        { "S", QString::fromUtf8("\xE3\x80\x80Key") }, // an ideographic space in front
+        { "S", " Key" },
+        { "S", "Key\t" },
+        { "S", "a=b" },
+        { "S", ";Key" },
+        { "S", "[Key" },
+        { "S", "two\nlines" },
+        { "S", "carriage\rreturn" },
+        { " S", "Key" },
+        { "S" + nbsp, "Key" },
+        { "S]x", "Key" },
+        { "S\nT", "Key" },
+    };
+    for (const auto& [section, key] : refused) {
+        SCOPED_TRACE(QString(section + " / " + key).toStdString());
+        reasons.clear();
+        EXPECT_FALSE(ini.writeString(section, key, "value"));
+        ASSERT_EQ(reasons.size(), 1);
+        EXPECT_EQ(reasons.constFirst(), ini.errorString());
+        EXPECT_TRUE(reasons.constFirst().contains(path)) << reasons.constFirst().toStdString();
+        EXPECT_TRUE(reasons.constFirst().contains("would not read back")) << reasons.constFirst().toStdString();
+        EXPECT_EQ(TempHome::readFile(path), before);
+    }
+    // One refused name refuses the whole write: nothing of it reaches the file.
+    EXPECT_FALSE(ini.writeAll({ { "S", "Fine", "1" }, { "S", nbsp, "2" } }));
+    EXPECT_EQ(TempHome::readFile(path), before);
+
+    // Blanks, brackets and other characters inside a name read back as they are.
+    const std::pair<QString, QString> kept[] = {
+        { "S", "Spaced Key" },
+        { "S", "a]b" },
+        { "S", "x" + nbsp + "y" },
+        { "Control Panel\\Desktop",
+            QString::fromUtf8("Stra\xC3\x9F"
+                              "e") },
+        { "a[b", "Key" },
+        { "", "EmptySection" },
+    };
+    for (const auto& [section, key] : kept) {
+        SCOPED_TRACE(QString(section + " / " + key).toStdString());
+        ASSERT_TRUE(ini.writeString(section, key, "kept"));
+        EXPECT_EQ(ini.readString(section, key, "missing"), "kept");
+        EXPECT_TRUE(ini.keyNames(section).contains(key));
+    }
 }
 
 // Lines the writer does not own keep their bytes, whatever their encoding: a Latin-1

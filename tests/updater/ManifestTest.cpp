@@ -75,6 +75,26 @@ TEST(ManifestReader, FileCountThreeWithTwoEntriesGivesAnEmptyThirdEntry)
     EXPECT_FALSE(data.FileData[2].SlientUpdate);
 }
 
+// The missing entries of a short list would all be the same empty entry: one stands for all
+// of them, so a few bytes claiming a large count cost no large list.
+TEST(ManifestReader, AShortListEndsInOneEmptyEntryHoweverLargeItsCount)
+{
+    const QByteArray tiny = "<?xml version=\"1.0\"?>\n<filelist FileCount=\"100000\" PackVersion=\"1\"/>";
+    ASSERT_LE(tiny.size(), 68);
+    const TFileVersionData alone = parse(tiny);
+    ASSERT_EQ(alone.FileData.size(), 1);
+    EXPECT_EQ(alone.FileCount, 1);
+    EXPECT_EQ(alone.FileData[0].srcFileName, "");
+    EXPECT_TRUE(CompareFileVersionData(alone, alone).Rows.isEmpty());
+
+    const TFileVersionData five
+        = parse(QByteArray(kDeclaration) + "<r FileCount=\"5\">" + entry("a", "1") + entry("b", "2") + "</r>");
+    ASSERT_EQ(five.FileData.size(), 3);
+    EXPECT_EQ(five.FileCount, 3);
+    EXPECT_EQ(five.FileData[1].srcFileName, "b");
+    EXPECT_EQ(five.FileData[2].srcFileName, "");
+}
+
 TEST(ManifestReader, SurplusEntriesBeyondFileCountArePassedOver)
 {
     const TFileVersionData data
@@ -239,6 +259,39 @@ TEST(ManifestCompare, EmptyPlaceholderEntryTakesPartLikeAnyOther)
     const TCompareResult result = CompareFileVersionData(manifest(1, { { "a", "1" } }), serverOnly);
     ASSERT_EQ(result.Rows.size(), 1);
     EXPECT_EQ(result.Rows[0].FileName, "");
+}
+
+// Two releases of the most files a manifest may list, every thousandth changed: compared by
+// name, not each against each (which would take ten billion comparisons).
+TEST(ManifestCompare, TheLargestReleasesAreComparedByName)
+{
+    TFileVersionData local;
+    TFileVersionData server;
+    for (int i = 0; i < kMaxManifestFileCount; ++i) {
+        const QString name = QStringLiteral("files/%1.bin").arg(i);
+        local.FileData.append({ name, name, QStringLiteral("1"), QString(), false, false, QString() });
+    }
+    for (int i = kMaxManifestFileCount - 1; i >= 0; --i) {
+        TFileItem item = local.FileData[i];
+        item.FileVersion = QString::fromLatin1(i % 1000 == 0 ? "2" : "1");
+        server.FileData.append(item);
+    }
+    const TCompareResult result = CompareFileVersionData(local, server);
+    ASSERT_EQ(result.Rows.size(), kMaxManifestFileCount / 1000);
+    EXPECT_EQ(result.Rows.first().FileName, QStringLiteral("files/%1.bin").arg(kMaxManifestFileCount - 1000));
+    EXPECT_EQ(result.Rows.last().FileName, "files/0.bin");
+    EXPECT_EQ(result.Rows.last().LocalVersion, "1");
+    EXPECT_EQ(result.Rows.last().NewVersion, "2");
+}
+
+// A name the installed manifest lists twice gives a row for each of its entries that differs.
+TEST(ManifestCompare, EveryInstalledEntryOfANameIsCompared)
+{
+    const TCompareResult result = CompareFileVersionData(
+        manifest(1, { { "a", "1" }, { "b", "1" }, { "a", "2" }, { "a", "3" } }), manifest(1, { { "a", "3" } }));
+    ASSERT_EQ(result.Rows.size(), 2);
+    EXPECT_EQ(result.Rows[0].LocalVersion, "1");
+    EXPECT_EQ(result.Rows[1].LocalVersion, "2");
 }
 
 } // namespace

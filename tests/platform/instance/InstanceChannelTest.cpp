@@ -201,6 +201,35 @@ TEST(InstanceChannelDeliveryTest, StatusForAPeerThatLeftIsDropped)
     EXPECT_TRUE(InstanceClient(socketFile, kServerName).forwardPath(QStringLiteral("/after.jpg")));
 }
 
+// A path is the user's text, every character of it: none is taken for a byte-order mark, a
+// blank to trim or a line end.
+TEST_F(InstanceChannelTest, EveryCharacterOfAPathArrives)
+{
+    // Built from characters: QString::fromUtf8() itself drops a leading U+FEFF.
+    const QString bom(QChar(0xFEFF));
+    const QStringList odd = {
+        bom + QStringLiteral("/bom-first.jpg"),
+        bom + bom,
+        bom,
+        QStringLiteral("/in/the") + bom + QStringLiteral("middle.jpg"),
+        QString(QChar(0xFFFE)) + QStringLiteral("/reversed-bom.jpg"),
+        QStringLiteral(" /leading and trailing blanks.jpg "),
+        QStringLiteral("/line\nbreaks\r\n.jpg"),
+        QStringLiteral("/tab\tand\x01control.jpg"),
+        QString::fromUtf8("/no-break\xC2\xA0space.jpg\xC2\xA0"),
+        QString::fromUtf8("/zero\xE2\x80\x8Bwidth\xE2\x80\x8D"
+                          "joiner.jpg"),
+        QString::fromUtf8("/\xE2\x80\xAEright-to-left.jpg"),
+        QString::fromUtf8("/e\xCC\x81-combining.jpg"),
+        QString::fromUtf8("/\xF0\x9F\x96\xBC emoji.jpg"),
+        QStringLiteral("C:\\Windows\\style.jpg"),
+    };
+    for (const QString& path : odd)
+        EXPECT_TRUE(client().forwardPath(path)) << path.toStdString();
+    ASSERT_TRUE(processUntil([&] { return paths.size() == odd.size(); }));
+    EXPECT_EQ(paths, odd);
+}
+
 TEST_F(InstanceChannelTest, EmptyPathIsForwardedLikeAnyOther)
 {
     EXPECT_TRUE(client().forwardPath(QString()));

@@ -101,6 +101,11 @@ TEST(InstanceProtocolTest, PathsMustBeCleanUtf8)
     EXPECT_FALSE(decodePath("/tmp/\xFF\xFE.png"));
     EXPECT_FALSE(decodePath(QByteArray("/tmp/a\0b.png", 12)));
     EXPECT_FALSE(decodePath("/tmp/\xE4\xB8"));
+    // A U+FEFF is a character of the path wherever it stands, the first place included.
+    const QString bom(QChar(0xFEFF));
+    EXPECT_EQ(decodePath("\xEF\xBB\xBF/a.jpg"), bom + QStringLiteral("/a.jpg"));
+    EXPECT_EQ(decodePath("\xEF\xBB\xBF\xEF\xBB\xBF"), bom + bom);
+    EXPECT_EQ(decodePath((bom + QStringLiteral("/b.jpg")).toUtf8()), bom + QStringLiteral("/b.jpg"));
 }
 
 TEST(InstanceProtocolTest, AsciiLowerLeavesOtherLettersAlone)

@@ -1,5 +1,5 @@
 // libFuzzer target: the version manifest reader and the comparison, fed arbitrary bytes.
-// Built only with clang; see updater/README.md for how it is run.
+// Built only with clang; tests/fuzz/README.md says how it is run.
 #include "updater/uCompareFileVersionData.h"
 #include "updater/uFileVersionData.h"
 
