@@ -86,7 +86,7 @@ bool CatalogController::isNameFree(const QString& name, const QString& exceptId)
 CatalogEntry CatalogController::create(const QString& name)
 {
     if (!isNameFree(name))
-        throw TLibraryError(QStringLiteral("A catalog called \"%1\" exists already.").arg(name));
+        throw TLibraryError(TLanguageObject::TextId::LibraryCatalogNameTaken, { name });
     const CatalogEntry catalog { m_store.create(name.trimmed(), kNewCatalogOptions), name.trimmed() };
     emit catalogsChanged();
     return catalog;
@@ -95,7 +95,7 @@ CatalogEntry CatalogController::create(const QString& name)
 void CatalogController::rename(const QString& id, const QString& name)
 {
     if (!isNameFree(name, id))
-        throw TLibraryError(QStringLiteral("A catalog called \"%1\" exists already.").arg(name));
+        throw TLibraryError(TLanguageObject::TextId::LibraryCatalogNameTaken, { name });
     m_store.rename(id, name.trimmed());
     emit catalogsChanged();
 }

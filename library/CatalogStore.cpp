@@ -52,7 +52,7 @@ CatalogOptions CatalogStore::options(const QString& id) const
     runStatement(query,
         QStringLiteral("SELECT wpposition, wpsize, usebkgimg, useownopt FROM wpcatalog WHERE id = ? LIMIT 1"), { id });
     if (!query.next())
-        throw TLibraryError(QStringLiteral("The catalog %1 is not in the library.").arg(id));
+        throw TLibraryError(TLanguageObject::TextId::LibraryCatalogMissing, { id });
     // An empty column counts as "not set", as the engine reads it.
     const auto code = [&query](int column) { return query.isNull(column) ? -1 : query.value(column).toInt(); };
     return { code(0), code(1), query.value(2).toInt() != 0, query.value(3).toInt() != 0 };

@@ -34,14 +34,27 @@ TLibraryError::TLibraryError(const QString& message)
 
 namespace {
 
+QString filledIn(QString text, const QStringList& arguments)
+{
+    for (const QString& argument : arguments)
+        text = text.arg(argument);
+    return text;
+}
+
+} // namespace
+
+TLibraryError::TLibraryError(TLanguageObject::TextId text, const QStringList& arguments)
+    : TLibraryError(filledIn(GetLanguage().text(text), arguments))
+{
+}
+
+namespace {
+
 TLibraryError statementFailure(const QSqlQuery& query)
 {
     const QSqlError error = query.lastError();
-    if (isBusy(error))
-        return TLibraryError(
-            QStringLiteral("The picture library is in use by another program; try again when it has finished (%1).")
-                .arg(error.text()));
-    return TLibraryError(QStringLiteral("The picture library could not run a command: %1").arg(error.text()));
+    using Text = TLanguageObject::TextId;
+    return TLibraryError(isBusy(error) ? Text::LibraryBusyStatement : Text::LibraryCommandFailed, { error.text() });
 }
 
 } // namespace
@@ -72,14 +85,15 @@ QSqlDatabase openLibraryDatabase(const QString& path)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-    const auto fail = [&](const QString& reason) {
+    using Text = TLanguageObject::TextId;
+    const auto fail = [&](Text text, const QString& reason) {
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-        return TLibraryError(reason);
+        return TLibraryError(text, { path, reason });
     };
     if (!db.open())
-        throw fail(QStringLiteral("The picture library %1 cannot be opened: %2").arg(path, db.lastError().text()));
+        throw fail(Text::LibraryCannotOpen, db.lastError().text());
     // SQLite reads the header lazily: ask something of the file before anything is written.
     {
         QSqlQuery probe(db);
@@ -87,13 +101,7 @@ QSqlDatabase openLibraryDatabase(const QString& path)
             const QSqlError error = probe.lastError();
             const QString reason = error.text();
             probe = QSqlQuery();
-            if (isBusy(error))
-                throw fail(QStringLiteral("The picture library %1 is in use by another program (%2). "
-                                          "Close that program; the next command tries again.")
-                               .arg(path, reason));
-            throw fail(QStringLiteral("The picture library %1 is not a database the program can read (%2). "
-                                      "The file was left as it is.")
-                           .arg(path, reason));
+            throw fail(isBusy(error) ? Text::LibraryBusy : Text::LibraryNotADatabase, reason);
         }
     }
     try {
@@ -104,7 +112,7 @@ QSqlDatabase openLibraryDatabase(const QString& path)
         if (empty)
             libraryschema::createTables(db);
     } catch (const TLibraryError& error) {
-        throw fail(QStringLiteral("The picture library %1 cannot be prepared: %2").arg(path, error.message()));
+        throw fail(Text::LibraryCannotPrepare, error.message());
     }
     return db;
 }
@@ -115,8 +123,7 @@ void upgradeLibrarySchema(const QSqlDatabase& db)
         libraryschema::upgrade(db);
     } catch (const TLibraryError& error) {
         // The person has to know which file is meant.
-        throw TLibraryError(QStringLiteral("The picture library %1 cannot be brought up to date: %2")
-                                .arg(db.databaseName(), error.message()));
+        throw TLibraryError(TLanguageObject::TextId::LibraryCannotUpgrade, { db.databaseName(), error.message() });
     }
 }
 
@@ -125,8 +132,7 @@ ScopedTransaction::ScopedTransaction(QSqlDatabase db)
     , m_open(m_db.transaction())
 {
     if (!m_open)
-        throw TLibraryError(
-            QStringLiteral("The picture library could not start a change: %1").arg(m_db.lastError().text()));
+        throw TLibraryError(TLanguageObject::TextId::LibraryCannotStartChange, { m_db.lastError().text() });
 }
 
 ScopedTransaction::~ScopedTransaction()
@@ -138,7 +144,6 @@ ScopedTransaction::~ScopedTransaction()
 void ScopedTransaction::commit()
 {
     if (!m_db.commit())
-        throw TLibraryError(
-            QStringLiteral("The picture library could not save a change: %1").arg(m_db.lastError().text()));
+        throw TLibraryError(TLanguageObject::TextId::LibraryCannotSaveChange, { m_db.lastError().text() });
     m_open = false;
 }

@@ -1,18 +1,25 @@
 #pragma once
 
+#include "settings/uLanguageObject.h"
+
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <stdexcept>
 
 class QSqlQuery;
 
-// A failure of the library database, with a message for the user.
+// A failure of the library database, with a message for the user in the chosen language.
 class TLibraryError : public std::runtime_error {
 public:
-    explicit TLibraryError(const QString& message);
+    // The text of the language table with %1, %2, ... filled in.
+    TLibraryError(TLanguageObject::TextId text, const QStringList& arguments);
     QString message() const { return QString::fromUtf8(what()); }
+
+private:
+    explicit TLibraryError(const QString& message);
 };
 
 // The library file's name in the data folder.

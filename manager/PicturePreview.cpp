@@ -77,6 +77,7 @@ void PicturePreview::applyLanguage(const TLanguageObject& language)
 {
     m_imageSizeCaption->setText(language.FmImgMgrLabelimgSize_Caption());
     m_fileSizeCaption->setText(language.FmImgMgrLabelFileSize_Caption());
+    m_panelCaption->setText(language.FmImgMgrpnlPreview_Caption());
 }
 
 void PicturePreview::clear()

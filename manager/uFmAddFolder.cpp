@@ -55,7 +55,7 @@ void TFmAddFolder::showEvent(QShowEvent* event)
 
 void TFmAddFolder::btnSelectFolderClick()
 {
-    QString folder = FileDialogs::existingFolder(this, QStringLiteral("Please Select a folder"));
+    QString folder = FileDialogs::existingFolder(this, m_language.FmAddFolderSelectFolderTitle());
     if (folder.isEmpty())
         return;
     if (!folder.endsWith(u'/'))
@@ -66,8 +66,8 @@ void TFmAddFolder::btnSelectFolderClick()
 void TFmAddFolder::btnStartClick()
 {
     if (m_ui->edtFolder->text().trimmed().isEmpty()) {
-        MessageBoxes::show(
-            this, QMessageBox::Warning, QStringLiteral("Error"), QStringLiteral("Please Select a folder first."));
+        MessageBoxes::show(this, QMessageBox::Warning, m_language.FmAddFolderAlertNoFolderCaption(),
+            m_language.FmAddFolderAlertNoFolder());
         return;
     }
     SearchCriteria.StartFolder = m_ui->edtFolder->text();

@@ -264,9 +264,8 @@ void TFmImagesManger::offerUndo(const RemovedPictures& removed, const QString& c
         return;
     m_lastRemoval = removed;
     const qsizetype count = removed.pictureCount();
-    QString text = count == 1 ? m_language.FmImgMgrRemovedOnePicture() : m_language.FmImgMgrRemovedPictures();
-    text.replace(QStringLiteral("%d"), QString::number(count)).replace(QStringLiteral("%s"), catalogName);
-    m_ui->lblStatus->setText(text);
+    m_ui->lblStatus->setText(count == 1 ? m_language.FmImgMgrRemovedOnePicture().arg(catalogName)
+                                        : m_language.FmImgMgrRemovedPictures().arg(count).arg(catalogName));
     m_ui->btnUndo->show();
     m_undoOffer.start(kUndoMs);
 }
@@ -428,8 +427,8 @@ void TFmImagesManger::scanFinished(qsizetype added, bool cancelled, const QStrin
         return;
     }
     // What the import came to stays in the status line.
-    QString text = cancelled ? m_language.FmImgMgrScanCancelled() : m_language.FmImgMgrScanFinished();
-    m_ui->lblStatus->setText(text.replace(QStringLiteral("%d"), QString::number(added)));
+    m_ui->lblStatus->setText(
+        (cancelled ? m_language.FmImgMgrScanCancelled() : m_language.FmImgMgrScanFinished()).arg(added));
 }
 
 void TFmImagesManger::setScanning(bool scanning)

@@ -122,7 +122,7 @@ void TFmOptions::btnSaveClick()
 {
     // What was written before a failure stays written; the dialog closes all the same.
     if (MessageBoxes::guard(this, [this] { saveSettings(); }))
-        MessageBoxes::information(this, QStringLiteral("Hint"), m_language.FmOptAlertSaveSucc());
+        MessageBoxes::information(this, m_language.OthersHint(), m_language.FmOptAlertSaveSucc());
     accept();
 }
 

@@ -41,12 +41,20 @@ class TConfig;
     X(FmMain, mnuCatalog_Caption, "Catalogs")                                                                          \
     X(FmMain, ImgEditAlert, "This action will change your original picture, do you want to do this?")                  \
     X(FmMain, ContextMenuAddto, "Add To %s")                                                                           \
+    X(FmMain, AlertConfirmDelete, "Confirm Delete %1 ？")                                                              \
+    X(FmMain, AlertNoPictures, "The current catalog has no pictures.")                                                 \
+    X(FmMain, FirstRunBalloon,                                                                                         \
+        "Your wallpaper now changes on its own. Click this icon for the next or previous picture, your catalogs, the " \
+        "controller and the options.")                                                                                 \
     X(FmAddFolder, Caption, "Add Folder")                                                                              \
     X(FmAddFolder, lblFolder_Caption, "Folder")                                                                        \
     X(FmAddFolder, chkSubFolder_Caption, "Include Sub Folders")                                                        \
     X(FmAddFolder, lblImgWidth_Caption, "Image Width")                                                                 \
     X(FmAddFolder, lblImgHeight_Caption, "Image Height")                                                               \
     X(FmAddFolder, btnStart_Caption, "Start")                                                                          \
+    X(FmAddFolder, SelectFolderTitle, "Please Select a folder")                                                        \
+    X(FmAddFolder, AlertNoFolderCaption, "Error")                                                                      \
+    X(FmAddFolder, AlertNoFolder, "Please Select a folder first.")                                                     \
     X(FmImgMgr, Caption, "Wallpapers Management")                                                                      \
     X(FmImgMgr, tsLocalFile_Caption, "Local File")                                                                     \
     X(FmImgMgr, btnAddPicFile_Caption, "Add Images")                                                                   \
@@ -66,13 +74,14 @@ class TConfig;
     X(FmImgMgr, AlertInputNewCatName, "Please input the name of new catalog:")                                         \
     X(FmImgMgr, AlertRenameCatName, "Please input the new name of catalog:")                                           \
     X(FmImgMgr, AlertDelCat, "Are you sure you want to delete this catalog?")                                          \
-    X(FmImgMgr, RemovedOnePicture, "Removed 1 picture from %s")                                                        \
-    X(FmImgMgr, RemovedPictures, "Removed %d pictures from %s")                                                        \
+    X(FmImgMgr, RemovedOnePicture, "Removed 1 picture from %1")                                                        \
+    X(FmImgMgr, RemovedPictures, "Removed %1 pictures from %2")                                                        \
     X(FmImgMgr, btnUndo_Caption, "&Undo")                                                                              \
     X(FmImgMgr, ClickToUndo, "Click here to undo.")                                                                    \
-    X(FmImgMgr, ScanCancelled, "Cancelled: %d pictures added")                                                         \
-    X(FmImgMgr, ScanFinished, "Done: %d pictures added")                                                               \
-    X(FmImgMgr, UnreadableNamesSkipped, "%d files with unreadable names were skipped")                                 \
+    X(FmImgMgr, ScanCancelled, "Cancelled: %1 pictures added")                                                         \
+    X(FmImgMgr, ScanFinished, "Done: %1 pictures added")                                                               \
+    X(FmImgMgr, UnreadableNamesSkipped, "%1 files with unreadable names were skipped")                                 \
+    X(FmImgMgr, pnlPreview_Caption, "Preview")                                                                         \
     X(FmOpt, Caption, "Options")                                                                                       \
     X(FmOpt, tsGeneral_Caption, "General")                                                                             \
     X(FmOpt, chkRawss_Caption, "Automatically Start Wallpaper Tessaly When I Start up my computer")                    \
@@ -126,9 +135,23 @@ class TConfig;
     X(Others, btnNo_Caption, "&No")                                                                                    \
     X(Others, DefaultCatalogName, "Default Catalog")                                                                   \
     X(Others, DefaultPhotoCatalog, "My Photos")                                                                        \
-    X(UpdateCheck, Caption, "Hint")                                                                                    \
+    X(Others, Hint, "Hint")                                                                                            \
     X(UpdateCheck, NewVersion, "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.")   \
-    X(UpdateCheck, NoNewVersion, "No new version.")
+    X(UpdateCheck, NoNewVersion, "No new version.")                                                                    \
+    X(Library, Busy,                                                                                                   \
+        "The picture library %1 is in use by another program (%2). Close that program; the next command tries again.") \
+    X(Library, BusyStatement,                                                                                          \
+        "The picture library is in use by another program; try again when it has finished (%1).")                      \
+    X(Library, CannotOpen, "The picture library %1 cannot be opened: %2")                                              \
+    X(Library, NotADatabase,                                                                                           \
+        "The picture library %1 is not a database the program can read (%2). The file was left as it is.")             \
+    X(Library, CannotPrepare, "The picture library %1 cannot be prepared: %2")                                         \
+    X(Library, CannotUpgrade, "The picture library %1 cannot be brought up to date: %2")                               \
+    X(Library, CommandFailed, "The picture library could not run a command: %1")                                       \
+    X(Library, CannotStartChange, "The picture library could not start a change: %1")                                  \
+    X(Library, CatalogMissing, "The catalog %1 is not in the library.")                                                \
+    X(Library, CatalogNameTaken, "A catalog called \"%1\" exists already.")                                            \
+    X(Library, CannotSaveChange, "The picture library could not save a change: %1")
 
 // One row of the text table.
 struct TLanguageText {

@@ -91,15 +91,15 @@ QString TFmMain::currentPicture()
 {
     const QString picture = engine().CurrentPicFileName();
     if (picture.isEmpty())
-        throw std::runtime_error("The current catalog has no pictures.");
+        throw std::runtime_error(m_language.FmMainAlertNoPictures().toStdString());
     return picture;
 }
 
 void TFmMain::actRemoveCurrPicExecute()
 {
     MessageBoxes::guard(this, [this] {
-        const QString question = QStringLiteral("Confirm Delete ") + currentPicture() + QStringLiteral(" \uFF1F");
-        if (MessageBoxes::question(this, QStringLiteral("Hint"), question) == QMessageBox::Yes)
+        const QString question = m_language.FmMainAlertConfirmDelete().arg(currentPicture());
+        if (MessageBoxes::question(this, m_language.OthersHint(), question) == QMessageBox::Yes)
             removeCurrentPicture();
     });
 }

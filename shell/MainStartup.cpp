@@ -141,7 +141,7 @@ void TFmMain::countRun()
 {
     // The first two starts greet the user from the tray.
     if (m_config.RunTimes() <= 1 && m_trayIcon->isVisible())
-        m_trayIcon->showMessage(FirstRunBalloonTitle(), FirstRunBalloonText(), applicationIcon(), 15000);
+        m_trayIcon->showMessage(TConfig::kProductName, m_language.FmMainFirstRunBalloon(), applicationIcon(), 15000);
     m_config.setRunTimes(m_config.RunTimes() + 1);
 }
 

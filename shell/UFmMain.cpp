@@ -141,25 +141,14 @@ void TFmMain::MyCopyDataMsg(const QString& path)
     FmAddWPFromExplorer->activateWindow();
 }
 
-QString TFmMain::FirstRunBalloonTitle()
-{
-    return TConfig::kProductName;
-}
-
-QString TFmMain::FirstRunBalloonText()
-{
-    return QStringLiteral("Your wallpaper now changes on its own. Click this icon for the next or previous picture, "
-                          "your catalogs, the controller and the options.");
-}
-
 void TFmMain::removeCurrentPicture()
 {
     const RemovedPictures removed = engine().DeleteCurrentPicture();
     if (removed.isEmpty())
         return;
-    QString text = m_language.FmImgMgrRemovedOnePicture();
-    text.replace(QStringLiteral("%s"), FWallPaper->catalogs().catalogName(removed.catalogId));
-    text += QLatin1Char(' ') + m_language.FmImgMgrClickToUndo();
+    const QString text
+        = m_language.FmImgMgrRemovedOnePicture().arg(FWallPaper->catalogs().catalogName(removed.catalogId))
+        + QLatin1Char(' ') + m_language.FmImgMgrClickToUndo();
     if (m_trayIcon->isVisible())
         m_trayIcon->showMessage(TConfig::kProductName, text, QSystemTrayIcon::Information, kUndoMs);
     else if (FmPlayer)

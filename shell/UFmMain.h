@@ -91,9 +91,6 @@ public:
     QSystemTrayIcon& TrayIcon1() { return *m_trayIcon; }
     // The add-from-file-manager dialog while it is open.
     TFmAddWPFromExplorer* addFromExplorerDialog() const;
-    // The balloon shown at the first starts: title and text.
-    static QString FirstRunBalloonTitle();
-    static QString FirstRunBalloonText();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

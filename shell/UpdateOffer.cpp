@@ -21,7 +21,7 @@ void OfferUpdate(const UpdateOffer& offer, const QString& programFolder, const T
 {
     // A box without an owner window: the check belongs to no window.
     const auto hint = [&language](const QString& text, QMessageBox::StandardButtons buttons) {
-        return MessageBoxes::show(nullptr, QMessageBox::Information, language.UpdateCheckCaption(), text, buttons);
+        return MessageBoxes::show(nullptr, QMessageBox::Information, language.OthersHint(), text, buttons);
     };
     switch (offer.kind) {
     case UpdateOffer::Kind::Nothing:

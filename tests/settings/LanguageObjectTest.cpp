@@ -39,6 +39,7 @@ const QStringList kSectionsInFileOrder = {
     "FmAddWPFromExplorer",
     "Others",
     "UpdateCheck",
+    "Library",
 };
 
 class LanguageObjectTest : public ::testing::Test {
@@ -93,7 +94,7 @@ TEST_F(LanguageObjectTest, AnOlderFileKeepsItsTextsAndShowsNewOnesInEnglish)
     EXPECT_EQ(lang.FmSelFillBlankImgCaption(), QString::fromUtf8("选择图片"));
     EXPECT_EQ(lang.OthersbtnOK_Caption(), QString::fromUtf8("确定"));
     EXPECT_EQ(lang.FmSelFillBlankImgBuiltInPageTitle(), "Pictures to fill the blank space around your wallpaper");
-    EXPECT_EQ(lang.UpdateCheckCaption(), "Hint");
+    EXPECT_EQ(lang.OthersHint(), "Hint");
     EXPECT_EQ(lang.UpdateCheckNewVersion(),
         "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.");
     EXPECT_EQ(lang.UpdateCheckNoNewVersion(), "No new version.");

@@ -106,8 +106,7 @@ TEST_F(MainWindowTest, RunTimesCountsStarts)
 
 TEST_F(MainWindowTest, FirstRunBalloonSaysSomethingUseful)
 {
-    EXPECT_FALSE(TFmMain::FirstRunBalloonTitle().isEmpty());
-    EXPECT_TRUE(TFmMain::FirstRunBalloonText().contains(QStringLiteral("icon")));
+    EXPECT_TRUE(fixture.language.FmMainFirstRunBalloon().contains(QStringLiteral("icon")));
 }
 
 TEST_F(MainWindowTest, ChangeOnStartChangesOnceBeforeTheTimerRuns)
