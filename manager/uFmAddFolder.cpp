@@ -14,6 +14,8 @@ TFmAddFolder::TFmAddFolder(QWidget* owner, const TLanguageObject& language)
     , m_language(language)
 {
     m_ui->setupUi(this);
+    // It blocks the image manager it belongs to, not the program's other windows.
+    setWindowModality(Qt::WindowModal);
     // A minimum is any whole number; 0 means none.
     for (QSpinBox* minimum : { m_ui->seImageWidth, m_ui->seImageHeight }) {
         minimum->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());

@@ -46,7 +46,6 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
 {
     InitManagerResources();
     m_ui->setupUi(this);
-    setModal(true);
 
     actNewCatalog = command("actNewCatalog", QStringLiteral("new-catalog.svg"));
     actRenameCatalog = command("actRenameCatalog", QStringLiteral("rename-catalog.svg"));

@@ -20,7 +20,8 @@ TFmCatalogOption::TFmCatalogOption(QWidget* owner, TConfig& config, TLanguageObj
     , m_openFillPicker(std::move(openFillPicker))
 {
     m_ui->setupUi(this);
-    setModal(true);
+    // It blocks the image manager it belongs to, not the program's other windows.
+    setWindowModality(Qt::WindowModal);
     connect(m_ui->chkuseownopt, &QCheckBox::toggled, this, &TFmCatalogOption::chkuseownoptClick);
     connect(m_ui->cboWpPosition, &QComboBox::currentIndexChanged, this, &TFmCatalogOption::OnCboWPPosChange);
     connect(m_ui->btnSelFIBSPic, &QPushButton::clicked, this, &TFmCatalogOption::btnSelFIBSPicClick);

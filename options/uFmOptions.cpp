@@ -23,7 +23,6 @@ TFmOptions::TFmOptions(QWidget* owner, TConfig& config, TLanguageObject& languag
     , m_openFillPicker(std::move(openFillPicker))
 {
     m_ui->setupUi(this);
-    setModal(true);
     m_ui->seInterval->setRange(kMinMinutes, kMaxMinutes);
     connect(m_ui->cboWpPosition, &QComboBox::currentIndexChanged, this, &TFmOptions::cboWpPositionChange);
     connect(m_ui->chkAutoFillBlankSpace, &QCheckBox::toggled, this, &TFmOptions::chkAutoFillBlankSpaceClick);

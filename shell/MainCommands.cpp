@@ -13,6 +13,7 @@
 #include "shell/uFmAbout.h"
 #include "shell/uFmPlayer.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QAction>
 #include <QFile>
@@ -117,18 +118,24 @@ void TFmMain::actOpenPicDirExecute()
 void TFmMain::actImgManagerExecute()
 {
     MessageBoxes::guard(this, [this] {
-        TFmImagesManger FmImagesManger(
-            this, m_config, m_language, engine().catalogs(), m_services.openUrl, fillPicker());
-        FmImagesManger.exec();
+        if (!FmImagesManger) {
+            FmImagesManger = new TFmImagesManger(
+                this, m_config, m_language, engine().catalogs(), m_services.openUrl, fillPicker());
+            FmImagesManger->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        showInFront(FmImagesManger);
     });
 }
 
 void TFmMain::actOptionsExecute()
 {
-    TFmOptions FmOptions(
-        this, m_config, m_language, FWallPaper ? &FWallPaper->catalogs() : nullptr,
-        [this](qint64 milliseconds) { m_timerCwp->setInterval(milliseconds); }, fillPicker());
-    FmOptions.exec();
+    if (!FmOptions) {
+        FmOptions = new TFmOptions(
+            this, m_config, m_language, FWallPaper ? &FWallPaper->catalogs() : nullptr,
+            [this](qint64 milliseconds) { m_timerCwp->setInterval(milliseconds); }, fillPicker());
+        FmOptions->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    showInFront(FmOptions);
 }
 
 FillPickerOpener TFmMain::fillPicker()

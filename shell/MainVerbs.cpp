@@ -19,23 +19,6 @@ namespace {
 
 using namespace instanceprotocol;
 
-// Opens a dialog the way its menu item does, or brings it forward when it is open already.
-// Queued: the dialog runs its own loop, and the messages behind this one must not wait for
-// it to close.
-template <typename Dialog> void openOnce(TFmMain& main, QAction* command)
-{
-    QTimer::singleShot(0, &main, [command] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (qobject_cast<Dialog*>(window) && window->isVisible()) {
-                window->raise();
-                window->activateWindow();
-                return;
-            }
-        }
-        command->trigger();
-    });
-}
-
 void setChangingAutomatically(QAction* changeAuto, bool on)
 {
     if (changeAuto->isChecked() != on)
@@ -131,10 +114,11 @@ bool RunCommandVerb(TFmMain& main, int number)
         menu.mnuChangeAuto->trigger();
         return true;
     case kOpenManager:
-        openOnce<TFmImagesManger>(main, menu.actImgManager);
+        // Opened as the menu item does it, or brought forward when it is open already.
+        menu.actImgManager->trigger();
         return true;
     case kOpenOptions:
-        openOnce<TFmOptions>(main, menu.actOptions);
+        menu.actOptions->trigger();
         return true;
     default:
         return false;

@@ -2,6 +2,8 @@
 
 #include "engine/uWallPaper.h"
 #include "manager/uFmAddWPFromExplorer.h"
+#include "manager/uFmImageManager.h"
+#include "options/uFmOptions.h"
 #include "platform/DesktopServices.h"
 #include "platform/filemanager/FileManagerEntries.h"
 #include "platform/instance/InstanceProtocol.h"
@@ -14,6 +16,7 @@
 #include "shell/UpdateOffer.h"
 #include "shell/uFmPlayer.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -76,6 +79,16 @@ TFmAddWPFromExplorer* TFmMain::addFromExplorerDialog() const
     return FmAddWPFromExplorer;
 }
 
+TFmImagesManger* TFmMain::imageManager() const
+{
+    return FmImagesManger;
+}
+
+TFmOptions* TFmMain::optionsWindow() const
+{
+    return FmOptions;
+}
+
 void TFmMain::createTrayIcon()
 {
     m_trayIcon = new QSystemTrayIcon(applicationIcon(), this);
@@ -136,9 +149,7 @@ void TFmMain::MyCopyDataMsg(const QString& path)
         }))
         return;
     FmAddWPFromExplorer->appendPath(path);
-    FmAddWPFromExplorer->show();
-    FmAddWPFromExplorer->raise();
-    FmAddWPFromExplorer->activateWindow();
+    showInFront(FmAddWPFromExplorer);
 }
 
 void TFmMain::removeCurrentPicture()
@@ -243,6 +254,9 @@ void TFmMain::FormClose()
     m_tmrUpdate.stop();
     if (FmPlayer)
         FmPlayer->close();
+    // The library's windows go before the catalogs they show.
+    for (QWidget* window : std::initializer_list<QWidget*> { FmImagesManger, FmOptions, FmAddWPFromExplorer })
+        delete window;
     FWallPaper.reset();
     closeLibrary();
     m_trayIcon->hide();

@@ -20,6 +20,8 @@ class LongIntervalTimer;
 class QSystemTrayIcon;
 class TConfig;
 class TFmAddWPFromExplorer;
+class TFmImagesManger;
+class TFmOptions;
 class TFmPlayer;
 class TLanguageObject;
 class TTrayMenu;
@@ -89,8 +91,10 @@ public:
     const TAdItem& ADItem() const { return m_adItem; }
     LongIntervalTimer& TimerCwp() { return *m_timerCwp; }
     QSystemTrayIcon& TrayIcon1() { return *m_trayIcon; }
-    // The add-from-file-manager dialog while it is open.
+    // The windows of their own while they are open.
     TFmAddWPFromExplorer* addFromExplorerDialog() const;
+    TFmImagesManger* imageManager() const;
+    TFmOptions* optionsWindow() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -155,7 +159,10 @@ private:
     std::unique_ptr<TWallPaper> FWallPaper;
     QPointer<TFmPlayer> FmPlayer;
     TAdItem m_adItem;
+    // The windows of their own, one at a time; each is brought forward when asked for again.
     QPointer<TFmAddWPFromExplorer> FmAddWPFromExplorer;
+    QPointer<TFmImagesManger> FmImagesManger;
+    QPointer<TFmOptions> FmOptions;
     bool m_closed = false;
     // The last removal while its undo is offered.
     RemovedPictures m_lastRemoval;

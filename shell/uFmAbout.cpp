@@ -23,6 +23,8 @@ TFmAbout::TFmAbout(QWidget* owner, const TConfig& config, UrlOpener openUrl)
     , m_openUrl(std::move(openUrl))
 {
     m_ui->setupUi(this);
+    // Shown over the hidden main window: it blocks no window of the program's.
+    setWindowModality(Qt::WindowModal);
     QFont font = this->font();
     font.setPixelSize(12);
     setFont(font);

@@ -26,10 +26,13 @@ protected:
         return dialog;
     }
     // Opens the dialog through the tray command and lets `act` work it.
-    void throughTheTray(std::function<void(TFmOptions&)> act)
+    void throughTheTray(const std::function<void(TFmOptions&)>& act)
     {
-        onModalDialog<TFmOptions>(std::move(act));
         main().trayMenu().actOptions->trigger();
+        ASSERT_NE(main().optionsWindow(), nullptr);
+        act(*main().optionsWindow());
+        // A closed window goes with the next deferred deletion.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QList<std::pair<QWidget*, QString>> pickerCalls;
