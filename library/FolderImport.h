@@ -12,8 +12,8 @@ class CatalogController;
 
 // A folder import into one catalog: folders are scanned one after the other on the scan's
 // thread, and what each batch finds is added through the catalogs on this thread, one
-// transaction a batch, without duplicates. A library failure ends the import and drops the
-// folders still waiting.
+// transaction a batch and one batch a turn of the event loop, without duplicates. A library failure ends the import and
+// drops the folders still waiting.
 class FolderImport : public QObject {
     Q_OBJECT
 public:
@@ -34,11 +34,14 @@ signals:
     // How many pictures were found and added so far in this import, and where the walk is.
     void progress(qsizetype found, qsizetype added, const QString& lastVisited);
     // The import ended: every folder done, cancelled, or failed with `error` (empty otherwise).
-    void finished(qsizetype found, qsizetype added, bool cancelled, const QString& error);
+    // `unreadableNames`: pictures left out because their names could not be kept.
+    void finished(qsizetype found, qsizetype added, qsizetype unreadableNames, bool cancelled, const QString& error);
 
 private:
     void startNext();
-    void takeBatches();
+    void scheduleNextBatch();
+    // Adds the scan's oldest batch; false when none was waiting.
+    bool addOneBatch();
     void scanEnded();
 
     CatalogController& m_catalogs;
@@ -46,7 +49,10 @@ private:
     QList<TSearchImageCriteria> m_waiting;
     qsizetype m_found = 0;
     qsizetype m_added = 0;
+    qsizetype m_unreadableNames = 0;
     bool m_cancelled = false;
+    bool m_scanDone = false;
+    bool m_batchScheduled = false;
     QString m_error;
     // Last, so that it is stopped and waited for before anything it reports to goes away.
     std::unique_ptr<TGetLocalImagesThread> m_thread;

@@ -42,6 +42,15 @@ QList<TScanBatch> TGetLocalImagesThread::takeBatches()
     return batches;
 }
 
+std::optional<TScanBatch> TGetLocalImagesThread::takeBatch()
+{
+    const QMutexLocker lock(&m_mutex);
+    if (m_batches.isEmpty())
+        return std::nullopt;
+    m_taken.wakeAll();
+    return m_batches.takeFirst();
+}
+
 bool TGetLocalImagesThread::passes(const platform::WalkEntry& entry) const
 {
     if (entry.enteredFolder || !picturefiles::isPictureName(entry.path))
@@ -85,8 +94,12 @@ void TGetLocalImagesThread::run()
     platform::walkDirectory(
         m_criteria.StartFolder, m_criteria.IncludeSubFolder, m_stop, [&](const platform::WalkEntry& entry) {
             batch.lastVisited = entry.path;
-            if (passes(entry))
-                batch.found.append(entry.path);
+            if (passes(entry)) {
+                if (entry.pathKeptWhole)
+                    batch.found.append(entry.path);
+                else
+                    ++batch.unreadableNames;
+            }
             if (++entries >= kEntriesPerBatch || sinceHandOver.elapsed() >= kBatchMilliseconds) {
                 handOver(batch);
                 entries = 0;

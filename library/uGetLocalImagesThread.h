@@ -10,6 +10,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <optional>
 
 // What a folder import looks for, as the add-folder dialog hands it to the scan.
 struct TSearchImageCriteria {
@@ -23,6 +24,9 @@ struct TSearchImageCriteria {
 struct TScanBatch {
     QString lastVisited; // the latest entry visited, for the status line
     QStringList found; // the pictures that passed, in walk order
+    // Pictures left out because their path cannot be kept: a name not valid in the file names'
+    // encoding, which the library could not open again.
+    qsizetype unreadableNames = 0;
 };
 
 // The folder import's walk, on its own thread. Every entry with a picture's name (see
@@ -46,6 +50,8 @@ public:
 
     // The batches handed over and not taken yet, oldest first.
     QList<TScanBatch> takeBatches();
+    // The oldest batch handed over and not taken yet, if any.
+    std::optional<TScanBatch> takeBatch();
 
 signals:
     // Batches are waiting; one signal may stand for several.

@@ -112,8 +112,8 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
         m_ui->lblStatus->setText(QStringLiteral("(%1) %2").arg(found).arg(lastVisited));
     });
     connect(&m_import, &FolderImport::finished, this,
-        [this](qsizetype, qsizetype added, bool cancelled, const QString& error) {
-            scanFinished(added, cancelled, error);
+        [this](qsizetype, qsizetype added, qsizetype unreadableNames, bool cancelled, const QString& error) {
+            scanFinished(added, unreadableNames, cancelled, error);
         });
     m_ui->btnUndo->hide();
     connect(
@@ -418,7 +418,7 @@ void TFmImagesManger::actAddFolderExecute()
     setScanning(true);
 }
 
-void TFmImagesManger::scanFinished(qsizetype added, bool cancelled, const QString& error)
+void TFmImagesManger::scanFinished(qsizetype added, qsizetype unreadableNames, bool cancelled, const QString& error)
 {
     setScanning(false);
     if (!error.isEmpty()) {
@@ -426,8 +426,10 @@ void TFmImagesManger::scanFinished(qsizetype added, bool cancelled, const QStrin
         return;
     }
     // What the import came to stays in the status line.
-    m_ui->lblStatus->setText(
-        (cancelled ? m_language.FmImgMgrScanCancelled() : m_language.FmImgMgrScanFinished()).arg(added));
+    QString text = (cancelled ? m_language.FmImgMgrScanCancelled() : m_language.FmImgMgrScanFinished()).arg(added);
+    if (unreadableNames > 0)
+        text += QStringLiteral(". ") + m_language.FmImgMgrUnreadableNamesSkipped().arg(unreadableNames);
+    m_ui->lblStatus->setText(text);
 }
 
 void TFmImagesManger::setScanning(bool scanning)

@@ -91,7 +91,7 @@ private:
     void offerUndo(const RemovedPictures& removed, const QString& catalogName);
     void undoRemoval();
     void endUndoOffer();
-    void scanFinished(qsizetype added, bool cancelled, const QString& error);
+    void scanFinished(qsizetype added, qsizetype unreadableNames, bool cancelled, const QString& error);
 
     // Adds pictures to the selected catalog.
     void addPictures(const QStringList& paths);

@@ -45,8 +45,9 @@ namespace {
             return true;
         }
 
-        // Reads the claimed folder `fd`, whose path is `prefix` (ending with "/").
-        void walk(int fd, const QString& prefix)
+        // Reads the claimed folder `fd`, whose path is `prefix` (ending with "/"); `whole` tells
+        // whether that path names it exactly.
+        void walk(int fd, const QString& prefix, bool whole = true)
         {
             const DirHandle dir(fdopendir(fd));
             if (!dir) {
@@ -60,7 +61,9 @@ namespace {
                 if (isDotEntry(entry->d_name))
                     continue;
                 WalkEntry visited;
-                visited.path = prefix + QFile::decodeName(entry->d_name);
+                const QString name = QFile::decodeName(entry->d_name);
+                visited.path = prefix + name;
+                visited.pathKeptWhole = whole && QFile::encodeName(name) == entry->d_name;
                 visited.folderFd = dirfd(dir.get());
                 visited.name = entry->d_name;
                 visited.type = entry->d_type;
@@ -68,7 +71,7 @@ namespace {
                 visited.enteredFolder = sub >= 0;
                 m_visit(visited);
                 if (sub >= 0)
-                    walk(sub, visited.path + u'/');
+                    walk(sub, visited.path + u'/', visited.pathKeptWhole);
             }
         }
 

@@ -36,6 +36,9 @@ private:
 struct WalkEntry {
     QString path; // the start folder as given, followed by the names below it
     bool enteredFolder = false; // a folder whose own entries come next
+    // False when a name of the path below the start folder is not valid in the file names'
+    // encoding (UTF-8): `path` then names another file, or none.
+    bool pathKeptWhole = true;
 
     // The entry opened by its name in its folder, which costs far less than opening its
     // path; closed (not open) unless it is a plain file or a link to one.

@@ -4,7 +4,13 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPictures.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -54,13 +60,36 @@ TEST_F(FolderImportTest, FoldersAreImportedOneAfterTheOtherWithoutDuplicates)
     EXPECT_FALSE(import.running());
     EXPECT_EQ(end.value(0).toLongLong(), 5) << "found: 2 in a, 1 in b, 2 in a again";
     EXPECT_EQ(end.value(1).toLongLong(), 2) << "added: a/sub/2.jpg and b/1.jpg";
-    EXPECT_FALSE(end.value(2).toBool());
-    EXPECT_TRUE(end.value(3).toString().isEmpty());
+    EXPECT_FALSE(end.value(3).toBool());
+    EXPECT_TRUE(end.value(4).toString().isEmpty());
     QStringList stored = catalogs->pictures("C");
     stored.sort();
     EXPECT_EQ(stored, (QStringList { a1, a2, b1 }));
     EXPECT_EQ(catalogs->rotation().count(), 3) << "the catalog in use rotates through them at once";
     EXPECT_FALSE(added.isEmpty());
+}
+
+TEST_F(FolderImportTest, PicturesWhoseNamesCannotBeKeptAreLeftOutAndCounted)
+{
+    const QString good = picture("odd/good.jpg");
+    // Names that are not UTF-8: a file, and a folder with a picture in it.
+    const QByteArray odd = QFile::encodeName(folder("odd"));
+    // Qt cannot name these files, so the temporary home could not remove them either.
+    const auto removeOddNames = qScopeGuard([&odd] {
+        ::unlink((odd + "bad\xff.jpg").constData());
+        ::unlink((odd + "sub\xfe/inner.jpg").constData());
+        ::rmdir((odd + "sub\xfe").constData());
+    });
+    ASSERT_TRUE(QFile::copy(good, QFile::decodeName(odd + "other.jpg")));
+    ASSERT_EQ(::rename((odd + "other.jpg").constData(), (odd + "bad\xff.jpg").constData()), 0);
+    ASSERT_EQ(::mkdir((odd + "sub\xfe").constData(), 0700), 0);
+    ASSERT_EQ(::link(QFile::encodeName(good).constData(), (odd + "sub\xfe/inner.jpg").constData()), 0);
+    FolderImport import(*catalogs);
+    import.start("C", { criteria(folder("odd")) });
+    const QVariantList end = runToEnd(import);
+    EXPECT_EQ(end.value(1).toLongLong(), 1);
+    EXPECT_EQ(end.value(2).toLongLong(), 2);
+    EXPECT_EQ(catalogs->pictures("C"), QStringList { good });
 }
 
 TEST_F(FolderImportTest, CancelKeepsWhatWasFoundAndDropsTheWaitingFolders)
@@ -72,7 +101,7 @@ TEST_F(FolderImportTest, CancelKeepsWhatWasFoundAndDropsTheWaitingFolders)
     import.start("C", { criteria(folder("many")), criteria(folder("waiting")) });
     import.cancel();
     const QVariantList end = runToEnd(import);
-    EXPECT_TRUE(end.value(2).toBool());
+    EXPECT_TRUE(end.value(3).toBool());
     EXPECT_EQ(end.value(1).toLongLong(), catalogs->pictures("C").size());
     EXPECT_FALSE(catalogs->pictures("C").contains(waiting));
 }
@@ -85,7 +114,7 @@ TEST_F(FolderImportTest, ALibraryFailureEndsTheImportWithItsMessage)
     FolderImport import(*catalogs);
     import.start("C", { criteria(folder("a")), criteria(folder("b")) });
     const QVariantList end = runToEnd(import);
-    EXPECT_TRUE(end.value(3).toString().contains("disk full")) << end.value(3).toString().toStdString();
+    EXPECT_TRUE(end.value(4).toString().contains("disk full")) << end.value(4).toString().toStdString();
     EXPECT_EQ(end.value(0).toLongLong(), 1) << "the second folder is not scanned";
     EXPECT_TRUE(catalogs->pictures("C").isEmpty());
 }
