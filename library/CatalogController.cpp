@@ -120,14 +120,16 @@ void CatalogController::remove(const QString& id)
 
 void CatalogController::useCatalog(const QString& id, int pictureIndex)
 {
-    // The setting first: it is also the catalog of the next start.
-    m_config.setDftCatalogID(id);
+    // The setting first: it is also the catalog of the next start. A setting that cannot be
+    // written leaves the switch made for this run, and is told.
+    const bool written = m_config.setDftCatalogID(id);
     m_rotation->setCurCatalogID(id);
     emit catalogInUseChanged(id);
-    if (m_rotation->count() == 0)
-        return;
-    m_rotation->setItemIndex(pictureIndex);
-    emit wallpaperOutdated();
+    if (m_rotation->count() > 0) {
+        m_rotation->setItemIndex(pictureIndex);
+        emit wallpaperOutdated();
+    }
+    m_config.requireWritten(written);
 }
 
 void CatalogController::setOptions(const QString& id, const CatalogOptions& options)

@@ -119,25 +119,36 @@ void TFmOptions::loadBackgroundPicture()
 
 void TFmOptions::btnSaveClick()
 {
-    // What was written before a failure stays written; the dialog closes all the same.
-    if (MessageBoxes::guard(this, [this] { saveSettings(); }))
+    // A write that fails is told with the file and the reason, and the dialog stays open with
+    // what was typed, to try again or cancel. Once written, the settings are kept even when
+    // applying them fails.
+    if (!MessageBoxes::guard(this, [this] { saveSettings(); }))
+        return;
+    if (MessageBoxes::guard(this, [this] { applySettings(); }))
         MessageBoxes::information(this, m_language.OthersHint(), m_language.FmOptAlertSaveSucc());
     accept();
 }
 
 void TFmOptions::saveSettings()
 {
-    m_config.setRunAppWhenOsBoot(m_ui->chkRawss->isChecked());
-    m_config.setChangePicRandom(m_ui->chkChangePicRandom->isChecked());
+    // Every value is written even after a failure, so the file holds as much as it can take.
+    bool written = m_config.setRunAppWhenOsBoot(m_ui->chkRawss->isChecked());
+    written &= m_config.setChangePicRandom(m_ui->chkChangePicRandom->isChecked());
     // A field left without a whole number counts as the lowest interval.
-    m_config.setPicChangeInterVal(m_ui->seInterval->hasAcceptableInput() ? m_ui->seInterval->value() : kMinMinutes);
-    m_config.setAppWpPosition(m_ui->cboWpPosition->currentIndex());
-    m_config.setAutoFillBlankSpace(m_ui->chkAutoFillBlankSpace->isChecked());
+    written &= m_config.setPicChangeInterVal(
+        m_ui->seInterval->hasAcceptableInput() ? m_ui->seInterval->value() : kMinMinutes);
+    written &= m_config.setAppWpPosition(m_ui->cboWpPosition->currentIndex());
+    written &= m_config.setAutoFillBlankSpace(m_ui->chkAutoFillBlankSpace->isChecked());
+    written &= m_config.setChangeOnStart(m_ui->chkChangeOnStart->isChecked());
+    written &= m_config.setImageSize(m_ui->cboImgSize->currentIndex());
+    m_config.requireWritten(written);
+}
+
+void TFmOptions::applySettings()
+{
     // Read back, so the timer runs on exactly what the settings now hold.
     if (m_setChangeInterval)
         m_setChangeInterval(m_config.PicChangeInterVal());
-    m_config.setChangeOnStart(m_ui->chkChangeOnStart->isChecked());
-    m_config.setImageSize(m_ui->cboImgSize->currentIndex());
     if (m_catalogs)
         m_catalogs->globalOptionsChanged();
 }

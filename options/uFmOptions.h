@@ -45,7 +45,10 @@ private:
     void chkAutoFillBlankSpaceClick();
     void btnSelFIBSPicClick();
     void btnSaveClick();
+    // Writes every setting; throws when one did not reach the file.
     void saveSettings();
+    // The timer and the wallpaper follow what was written.
+    void applySettings();
     void loadBackgroundPicture();
 
     std::unique_ptr<Ui::FmOptions> m_ui;

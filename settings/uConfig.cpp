@@ -4,11 +4,13 @@
 #include "platform/Launcher.h"
 #include "platform/SpecialFolders.h"
 #include "settings/SettingsLog.h"
+#include "settings/uLanguageObject.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -86,40 +88,40 @@ TConfig::TConfig(const TConfigLocations& locations)
     FDftCatalogID = FIniFile.readString(kSection, QStringLiteral("DefaultCatalogID"), QString());
 }
 
-void TConfig::setShowController(bool value)
+bool TConfig::setShowController(bool value)
 {
     FShowController = value;
-    FIniFile.writeBool(kSection, QStringLiteral("ShowController"), value);
+    return FIniFile.writeBool(kSection, QStringLiteral("ShowController"), value);
 }
 
-void TConfig::setChangeOnStart(bool value)
+bool TConfig::setChangeOnStart(bool value)
 {
     FChangeOnStart = value;
-    FIniFile.writeBool(kSection, QStringLiteral("ChangeOnStart"), value);
+    return FIniFile.writeBool(kSection, QStringLiteral("ChangeOnStart"), value);
 }
 
-void TConfig::setShowImgEditAlert(bool value)
+bool TConfig::setShowImgEditAlert(bool value)
 {
-    FIniFile.writeBool(kSection, QStringLiteral("ShowImgEditAlert"), value);
     FShowImgEditAlert = value;
+    return FIniFile.writeBool(kSection, QStringLiteral("ShowImgEditAlert"), value);
 }
 
-void TConfig::setImageSize(int value)
+bool TConfig::setImageSize(int value)
 {
     FImageSize = value;
-    FIniFile.writeInteger(kSection, QStringLiteral("ImageSize"), value);
+    return FIniFile.writeInteger(kSection, QStringLiteral("ImageSize"), value);
 }
 
-void TConfig::setAutoFillBlankSpace(bool value)
+bool TConfig::setAutoFillBlankSpace(bool value)
 {
     FAutoFillBlankSpace = value;
-    FIniFile.writeBool(kSection, QStringLiteral("AutoFillBlankSpace"), value);
+    return FIniFile.writeBool(kSection, QStringLiteral("AutoFillBlankSpace"), value);
 }
 
-void TConfig::setDftCatalogID(const QString& value)
+bool TConfig::setDftCatalogID(const QString& value)
 {
     FDftCatalogID = value;
-    FIniFile.writeString(kSection, QStringLiteral("DefaultCatalogID"), value);
+    return FIniFile.writeString(kSection, QStringLiteral("DefaultCatalogID"), value);
 }
 
 int TConfig::AppWpPosition() const
@@ -127,9 +129,9 @@ int TConfig::AppWpPosition() const
     return FIniFile.readInteger(kSection, QStringLiteral("AppWpPosition"), 2);
 }
 
-void TConfig::setAppWpPosition(int value)
+bool TConfig::setAppWpPosition(int value)
 {
-    FIniFile.writeInteger(kSection, QStringLiteral("AppWpPosition"), value);
+    return FIniFile.writeInteger(kSection, QStringLiteral("AppWpPosition"), value);
 }
 
 bool TConfig::ChangePicRandom() const
@@ -137,9 +139,9 @@ bool TConfig::ChangePicRandom() const
     return FIniFile.readBool(kSection, QStringLiteral("ChangePicRandom"), false);
 }
 
-void TConfig::setChangePicRandom(bool value)
+bool TConfig::setChangePicRandom(bool value)
 {
-    FIniFile.writeBool(kSection, QStringLiteral("ChangePicRandom"), value);
+    return FIniFile.writeBool(kSection, QStringLiteral("ChangePicRandom"), value);
 }
 
 int TConfig::CurrentIndex() const
@@ -148,9 +150,9 @@ int TConfig::CurrentIndex() const
     return index < -1 ? 0 : index;
 }
 
-void TConfig::setCurrentIndex(int value)
+bool TConfig::setCurrentIndex(int value)
 {
-    FIniFile.writeInteger(kSection, QStringLiteral("CurrentIndex"), value);
+    return FIniFile.writeInteger(kSection, QStringLiteral("CurrentIndex"), value);
 }
 
 QString TConfig::Language() const
@@ -171,9 +173,9 @@ qint64 TConfig::PicChangeInterVal() const
     return minutes * 60000;
 }
 
-void TConfig::setPicChangeInterVal(qint64 minutes)
+bool TConfig::setPicChangeInterVal(qint64 minutes)
 {
-    FIniFile.writeString(kSection, QStringLiteral("PicChangeInterval"), QString::number(minutes));
+    return FIniFile.writeString(kSection, QStringLiteral("PicChangeInterval"), QString::number(minutes));
 }
 
 std::optional<int> TConfig::FailedUpdateVersion() const
@@ -183,9 +185,9 @@ std::optional<int> TConfig::FailedUpdateVersion() const
     return ok ? std::optional<int>(version) : std::nullopt;
 }
 
-void TConfig::setFailedUpdateVersion(int version)
+bool TConfig::setFailedUpdateVersion(int version)
 {
-    FIniFile.writeInteger(kSection, QStringLiteral("FailedUpdateVersion"), version);
+    return FIniFile.writeInteger(kSection, QStringLiteral("FailedUpdateVersion"), version);
 }
 
 QString TConfig::WebSiteUrl() const
@@ -209,13 +211,13 @@ bool TConfig::RunAppWhenOsBoot() const
     return !registered.isEmpty() && registered.compare(startPath(m_executablePath), Qt::CaseInsensitive) == 0;
 }
 
-void TConfig::setRunAppWhenOsBoot(bool value)
+bool TConfig::setRunAppWhenOsBoot(bool value)
 {
     AutostartEntry entry(m_configHome);
-    if (value)
-        entry.registerExecutable(startPath(m_executablePath), kProductName);
-    else
-        entry.remove();
+    const bool written = value ? entry.registerExecutable(startPath(m_executablePath), kProductName) : entry.remove();
+    if (!written)
+        settingsFileFailed(QStringLiteral("Cannot write ") + entry.fileName());
+    return written;
 }
 
 int TConfig::RunTimes() const
@@ -229,9 +231,9 @@ int TConfig::RunTimes() const
     return 0;
 }
 
-void TConfig::setRunTimes(int value)
+bool TConfig::setRunTimes(int value)
 {
-    FRegSet.writeInteger(UserStore::kProductKey, QStringLiteral("RunTimes"), value);
+    return FRegSet.writeInteger(UserStore::kProductKey, QStringLiteral("RunTimes"), value);
 }
 
 void TConfig::recordAppliedWallpaper(const QString& path, WallpaperPosition position)
@@ -248,11 +250,18 @@ void TConfig::recordAppliedWallpaper(const QString& path, WallpaperPosition posi
 void TConfig::settingsFileFailed(const QString& reason)
 {
     qCWarning(lcSettings).noquote() << reason;
+    m_lastFailure = reason;
     if (m_problemTold || !m_untoldProblem.isEmpty())
         return;
     m_untoldProblem = reason + QStringLiteral(".\n") + kProductName
         + QStringLiteral(" goes on with the settings it has; the file keeps what it held before.");
     tellSettingsProblem();
+}
+
+void TConfig::requireWritten(bool written) const
+{
+    if (!written)
+        throw std::runtime_error(GetLanguage().OthersSettingsNotSaved().arg(m_lastFailure).toStdString());
 }
 
 void TConfig::setOnSettingsProblem(TSettingsProblemHandler handler)

@@ -37,39 +37,42 @@ public:
     const QString& AppPath() const { return FAppPath; }
     const QString& AppDataPath() const { return FAppDataPath; }
 
+    // Every setter writes the file at once and returns whether the write reached it; what went
+    // wrong is then lastWriteFailure().
+
     // Held values: read at creation.
     bool ShowController() const { return FShowController; }
-    void setShowController(bool value);
+    bool setShowController(bool value);
     bool ChangeOnStart() const { return FChangeOnStart; }
-    void setChangeOnStart(bool value);
+    bool setChangeOnStart(bool value);
     bool ShowImgEditAlert() const { return FShowImgEditAlert; }
-    void setShowImgEditAlert(bool value);
+    bool setShowImgEditAlert(bool value);
     int ImageSize() const { return FImageSize; }
-    void setImageSize(int value);
+    bool setImageSize(int value);
     bool AutoFillBlankSpace() const { return FAutoFillBlankSpace; }
-    void setAutoFillBlankSpace(bool value);
+    bool setAutoFillBlankSpace(bool value);
     const QString& DftCatalogID() const { return FDftCatalogID; }
-    void setDftCatalogID(const QString& value);
+    bool setDftCatalogID(const QString& value);
 
     // Values read from the file at every access.
     int AppWpPosition() const;
-    void setAppWpPosition(int value);
+    bool setAppWpPosition(int value);
     bool ChangePicRandom() const;
-    void setChangePicRandom(bool value);
+    bool setChangePicRandom(bool value);
     // -1 means "no current picture"; any other negative number reads as 0.
     int CurrentIndex() const;
-    void setCurrentIndex(int value);
+    bool setCurrentIndex(int value);
     QString Language() const;
     // The stored number is minutes and is written as given; reading returns milliseconds,
     // carried in 64 bits so that no stored minute count wraps. A negative count reads as
     // the default of 60 minutes.
     qint64 PicChangeInterVal() const;
-    void setPicChangeInterVal(qint64 minutes);
+    bool setPicChangeInterVal(qint64 minutes);
 
     // The package version of a necessary release that the updater could not install: Mirevo
     // then offers it through the normal question instead of ending itself for it again.
     std::optional<int> FailedUpdateVersion() const;
-    void setFailedUpdateVersion(int version);
+    bool setFailedUpdateVersion(int version);
 
     // Addresses of the maker's services, editable in the settings file.
     QString WebSiteUrl() const;
@@ -78,9 +81,9 @@ public:
 
     // Per-user store values.
     bool RunAppWhenOsBoot() const;
-    void setRunAppWhenOsBoot(bool value);
+    bool setRunAppWhenOsBoot(bool value);
     int RunTimes() const;
-    void setRunTimes(int value);
+    bool setRunTimes(int value);
     // What the desktop was last given: the file as "Wallpaper", and the desktop style values
     // of its position, recorded together in one write (a position the desktop does not know
     // records the file alone).
@@ -92,6 +95,12 @@ public:
     // reason. A failure found before a handler is set waits for it.
     using TSettingsProblemHandler = std::function<void(const QString& message)>;
     void setOnSettingsProblem(TSettingsProblemHandler handler);
+
+    // Why the last write that failed failed, naming the file.
+    const QString& lastWriteFailure() const { return m_lastFailure; }
+    // For a command that writes settings: throws, with a message for the person that names the
+    // file and the reason, when `written` is false.
+    void requireWritten(bool written) const;
 
     IniFile& iniFile() { return FIniFile; }
     UserStore& userStore() { return FRegSet; }
@@ -116,6 +125,7 @@ private:
     void tellSettingsProblem();
     TSettingsProblemHandler m_onSettingsProblem;
     QString m_untoldProblem;
+    QString m_lastFailure;
     bool m_problemTold = false;
 };
 

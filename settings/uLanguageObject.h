@@ -136,6 +136,7 @@ class TConfig;
     X(Others, DefaultCatalogName, "Default Catalog")                                                                   \
     X(Others, DefaultPhotoCatalog, "My Photos")                                                                        \
     X(Others, Hint, "Hint")                                                                                            \
+    X(Others, SettingsNotSaved, "The settings could not be saved: %1")                                                 \
     X(UpdateCheck, NewVersion, "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.")   \
     X(UpdateCheck, NoNewVersion, "No new version.")                                                                    \
     X(Library, Busy,                                                                                                   \

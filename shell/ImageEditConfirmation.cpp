@@ -23,9 +23,11 @@ bool RunConfirmedImageEdit(TConfig& config, QWidget* owner, const QString& messa
         return true;
     }
     const TAlertAnswer answer = AskWithAlertDialog(owner, message, language);
-    config.setShowImgEditAlert(!answer.doNotShowAgain);
-    if (answer.result != TFmAlert::kResultYes)
-        return false;
-    operation();
-    return true;
+    const bool written = config.setShowImgEditAlert(!answer.doNotShowAgain);
+    const bool confirmed = answer.result == TFmAlert::kResultYes;
+    if (confirmed)
+        operation();
+    // The edit is made all the same; the person learns the question will come again.
+    config.requireWritten(written);
+    return confirmed;
 }

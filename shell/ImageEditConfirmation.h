@@ -20,6 +20,7 @@ TAlertAnswer AskWithAlertDialog(QWidget* owner, const QString& message, TLanguag
 
 // Rotate and flip rewrite the picture file itself, so they ask first while the setting
 // ShowImgEditAlert is on: `operation` runs only on Yes, and the dialog's box decides whether
-// the question comes again, whatever the answer. True when the operation ran.
+// the question comes again, whatever the answer. True when the operation ran; throws, after
+// it, when that choice could not be saved.
 bool RunConfirmedImageEdit(TConfig& config, QWidget* owner, const QString& message, TLanguageObject& language,
     const std::function<void()>& operation);

@@ -39,7 +39,8 @@ void TFmMain::connectCommands()
     connect(menu.actOpenAppDir, &QAction::triggered, this, &TFmMain::actOpenAppDirExecute);
     connect(menu.actOpenPicDir, &QAction::triggered, this, &TFmMain::actOpenPicDirExecute);
     connect(menu.actImgManager, &QAction::triggered, this, &TFmMain::actImgManagerExecute);
-    connect(menu.actShowController, &QAction::triggered, this, &TFmMain::actShowControllerExecute);
+    connect(menu.actShowController, &QAction::triggered, this,
+        [this] { MessageBoxes::guard(this, [this] { actShowControllerExecute(); }); });
     connect(menu.actOptions, &QAction::triggered, this,
         [this] { MessageBoxes::guard(this, [this] { actOptionsExecute(); }); });
     connect(menu.actHomePage, &QAction::triggered, this, &TFmMain::actHomePageExecute);
@@ -155,10 +156,10 @@ void TFmMain::actShowControllerExecute()
     if (m_config.ShowController()) {
         if (FmPlayer)
             FmPlayer->hide();
-        m_config.setShowController(false);
+        m_config.requireWritten(m_config.setShowController(false));
     } else {
         ShowController();
-        m_config.setShowController(true);
+        m_config.requireWritten(m_config.setShowController(true));
     }
 }
 

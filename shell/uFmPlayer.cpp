@@ -5,6 +5,7 @@
 #include "shell/ControllerGeometry.h"
 #include "shell/MenuIcons.h"
 #include "ui_uFmPlayer.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -202,6 +203,6 @@ void TFmPlayer::btnWallpaperActionClick()
 
 void TFmPlayer::btnHideControllerClick()
 {
-    m_config.setShowController(false);
+    MessageBoxes::guard(this, [this] { m_config.requireWritten(m_config.setShowController(false)); });
     close();
 }

@@ -1,6 +1,7 @@
 #include "library/CatalogController.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TinyTmpfs.h"
 
 #include <QSignalSpy>
 
@@ -124,6 +125,23 @@ TEST_F(CatalogControllerTest, UsingACatalogWritesTheSettingThenShowsThePicture)
     EXPECT_EQ(order, QStringList { "in use E stored E" }) << "an empty catalog shows nothing";
     EXPECT_EQ(config.CurrentIndex(), 3) << "and keeps the stored position";
     EXPECT_EQ(catalogs.rotation().shownCatalogID(), "E");
+}
+
+TEST_F(CatalogControllerTest, ASwitchTheSettingsCannotKeepIsMadeForThisRunAndTold)
+{
+    CatalogController& catalogs = open("D", 0);
+    TinyTmpfs disk(128, home.appDataPath());
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    ASSERT_TRUE(disk.setReadOnly(true));
+    try {
+        catalogs.useCatalog("E", 0);
+        ADD_FAILURE() << "a setting that was not written is told";
+    } catch (const std::exception& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains("Wallpaper.ini")) << error.what();
+    }
+    EXPECT_EQ(catalogs.rotation().shownCatalogID(), "E");
+    EXPECT_EQ(config.DftCatalogID(), "E");
 }
 
 TEST_F(CatalogControllerTest, RemovingTheCatalogInUseUsesTheFirstLeftFromItsFirstPicture)

@@ -4,6 +4,7 @@
 #include "shell/TrayMenu.h"
 #include "tests/options/ModalDialog.h"
 #include "tests/options/OptionsFixture.h"
+#include "tests/support/TinyTmpfs.h"
 #include "ui_uFmOptions.h"
 
 #include <QAction>
@@ -209,6 +210,42 @@ INSTANTIATE_TEST_SUITE_P(Minutes, SavedIntervalTest,
         SavedIntervalCase { "past32BitMilliseconds", 71583, 4294980000LL },
         SavedIntervalCase { "highest", 100000000, 6000000000000LL }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A settings folder on a full or read-only disk: the failure is told with the file and the
+// reason, nothing is applied, and the dialog stays open with what was typed.
+class FailedSaveTest : public OptionsDialogTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(FailedSaveTest, IsToldAndTheDialogKeepsWhatWasTyped)
+{
+    const bool readOnly = GetParam();
+    TinyTmpfs disk(256, fixture.home.appDataPath());
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    const qint64 interval = main().TimerCwp().interval();
+    main().trayMenu().actOptions->trigger();
+    ASSERT_NE(main().optionsWindow(), nullptr);
+    TFmOptions& dialog = *main().optionsWindow();
+    dialog.ui().chkChangePicRandom->setChecked(true);
+    dialog.ui().seInterval->setValue(42);
+    ASSERT_TRUE(readOnly ? disk.setReadOnly(true) : (disk.fill(), true));
+    MessageBoxes::clearHistory();
+    dialog.ui().btnSave->click();
+
+    const QList<MessageBoxes::Shown> shown = MessageBoxes::history();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(shown[0].text.startsWith("The settings could not be saved: ")) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains("Wallpaper.ini")) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains(readOnly ? "Read-only" : "space")) << shown[0].text.toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.ui().chkChangePicRandom->isChecked());
+    EXPECT_EQ(dialog.ui().seInterval->value(), 42);
+    EXPECT_EQ(main().TimerCwp().interval(), interval) << "nothing is applied that the file does not hold";
+    dialog.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Disk, FailedSaveTest, ::testing::Bool(),
+    [](const auto& info) { return std::string(info.param ? "ReadOnly" : "Full"); });
 
 TEST_F(OptionsDialogTest, SaveWritesEverySetting)
 {
