@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/CatalogStore.h"
+#include "platform/instance/InstanceProtocol.h"
 
 #include <QDialog>
 
@@ -24,7 +25,7 @@ public:
     ~TFmAddWPFromExplorer() override;
 
     // Another program can hand over paths without end; past this many the dialog takes no more.
-    static constexpr int kMaxPaths = 10000;
+    static constexpr int kMaxPaths = instanceprotocol::kMaxForwardedPaths;
 
     // Lists `path` unless it is listed already (paths compared exactly) or the list is full;
     // true when appended.

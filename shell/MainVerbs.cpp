@@ -5,6 +5,7 @@
 #include "options/uFmOptions.h"
 #include "platform/instance/InstanceProtocol.h"
 #include "shell/LongIntervalTimer.h"
+#include "shell/ProgramArguments.h"
 #include "shell/TrayMenu.h"
 #include "shell/UFmMain.h"
 
@@ -127,9 +128,13 @@ bool RunCommandVerb(TFmMain& main, int number)
 
 QString CommandLineStatus(TFmMain& main)
 {
+    // What the desktop shows: a change under way is made first.
+    if (main.wallPaper())
+        main.wallPaper()->waitForIdle();
     const QString path = main.wallPaper() ? main.wallPaper()->CurrentPicFileName() : QString();
     const bool paused = !main.trayMenu().mnuChangeAuto->isChecked();
+    // One value a line, whatever a name holds.
     return QStringLiteral("path: %1\ncatalog: %2\npaused: %3\nnext change: %4\nwindows: %5\n")
-        .arg(path, catalogInUse(main), paused ? QStringLiteral("yes") : QStringLiteral("no"), nextChange(main),
-            visibleWindows());
+        .arg(OneLine(path), OneLine(catalogInUse(main)), paused ? QStringLiteral("yes") : QStringLiteral("no"),
+            nextChange(main), visibleWindows());
 }

@@ -21,10 +21,10 @@ int main(int argc, char** argv)
     // The command line is read, and its verbs handed to a listening instance, before the
     // application object exists: a verb sent from a script or a key binding needs no display
     // and is done in a few milliseconds.
-    QStringList commandLine;
+    QList<QByteArray> commandLine;
     for (int i = 0; i < argc; ++i)
-        commandLine.append(QString::fromLocal8Bit(argv[i]));
-    ProgramArguments arguments = ProgramArguments::parse(commandLine);
+        commandLine.append(QByteArray(argv[i]));
+    ProgramArguments arguments = ProgramArguments::fromCommandLine(commandLine);
     if (const std::optional<int> answered = AnswerWithoutInstance(arguments))
         return *answered;
     const std::optional<int> failedUpdateVersion = arguments.failedUpdateVersion;

@@ -5,7 +5,9 @@
 #include "protocol/HandOver.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <iterator>
@@ -35,6 +37,14 @@ constexpr Verb kVerbs[] = {
 const QString kAdd = QStringLiteral("add");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
+
+// Verbs that ask for opposite things, of which one command line may hold one; "--status"
+// reports and changes nothing, so it goes with no change.
+const QList<QList<std::uint32_t>> kOneOf = { { kNextPicture, kPreviousPicture }, { kPause, kResume, kTogglePause } };
+const QList<std::uint32_t> kChanges = { kNextPicture, kPreviousPicture, kPause, kResume, kTogglePause };
+
+// The longest path the system takes, its closing NUL included.
+constexpr qsizetype kPathMax = 4096;
 
 ProgramArguments parseOldForm(const QStringList& arguments)
 {
@@ -77,6 +87,23 @@ bool ProgramArguments::asksStatus() const
         requests.begin(), requests.end(), [](const InstanceRequest& r) { return r.number == int(kStatus); });
 }
 
+ProgramArguments ProgramArguments::fromCommandLine(const QList<QByteArray>& arguments)
+{
+    QStringList decoded;
+    QList<std::pair<QString, QByteArray>> unreadable;
+    for (const QByteArray& argument : arguments) {
+        // Every character counts, a leading U+FEFF too: it is a file name's, not a byte order.
+        QStringDecoder decoder(
+            QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        decoded.append(decoder.decode(argument));
+        if (decoder.hasError())
+            unreadable.append({ decoded.last(), argument });
+    }
+    ProgramArguments parsed = parse(decoded);
+    parsed.unreadableArguments = std::move(unreadable);
+    return parsed;
+}
+
 ProgramArguments ProgramArguments::parse(const QStringList& arguments)
 {
     if (arguments.size() > 1
@@ -87,8 +114,8 @@ ProgramArguments ProgramArguments::parse(const QStringList& arguments)
     for (const Verb& verb : kVerbs)
         parser.addOption(QCommandLineOption(QString::fromLatin1(verb.name)));
     parser.addOption(QCommandLineOption(kAdd));
-    parser.addOption(QCommandLineOption(kHelp));
-    parser.addOption(QCommandLineOption(kVersion));
+    parser.addOption(QCommandLineOption(QStringList { QStringLiteral("h"), kHelp }));
+    parser.addOption(QCommandLineOption(QStringList { QStringLiteral("v"), kVersion }));
     if (!parser.parse(arguments))
         return invalid(parser.errorText());
 
@@ -121,6 +148,16 @@ ProgramArguments ProgramArguments::parse(const QStringList& arguments)
             std::begin(kVerbs), std::end(kVerbs), [&name](const Verb& v) { return name == QLatin1String(v.name); });
         parsed.requests.append({ int(verb->number), QString() });
     }
+    const auto asked = [&parsed](std::uint32_t number) {
+        return std::any_of(parsed.requests.cbegin(), parsed.requests.cend(),
+            [number](const InstanceRequest& r) { return r.number == int(number); });
+    };
+    for (const QList<std::uint32_t>& opposites : kOneOf) {
+        if (std::count_if(opposites.cbegin(), opposites.cend(), asked) > 1)
+            return invalid(QStringLiteral("Options that ask for opposite things were given together."));
+    }
+    if (asked(kStatus) && (std::any_of(kChanges.cbegin(), kChanges.cend(), asked) || asked(kCopyData)))
+        return invalid(QStringLiteral("--status reports only; give it without an option that changes something."));
     return parsed;
 }
 
@@ -136,25 +173,40 @@ QString ProgramArguments::usage()
     };
     for (const Verb& verb : kVerbs)
         line(QStringLiteral("--") + QLatin1String(verb.name), QString::fromLatin1(verb.description));
-    line(QStringLiteral("--add FILE..."), QStringLiteral("Add picture files to the catalog in use."));
-    line(QStringLiteral("--help"), QStringLiteral("Show this help."));
-    line(QStringLiteral("--version"), QStringLiteral("Show the version."));
-    text += QStringLiteral("\nExit status: 0 done; 1 a file was refused or Mirevo did not answer;\n"
-                           "2 a mistake on the command line; 3 Mirevo is not running (--status).\n");
+    line(QStringLiteral("--add FILE..."), QStringLiteral("Offer picture files for a catalog, in the add dialog."));
+    line(QStringLiteral("-h, --help"), QStringLiteral("Show this help."));
+    line(QStringLiteral("-v, --version"), QStringLiteral("Show the version."));
+    text += QStringLiteral("\nExit status: 0 done; 1 a file was refused, Mirevo did not answer, there is no\n"
+                           "display to start it on, or the output could not be written; 2 a mistake on\n"
+                           "the command line; 3 Mirevo is not running (--status).\n");
     return text;
 }
 
-QStringList CheckAddedFiles(ProgramArguments& arguments)
+QStringList CheckAddedFiles(ProgramArguments& arguments, qsizetype maxFiles)
 {
     QList<InstanceRequest>& requests = arguments.requests;
     QStringList refused;
+    qsizetype sent = 0;
+    qsizetype notSent = 0;
     for (auto request = requests.begin(); request != requests.end();) {
         if (request->number != int(kCopyData)) {
             ++request;
             continue;
         }
         const QFileInfo file(request->path);
-        if (!file.exists()) {
+        const auto unreadable
+            = std::find_if(arguments.unreadableArguments.cbegin(), arguments.unreadableArguments.cend(),
+                [&](const auto& argument) { return argument.first == request->path; });
+        if (unreadable != arguments.unreadableArguments.cend()) {
+            refused.append(QStringLiteral("%1: its name is not valid UTF-8, and the picture library keeps only names "
+                                          "that are; nothing added for it.")
+                               .arg(EscapedBytes(unreadable->second)));
+        } else if (QFile::encodeName(file.absoluteFilePath()).size() >= kPathMax) {
+            refused.append(QStringLiteral("%1: the path is longer than the %2 bytes a path may have; nothing added "
+                                          "for it.")
+                               .arg(OneLine(request->path))
+                               .arg(kPathMax - 1));
+        } else if (!file.exists()) {
             refused.append(QStringLiteral("%1: no such file; nothing added for it.").arg(request->path));
         } else if (file.isDir()) {
             refused.append(
@@ -163,13 +215,61 @@ QStringList CheckAddedFiles(ProgramArguments& arguments)
         } else if (!picturefiles::isPictureFile(request->path)) {
             refused.append(
                 QStringLiteral("%1: is not a picture (%2); nothing added for it.").arg(request->path, takenFormats()));
+        } else if (sent == maxFiles) {
+            ++notSent;
         } else {
             request->path = file.absoluteFilePath();
+            ++sent;
             ++request;
             continue;
         }
         request = requests.erase(request);
     }
+    if (notSent > 0)
+        refused.append(
+            QStringLiteral("%1 more files were not sent: at most %2 are offered at once.").arg(notSent).arg(maxFiles));
     arguments.refusedFiles = !refused.isEmpty();
     return refused;
+}
+
+QString OneLine(const QString& text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\')
+            line += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            line += QStringLiteral("\\n");
+        else if (c == u'\t')
+            line += QStringLiteral("\\t");
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            line += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            line += c;
+    }
+    return line;
+}
+
+QString EscapedBytes(const QByteArray& bytes)
+{
+    QString text;
+    // Character by character: the longest valid sequence at each place, or one escaped byte.
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype length = 1;
+        const auto lead = static_cast<unsigned char>(bytes.at(at));
+        if (lead >= 0xC0)
+            length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        const QByteArray piece = bytes.mid(at, length);
+        QStringDecoder one(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = one.decode(piece);
+        if (lead < 0x80 || (!one.hasError() && piece.size() == length)) {
+            text += OneLine(decoded);
+            at += length;
+        } else {
+            text += QStringLiteral("\\x%1").arg(lead, 2, 16, QLatin1Char('0'));
+            ++at;
+        }
+    }
+    return text;
 }

@@ -40,17 +40,31 @@ struct ProgramArguments {
     QList<InstanceRequest> requests;
     // Set when CheckAddedFiles dropped a file.
     bool refusedFiles = false;
+    // The arguments whose bytes are not valid UTF-8, as they were decoded (with U+FFFD in the
+    // places of the bad bytes) and as they were given.
+    QList<std::pair<QString, QByteArray>> unreadableArguments;
 
     bool asksStatus() const;
 
-    // `arguments` as QCoreApplication::arguments() gives them, the program first.
+    // `arguments` as the process got them, the program first; every character is kept, a
+    // leading U+FEFF included.
+    static ProgramArguments fromCommandLine(const QList<QByteArray>& arguments);
+    // The same, already decoded.
     static ProgramArguments parse(const QStringList& arguments);
     // The help text of "--help", also shown after a mistake.
     static QString usage();
 };
 
-// Checks the files "--add" names: each that is missing, a folder or no picture (by its name
-// and its first bytes) is dropped from the requests with a line saying so, the rest get
-// absolute paths (the instance runs in a folder of its own). Returns the lines, one per
-// refused file.
-QStringList CheckAddedFiles(ProgramArguments& arguments);
+// Checks the files "--add" names: each that is missing, a folder, no picture (by its name and
+// its first bytes), or whose name cannot be kept (not valid UTF-8, longer than a path may be)
+// is dropped from the requests with a line saying so, the rest get absolute paths (the
+// instance runs in a folder of its own). At most `maxFiles` files are sent: a line tells how
+// many more were not. Returns the lines.
+QStringList CheckAddedFiles(ProgramArguments& arguments, qsizetype maxFiles);
+
+// A text for one line of the terminal: a backslash, a line break, a tab and every other
+// control character escaped ("\\", "\n", "\t", "\x1b"), so that no value can pass for
+// another line.
+QString OneLine(const QString& text);
+// Bytes that are not valid UTF-8 shown as text, each bad byte as "\xNN".
+QString EscapedBytes(const QByteArray& bytes);

@@ -1,24 +1,47 @@
 #include "shell/uProgramEntry.h"
 
 #include "base/Product.h"
+#include "base/StartProgram.h"
 #include "platform/SpecialFolders.h"
 #include "platform/TerminationSignals.h"
+#include "platform/desktop/DesktopDetection.h"
 #include "platform/instance/InstanceClient.h"
 #include "platform/instance/InstanceProtocol.h"
 #include "platform/instance/InstanceServer.h"
 #include "platform/uFunctions.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QThread>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
-void print(FILE* stream, const QString& text)
+// False when the text did not reach the stream (a full disk, a closed pipe).
+bool print(FILE* stream, const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    return std::fputs(text.toUtf8().constData(), stream) >= 0 && std::fflush(stream) == 0;
 }
+
+// Standard output for an answer: a failed write is told and makes the exit status 1.
+int answer(const QString& text, int status)
+{
+    if (print(stdout, text))
+        return status;
+    print(stderr,
+        QStringLiteral("mirevo: the answer could not be written: %1\n")
+            .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    return ProgramEntry::kNotAnswered;
+}
+
+// How long a verb waits for the instance it started to take messages.
+constexpr int kInstanceStartMs = 20000;
 
 } // namespace
 
@@ -26,18 +49,16 @@ std::optional<int> AnswerWithoutInstance(ProgramArguments& arguments)
 {
     switch (arguments.kind) {
     case ProgramArguments::Kind::Help:
-        print(stdout, ProgramArguments::usage());
-        return 0;
+        return answer(ProgramArguments::usage(), 0);
     case ProgramArguments::Kind::Version:
-        print(stdout, QStringLiteral("Mirevo %1\n").arg(GetAppVersion()));
-        return 0;
+        return answer(QStringLiteral("Mirevo %1\n").arg(GetAppVersion()), 0);
     case ProgramArguments::Kind::Invalid:
         print(stderr, QStringLiteral("mirevo: %1\n\n%2").arg(arguments.error, ProgramArguments::usage()));
         return 2;
     case ProgramArguments::Kind::Start:
         break;
     }
-    for (const QString& line : CheckAddedFiles(arguments))
+    for (const QString& line : CheckAddedFiles(arguments, instanceprotocol::kMaxForwardedPaths))
         print(stderr, QStringLiteral("mirevo: %1\n").arg(line));
     if (arguments.refusedFiles && arguments.requests.isEmpty())
         return ProgramEntry::kNotAnswered;
@@ -56,19 +77,50 @@ ProgramEntry::ProgramEntry(ProgramArguments arguments)
 
 std::optional<int> ProgramEntry::handOverToListening()
 {
-    if (m_arguments.requests.isEmpty())
-        return std::nullopt;
-    if (m_paths && InstanceClient(m_paths->socketFile, m_executableName).isListening())
+    const bool listening = m_paths && InstanceClient(m_paths->socketFile, m_executableName).isListening();
+    if (!m_arguments.requests.isEmpty() && listening)
         return sendRequests();
     if (m_arguments.asksStatus())
         return notRunning();
+    if (!hasDisplay(QProcessEnvironment::systemEnvironment())) {
+        print(stderr,
+            QStringLiteral("mirevo: there is no display to show Mirevo on: neither DISPLAY nor WAYLAND_DISPLAY is "
+                           "set.\n"));
+        return kNotAnswered;
+    }
+    if (!m_arguments.requests.isEmpty() && m_paths)
+        return startInstanceAndSend();
     return std::nullopt;
+}
+
+int ProgramEntry::startInstanceAndSend() const
+{
+    // The instance starts on its own, away from this terminal; the lock decides between it
+    // and one that another verb starts at the same moment.
+    if (!platform::startProgram(platform::executablePath(), {}, QDir::homePath())) {
+        print(stderr, QStringLiteral("mirevo: Mirevo could not be started.\n"));
+        return kNotAnswered;
+    }
+    const InstanceClient client(m_paths->socketFile, m_executableName);
+    const QDeadlineTimer deadline(kInstanceStartMs);
+    while (!client.isListening()) {
+        if (deadline.hasExpired()) {
+            print(stderr, QStringLiteral("mirevo: Mirevo was started but did not answer in time; try again.\n"));
+            return kNotAnswered;
+        }
+        QThread::msleep(20);
+    }
+    const int status = sendRequests();
+    // The instance answers the status once it has carried out what came before it, its
+    // wallpaper change included: the verb is done when this returns.
+    if (status == 0 && !client.requestStatus())
+        return kNotAnswered;
+    return status;
 }
 
 int ProgramEntry::notRunning() const
 {
-    print(stdout, QStringLiteral("Mirevo is not running.\n"));
-    return kNotRunning;
+    return answer(QStringLiteral("Mirevo is not running.\n"), kNotRunning);
 }
 
 std::optional<int> ProgramEntry::handOver()
@@ -96,8 +148,8 @@ int ProgramEntry::sendRequests() const
             answered = client.forwardPath(request.path);
         } else if (request.number == int(kStatus)) {
             const std::optional<QString> status = client.requestStatus();
-            if (status)
-                std::fputs(status->toLocal8Bit().constData(), stdout);
+            if (status && answer(*status, 0) != 0)
+                return kNotAnswered;
             answered = status.has_value();
         } else {
             answered = client.sendMessage(request.number);

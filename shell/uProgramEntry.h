@@ -34,7 +34,10 @@ std::optional<int> AnswerWithoutInstance(ProgramArguments& arguments);
 //   - handOverToListening(), before the application object exists: when the command line
 //     has verbs and an instance of this user listens, they are sent to it in order ("--status"
 //     prints its answer) and the exit code is returned; "--status" without a listening
-//     instance says Mirevo is not running. Nothing is locked here;
+//     instance says Mirevo is not running. Verbs without one start the instance detached from
+//     this process (its own session, no terminal) and are sent to it once it listens, and
+//     the exit code follows once it has carried them out. Without a display nothing starts:
+//     that is told, with exit code 1. Nothing is locked here;
 //   - handOver(), once the application object exists, takes the per-user instance lock, as
 //     the program always has right before it listens. When another process is the instance,
 //     this one hands its command line over and ends: an "-addfile" path is forwarded (at most
@@ -63,6 +66,8 @@ public:
 private:
     // The requests in order; the exit code.
     int sendRequests() const;
+    // Starts the instance, detached from this process, then sends it the requests.
+    int startInstanceAndSend() const;
     int notRunning() const;
 
     ProgramArguments m_arguments;

@@ -96,3 +96,13 @@ DesktopKind detectDesktop(const QProcessEnvironment& environment)
         return DesktopKind::X11;
     return DesktopKind::Headless;
 }
+
+bool hasDisplay(const QProcessEnvironment& environment)
+{
+    const QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb"))
+        && !platform.startsWith(QLatin1String("wayland")))
+        return true;
+    return !environment.value(QStringLiteral("DISPLAY")).isEmpty()
+        || !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+}

@@ -20,3 +20,7 @@ std::optional<DesktopKind> desktopKindFromName(const QString& name);
 // KDE_SESSION_VERSION, then a Wayland session of an unknown desktop (the portal), then an
 // X display (the root window), and with none of them the headless backend.
 DesktopKind detectDesktop(const QProcessEnvironment& environment);
+
+// Whether the environment gives windows somewhere to show: an X or Wayland display, or a Qt
+// platform that needs none (QT_QPA_PLATFORM=offscreen, say).
+bool hasDisplay(const QProcessEnvironment& environment);

@@ -51,6 +51,9 @@ constexpr std::uint32_t kStatus = 2008;
 constexpr std::uint32_t kHeaderSize = 8;
 // PATH_MAX: a longer path names no file, and the executable name in kHello is far shorter.
 constexpr std::uint32_t kMaxPayload = 4096;
+// How many forwarded pictures the add dialog lists at once; another program can hand over
+// paths without end.
+constexpr int kMaxForwardedPaths = 10000;
 // The status text holds a path of up to PATH_MAX bytes, a catalog name and a few short lines.
 constexpr std::uint32_t kMaxReplyPayload = 16384;
 

@@ -2,11 +2,14 @@
 #include "tests/shell/MirevoProcessTest.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QMap>
 #include <QRegularExpression>
 
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -108,21 +111,39 @@ TEST_F(CommandLineVerbs, WithoutAnInstanceStatusSaysSoAndNextStartsOneAndChanges
     EXPECT_EQ(alone.output, QStringLiteral("Mirevo is not running.\n"));
     EXPECT_EQ(runTimes(), std::nullopt) << "--status started nothing";
 
-    // This process becomes the instance: the start shows the second picture, "--next" the third.
-    instance.setProcessEnvironment(environment);
-    instance.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    instance.start(program(), { QStringLiteral("--next") });
-    ASSERT_TRUE(waitFor([&] { return appliedWallpaper() == picture(3); }, 20000)) << appliedWallpaper().toStdString();
+    // The verb starts the instance away from this terminal and returns once it is done: the
+    // start shows the second picture, "--next" the third.
+    QElapsedTimer clock;
+    clock.start();
+    const Finished next = run({ QStringLiteral("--next") });
+    EXPECT_EQ(next.exitCode, 0) << next.error.toStdString();
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(appliedWallpaper(), picture(3));
     EXPECT_EQ(status().value(QStringLiteral("path")), picture(3));
-    EXPECT_EQ(instance.state(), QProcess::Running);
+    EXPECT_EQ(runningCopies().size(), 1);
     EXPECT_EQ(runTimes(), 1);
+}
+
+TEST_F(CommandLineVerbs, WithoutADisplayAVerbSaysSoAndStartsNothing)
+{
+    QProcessEnvironment bare = environment;
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        bare.remove(QString::fromLatin1(name));
+    for (const QStringList& arguments : { QStringList { QStringLiteral("--next") }, QStringList() }) {
+        const Finished answer = run(arguments, bare);
+        EXPECT_EQ(answer.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(answer.error.contains(QStringLiteral("no display"))) << answer.error.toStdString();
+    }
+    EXPECT_TRUE(runningCopies().isEmpty());
+    EXPECT_EQ(runTimes(), std::nullopt);
 }
 
 TEST_F(CommandLineVerbs, MistakesExitWithTwoAndStartNothing)
 {
-    for (const QStringList& arguments :
-        { QStringList { QStringLiteral("--bogus") }, QStringList { QStringLiteral("--next"), QStringLiteral("stray") },
-            QStringList { QStringLiteral("--add") } }) {
+    for (const QStringList& arguments : { QStringList { QStringLiteral("--bogus") },
+             QStringList { QStringLiteral("--next"), QStringLiteral("stray") }, QStringList { QStringLiteral("--add") },
+             QStringList { QStringLiteral("--next"), QStringLiteral("--previous") },
+             QStringList { QStringLiteral("--status"), QStringLiteral("--next") } }) {
         const Finished answer = run(arguments);
         EXPECT_EQ(answer.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(answer.error.contains(QStringLiteral("Usage: mirevo"))) << answer.error.toStdString();
@@ -153,11 +174,76 @@ TEST_F(CommandLineVerbs, HelpAndVersionNeedNoDisplay)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.output.startsWith(QStringLiteral("Usage: mirevo"))) << help.output.toStdString();
     EXPECT_TRUE(help.output.contains(QStringLiteral("--toggle-pause")));
-    const Finished version = run({ QStringLiteral("--version") }, bare);
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(
-        QRegularExpression(QStringLiteral("^Mirevo \\d+\\.\\d+\\.\\d+\\.\\d+\n$")).match(version.output).hasMatch())
-        << version.output.toStdString();
+    for (const QString& option : { QStringLiteral("--version"), QStringLiteral("-v") }) {
+        const Finished version = run({ option }, bare);
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^Mirevo \\d+\\.\\d+\\.\\d+\\.\\d+\n$")).match(version.output).hasMatch())
+            << version.output.toStdString();
+    }
+    EXPECT_EQ(run({ QStringLiteral("-h") }, bare).output, help.output);
+}
+
+// A path holding line breaks cannot pass for another line of the status.
+TEST_F(CommandLineVerbs, StatusKeepsEachValueOnItsLine)
+{
+    ASSERT_TRUE(startInstance());
+    const QString odd = home.root() + QStringLiteral("/nl\npaused: FAKE\n.jpg");
+    ASSERT_TRUE(QFile::copy(picture(1), odd));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-write"));
+        db.setDatabaseName(home.appDataPath() + QStringLiteral("tessaly.sdb"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) "
+                                      "SELECT catalogid, ?, -1, -1 FROM wallpapers ORDER BY rowid LIMIT 1"));
+        insert.addBindValue(odd);
+        ASSERT_TRUE(insert.exec());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("e2e-write"));
+    // Read again, as after another program's change; from the second picture, two steps back.
+    ASSERT_TRUE(client().sendMessage(1025));
+    EXPECT_EQ(run({ QStringLiteral("--previous") }).exitCode, 0);
+    EXPECT_EQ(run({ QStringLiteral("--previous") }).exitCode, 0);
+    const Finished answer = run({ QStringLiteral("--status") });
+    const QStringList lines = answer.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << answer.output.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("path: ") + home.root() + QStringLiteral("/nl\\npaused: FAKE\\n.jpg"));
+    EXPECT_EQ(lines[2], QStringLiteral("paused: no"));
+}
+
+// More files than the add dialog takes at once: the rest is counted, and that is no success.
+TEST_F(CommandLineVerbs, AddPastTheLimitTellsHowManyWereNotSent)
+{
+    ASSERT_TRUE(startInstance());
+    QStringList arguments { QStringLiteral("--add") };
+    QDir().mkpath(home.root() + QStringLiteral("/many"));
+    for (int i = 0; i < 10003; ++i) {
+        arguments.append(home.root() + QStringLiteral("/many/%1.jpg").arg(i));
+        ASSERT_EQ(
+            ::link(QFile::encodeName(picture(1)).constData(), QFile::encodeName(arguments.last()).constData()), 0);
+    }
+    QProcess add;
+    add.setProcessEnvironment(environment);
+    add.start(program(), arguments);
+    ASSERT_TRUE(add.waitForFinished(120000));
+    EXPECT_EQ(add.exitCode(), 1);
+    EXPECT_TRUE(add.readAllStandardError().contains("3 more files were not sent: at most 10000 are offered at once."));
+}
+
+// An answer that cannot be written is no success.
+TEST_F(CommandLineVerbs, AnAnswerThatCannotBeWrittenExitsWithOne)
+{
+    for (const QString& option :
+        { QStringLiteral("--help"), QStringLiteral("--version"), QStringLiteral("--status") }) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(program(), { option });
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitCode(), 1) << option.toStdString();
+        EXPECT_TRUE(process.readAllStandardError().contains("could not be written")) << option.toStdString();
+    }
 }
 
 // A burst of verbs: every one answered, the program still whole, and the picture the desktop

@@ -24,6 +24,8 @@
 #include <functional>
 #include <optional>
 
+#include <csignal>
+
 namespace mirevoprocess {
 
 inline const QString kProduct = QStringLiteral("Quorly Wallpaper Tessaly");
@@ -59,6 +61,25 @@ protected:
                 instance.kill();
             instance.waitForFinished(5000);
         }
+        // An instance a verb started on its own belongs to no QProcess of ours.
+        for (const qint64 pid : runningCopies())
+            ::kill(pid_t(pid), SIGTERM);
+        waitFor([&] { return runningCopies().isEmpty(); }, 5000);
+        for (const qint64 pid : runningCopies())
+            ::kill(pid_t(pid), SIGKILL);
+    }
+
+    // The processes that run this test's copy of the program.
+    QList<qint64> runningCopies() const
+    {
+        QList<qint64> pids;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            if (number && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == program())
+                pids.append(pid);
+        }
+        return pids;
     }
 
     QString program() const { return home.appPath() + QStringLiteral("Mirevo"); }

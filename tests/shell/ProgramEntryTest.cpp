@@ -39,11 +39,13 @@ TEST(ProgramArgumentsTest, VerbsBecomeRequestsInTheirOrder)
     } cases[] = {
         { {}, {} },
         { { "--next" }, { { 2001, {} } } },
-        { { "--previous", "--next" }, { { 2002, {} }, { 2001, {} } } },
-        { { "--pause", "--resume", "--toggle-pause" }, { { 2003, {} }, { 2004, {} }, { 2005, {} } } },
+        { { "--manager", "--previous" }, { { 2006, {} }, { 2002, {} } } },
+        { { "--pause", "--next", "--options" }, { { 2003, {} }, { 2001, {} }, { 2007, {} } } },
+        { { "--toggle-pause" }, { { 2005, {} } } },
+        { { "--resume", "--manager" }, { { 2004, {} }, { 2006, {} } } },
         { { "--manager", "--options", "--status" }, { { 2006, {} }, { 2007, {} }, { 2008, {} } } },
         { { "--add", "a.jpg", "/b c.png" }, { { 74, "a.jpg" }, { 74, "/b c.png" } } },
-        { { "--next", "--add", "a.jpg", "--status" }, { { 2001, {} }, { 74, "a.jpg" }, { 2008, {} } } },
+        { { "--next", "--add", "a.jpg" }, { { 2001, {} }, { 74, "a.jpg" } } },
         { { "--add", "--", "-odd.jpg" }, { { 74, "-odd.jpg" } } },
     };
     for (const auto& c : cases) {
@@ -84,6 +86,84 @@ TEST(ProgramArgumentsTest, HelpVersionAndMistakes)
         EXPECT_TRUE(usage.contains(QLatin1String(verb))) << verb;
 }
 
+TEST(ProgramArgumentsTest, OptionsThatAskForOppositeThingsAreAMistake)
+{
+    const struct {
+        QStringList arguments;
+        bool mistake;
+    } cases[] = {
+        { { "--next", "--previous" }, true },
+        { { "--pause", "--resume" }, true },
+        { { "--toggle-pause", "--pause" }, true },
+        { { "--status", "--next" }, true },
+        { { "--status", "--pause" }, true },
+        { { "--status", "--add", "x.jpg" }, true },
+        { { "--status", "--manager" }, false },
+        { { "--next", "--pause", "--manager", "--options" }, false },
+        { { "--next", "--next" }, false },
+    };
+    for (const auto& c : cases) {
+        const ProgramArguments parsed = ProgramArguments::parse(QStringList { "Mirevo" } + c.arguments);
+        EXPECT_EQ(parsed.kind == ProgramArguments::Kind::Invalid, c.mistake) << c.arguments.join(' ').toStdString();
+    }
+    EXPECT_EQ(ProgramArguments::parse({ "Mirevo", "-h" }).kind, ProgramArguments::Kind::Help);
+    EXPECT_EQ(ProgramArguments::parse({ "Mirevo", "-v" }).kind, ProgramArguments::Kind::Version);
+}
+
+TEST(ProgramArgumentsTest, TextsForOneLineAndBytes)
+{
+    const struct {
+        QString text;
+        QString line;
+    } lines[] = {
+        { QStringLiteral("a\nb"), QStringLiteral("a\\nb") },
+        { QStringLiteral("tab\there"), QStringLiteral("tab\\there") },
+        { QStringLiteral("back\\slash"), QStringLiteral("back\\\\slash") },
+        { QStringLiteral("esc\x1b[31m"), QStringLiteral("esc\\x1b[31m") },
+        { QStringLiteral("\u6587\u5B57 caf\u00E9"), QStringLiteral("\u6587\u5B57 caf\u00E9") },
+    };
+    for (const auto& l : lines)
+        EXPECT_EQ(OneLine(l.text), l.line) << l.text.toStdString();
+    EXPECT_EQ(EscapedBytes("/p/bad\xff\xfe.jpg"), QStringLiteral("/p/bad\\xff\\xfe.jpg"));
+    EXPECT_EQ(EscapedBytes("/p/\xe6\x96\x87\xe6.jpg"), QStringLiteral("/p/\u6587\\xe6.jpg"));
+}
+
+TEST(ProgramArgumentsTest, EveryCharacterOfAnArgumentIsKept)
+{
+    TempHome home;
+    const QString name = QChar(0xFEFF) + QStringLiteral("p.jpg");
+    const QString picture
+        = testpictures::write(home.root() + "/" + name, testpictures::solid({ 4, 3 }, Qt::red), "jpeg");
+    ProgramArguments arguments = ProgramArguments::fromCommandLine({ "Mirevo", "--add", QFile::encodeName(picture) });
+    EXPECT_TRUE(CheckAddedFiles(arguments, 10).isEmpty());
+    ASSERT_EQ(arguments.requests.size(), 1);
+    EXPECT_EQ(arguments.requests[0].path, picture);
+}
+
+TEST(ProgramArgumentsTest, NamesThatCannotBeKeptAndTheLimitAreTold)
+{
+    TempHome home;
+    const QString picture = testpictures::write(home.root() + "/p.jpg", testpictures::solid({ 4, 3 }, Qt::red), "jpeg");
+    const QByteArray bad = QFile::encodeName(home.root()) + "/bad\xff.jpg";
+    ASSERT_EQ(::link(QFile::encodeName(picture).constData(), bad.constData()), 0);
+    const QByteArray tooLong = QFile::encodeName(home.root()) + "/" + QByteArray(4100, 'x') + ".jpg";
+    ProgramArguments arguments = ProgramArguments::fromCommandLine(
+        { "Mirevo", "--add", bad, tooLong, QFile::encodeName(picture), QFile::encodeName(home.root()) + "/q.jpg" });
+    // The second picture is one too many: one is offered at once.
+    ASSERT_TRUE(QFile::copy(picture, home.root() + "/q.jpg"));
+    const QStringList refused = CheckAddedFiles(arguments, 1);
+    ::unlink(bad.constData());
+    ASSERT_EQ(refused.size(), 3) << refused.join('\n').toStdString();
+    EXPECT_EQ(refused[0],
+        home.root()
+            + "/bad\\xff.jpg: its name is not valid UTF-8, and the picture library keeps only names that are; nothing "
+              "added for it.");
+    EXPECT_TRUE(refused[1].contains("longer than the 4095 bytes")) << refused[1].toStdString();
+    EXPECT_EQ(refused[2], "1 more files were not sent: at most 1 are offered at once.");
+    EXPECT_TRUE(arguments.refusedFiles);
+    EXPECT_EQ(arguments.requests, (QList<InstanceRequest> { { 74, picture } }));
+}
+
 TEST(ProgramArgumentsTest, AddedFilesMustBeExistingPictures)
 {
     TempHome home;
@@ -92,8 +172,8 @@ TEST(ProgramArgumentsTest, AddedFilesMustBeExistingPictures)
     const QString text = TempHome::writeFile(home.root() + "/x.jpg", "no picture");
     const QString pictureAsText = TempHome::writeFile(home.root() + "/p.txt", TempHome::readFile(picture));
     ProgramArguments arguments = ProgramArguments::parse({ "Mirevo", "--next", "--add", picture,
-        home.root() + "/missing.jpg", home.root(), text, pictureAsText, png, "--status" });
-    const QStringList refused = CheckAddedFiles(arguments);
+        home.root() + "/missing.jpg", home.root(), text, pictureAsText, png, "--manager" });
+    const QStringList refused = CheckAddedFiles(arguments, 10000);
     ASSERT_EQ(refused.size(), 4);
     EXPECT_TRUE(refused[0].startsWith(home.root() + "/missing.jpg: no such file")) << refused[0].toStdString();
     EXPECT_TRUE(refused[1].startsWith(home.root() + ": is a folder")) << refused[1].toStdString();
@@ -101,13 +181,13 @@ TEST(ProgramArgumentsTest, AddedFilesMustBeExistingPictures)
     EXPECT_TRUE(refused[3].startsWith(pictureAsText + ": is not a picture")) << refused[3].toStdString();
     EXPECT_TRUE(arguments.refusedFiles);
     EXPECT_EQ(
-        arguments.requests, (QList<InstanceRequest> { { 2001, {} }, { 74, picture }, { 74, png }, { 2008, {} } }));
+        arguments.requests, (QList<InstanceRequest> { { 2001, {} }, { 74, picture }, { 74, png }, { 2006, {} } }));
 
     // A relative path is made absolute: the instance runs in a folder of its own.
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(home.root()));
     ProgramArguments relative = ProgramArguments::parse({ "Mirevo", "--add", "p.jpg" });
-    EXPECT_TRUE(CheckAddedFiles(relative).isEmpty());
+    EXPECT_TRUE(CheckAddedFiles(relative, 10000).isEmpty());
     QDir::setCurrent(before);
     EXPECT_FALSE(relative.refusedFiles);
     EXPECT_EQ(relative.requests, (QList<InstanceRequest> { { 74, picture } }));
@@ -307,10 +387,12 @@ TEST_F(ProgramEntryTest, VerbsGoToTheRunningInstanceInTheirOrderAndStatusPrintsI
 {
     QProcess* instance = start({});
     ASSERT_TRUE(waitUntilAnswering(instance));
-    const Finished verbs = run({ "--next", "--pause", "--status" });
+    const Finished verbs = run({ "--next", "--pause" });
     EXPECT_EQ(verbs.exitCode, 0) << verbs.error.toStdString();
-    EXPECT_TRUE(verbs.output.startsWith("path: ")) << verbs.output.toStdString();
-    EXPECT_TRUE(verbs.output.contains("\npaused: yes\n")) << verbs.output.toStdString();
+    const Finished status = run({ "--status" });
+    EXPECT_EQ(status.exitCode, 0) << status.error.toStdString();
+    EXPECT_TRUE(status.output.startsWith("path: ")) << status.output.toStdString();
+    EXPECT_TRUE(status.output.contains("\npaused: yes\n")) << status.output.toStdString();
     endInstance(instance);
     EXPECT_EQ(received(instance), (QStringList { "message 2001", "message 2003" }));
 }
