@@ -53,7 +53,10 @@ void openFillImagePicker(QWidget* owner, TConfig& config, TLanguageObject& langu
         return;
     g_pickerRunning = true;
     PickerProcess picker(program, pickerCall(owner, config, localFile));
-    QObject::connect(&picker, &PickerProcess::pictureReplaced, [&reapplyWallpaper] { reapplyWallpaper(); });
+    QObject::connect(&picker, &PickerProcess::pickEnded, [&reapplyWallpaper](bool replaced) {
+        if (replaced)
+            reapplyWallpaper();
+    });
     const PickerProcess::Outcome outcome = picker.run();
     g_pickerRunning = false;
     switch (outcome) {

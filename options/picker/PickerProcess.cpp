@@ -106,8 +106,8 @@ void PickerProcess::readOutput()
     m_output += m_process.readAllStandardOutput();
     for (const QByteArray& line : completeLines(m_output)) {
         qCDebug(lcPicker).noquote() << "Picker:" << QString::fromUtf8(line);
-        if (line == pickercall::kReplacedLine)
-            emit pictureReplaced();
+        if (line == pickercall::kReplacedLine || line == pickercall::kNotReplacedLine)
+            emit pickEnded(line == pickercall::kReplacedLine);
         else if (line == pickercall::kSitePageLine || line == pickercall::kBuiltInPageLine)
             emit pageShown(line == pickercall::kBuiltInPageLine);
     }

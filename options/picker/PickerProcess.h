@@ -40,8 +40,8 @@ public:
 
 signals:
     void started();
-    // A pick put a new picture in place.
-    void pictureReplaced();
+    // A pick's transfer ended: with a new picture in place, or with the old one kept.
+    void pickEnded(bool replaced);
     // A selection page finished loading: the site's, or the built-in one.
     void pageShown(bool builtIn);
 

@@ -46,7 +46,9 @@ void TFmSelFillBlankImg::onLoadingChanged(const QWebEngineLoadingInfo& loading)
 {
     const bool failed = loading.status() == QWebEngineLoadingInfo::LoadFailedStatus;
     const bool succeeded = loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
-    const bool httpError = succeeded && loading.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
+    // Every HTTP answer carries its status in the HTTP domain, 200 included.
+    const bool httpError = succeeded && loading.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain
+        && loading.errorCode() >= 400;
     if (m_builtInPage) {
         if (succeeded)
             emit pageShown(true);
