@@ -5,6 +5,7 @@
 #include "options/picker/SelectionPage.h"
 #include "options/picker/uFmDownloadBkgImg.h"
 
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
@@ -22,6 +23,8 @@ TFmSelFillBlankImg::TFmSelFillBlankImg(QWidget* owner, FillImagePickerRequest re
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(EmbeddedWB1);
     resize(537, 434);
+    // Esc closes the picker wherever the focus is; the page alone would keep the key.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QDialog::reject);
 
     EmbeddedWB1->setObjectName(QStringLiteral("EmbeddedWB1"));
     // Off the record: the picker keeps no cookies or cache on disk.

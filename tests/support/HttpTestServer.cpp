@@ -239,6 +239,15 @@ QString HttpTestServer::baseUrl() const
     return QStringLiteral("http://127.0.0.1:%1/").arg(m_port);
 }
 
+QString HttpTestServer::refusingBaseUrl()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    const quint16 port = server.serverPort();
+    server.close();
+    return QStringLiteral("http://127.0.0.1:%1/").arg(port);
+}
+
 void HttpTestServer::setBehaviour(const QString& path, Behaviour behaviour)
 {
     QMutexLocker lock(&m_shared->mutex);

@@ -37,6 +37,8 @@ public:
 
     // "http://127.0.0.1:<port>/"
     QString baseUrl() const;
+    // An address on 127.0.0.1 where nothing listens: a site that cannot be reached.
+    static QString refusingBaseUrl();
     quint16 port() const { return m_port; }
 
     // Behaviour for one path (as requested, without the query).

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
 
 namespace {
 
@@ -64,13 +63,4 @@ FillImagePickerRequest PickerFixture::request(const QUrl& site)
     request.texts = fillImagePickerTexts(TLanguageObject());
     request.chooseLocalPicture = [this](QWidget*) { return m_chosenFile; };
     return request;
-}
-
-QUrl refusingSite()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    const quint16 port = server.serverPort();
-    server.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
 }

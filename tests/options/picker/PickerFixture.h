@@ -32,6 +32,3 @@ public:
     HttpTestServer m_server;
     QString m_chosenFile; // what the file chooser answers
 };
-
-// An address on 127.0.0.1 where nothing listens.
-QUrl refusingSite();

@@ -214,7 +214,7 @@ class BuiltInPage : public PickerWindow {
 protected:
     std::unique_ptr<TFmSelFillBlankImg> openRefused()
     {
-        auto picker = open(refusingSite());
+        auto picker = open(QUrl(HttpTestServer::refusingBaseUrl()));
         QSignalSpy loads(picker->browser()->page(), &QWebEnginePage::loadFinished);
         const bool shown = QTest::qWaitFor(
             [&] {
