@@ -102,7 +102,8 @@ TEST_F(PickerProgram, APickOnTheSitesPageReplacesThePictureAndThePickerEndsRepla
 TEST_F(PickerProgram, ShowsTheSitesPageOrOfflineTheBuiltInOneAndClosedWithoutAPickEndsCancelled)
 {
     serveSelectionPage(QString());
-    for (const auto& [where, builtIn] : { std::pair { site(), false }, std::pair { QUrl(HttpTestServer::refusingBaseUrl()), true } }) {
+    for (const auto& [where, builtIn] :
+        { std::pair { site(), false }, std::pair { QUrl(HttpTestServer::refusingBaseUrl()), true } }) {
         PickerProcess picker(builtPicker(), call(where));
         QList<bool> pages;
         QObject::connect(&picker, &PickerProcess::pageShown, [&](bool pageBuiltIn) {
