@@ -26,17 +26,32 @@ QList<QByteArray> completeLines(QByteArray& pending)
     return lines;
 }
 
+// What an exit status means.
+PickerProcess::Outcome outcomeOf(QProcess::ExitStatus status, int exitCode)
+{
+    if (status != QProcess::NormalExit)
+        return PickerProcess::Outcome::Crashed;
+    switch (exitCode) {
+    case pickercall::kReplaced:
+        return PickerProcess::Outcome::Replaced;
+    case pickercall::kCancelled:
+        return PickerProcess::Outcome::Cancelled;
+    case pickercall::kFailed:
+        return PickerProcess::Outcome::Failed;
+    default:
+        return PickerProcess::Outcome::Crashed;
+    }
+}
+
 } // namespace
 
-PickerProcess::PickerProcess(QString program, pickercall::Call call, QObject* parent)
+PickerProcess::PickerProcess(QString program, const pickercall::Call& call, QObject* parent)
     : QObject(parent)
-    , m_call(std::move(call))
 {
     m_process.setProgram(std::move(program));
-    m_process.setArguments(pickercall::toArguments(m_call));
+    m_process.setArguments(pickercall::toArguments(call));
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &PickerProcess::readOutput);
     connect(&m_process, &QProcess::readyReadStandardError, this, &PickerProcess::readErrors);
-    connect(&m_process, &QProcess::started, this, &PickerProcess::started);
 }
 
 PickerProcess::~PickerProcess()
@@ -47,22 +62,6 @@ PickerProcess::~PickerProcess()
     if (!m_process.waitForFinished(5000)) {
         m_process.kill();
         m_process.waitForFinished(5000);
-    }
-}
-
-PickerProcess::Outcome PickerProcess::outcomeOf(QProcess::ExitStatus status, int exitCode)
-{
-    if (status != QProcess::NormalExit)
-        return Outcome::Crashed;
-    switch (exitCode) {
-    case pickercall::kReplaced:
-        return Outcome::Replaced;
-    case pickercall::kCancelled:
-        return Outcome::Cancelled;
-    case pickercall::kFailed:
-        return Outcome::Failed;
-    default:
-        return Outcome::Crashed;
     }
 }
 
@@ -78,7 +77,7 @@ PickerProcess::Outcome PickerProcess::run()
     if (m_process.state() != QProcess::NotRunning)
         loop.exec();
     if (m_process.state() != QProcess::NotRunning) {
-        // The application is quitting: the picker closes with it.
+        // The application is quitting (which ends every event loop): the picker closes with it.
         close();
         if (!m_process.waitForFinished(5000))
             m_process.kill();

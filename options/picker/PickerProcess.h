@@ -21,7 +21,7 @@ public:
         NotStarted, // could not be started (reason())
     };
 
-    PickerProcess(QString program, pickercall::Call call, QObject* parent = nullptr);
+    PickerProcess(QString program, const pickercall::Call& call, QObject* parent = nullptr);
     ~PickerProcess() override;
 
     // Runs the picker and returns when it has ended, taking events meanwhile (no busy wait).
@@ -35,11 +35,7 @@ public:
     // Asks the running picker to close, as its close box does.
     void close();
 
-    // What an exit status means.
-    static Outcome outcomeOf(QProcess::ExitStatus status, int exitCode);
-
 signals:
-    void started();
     // A pick's transfer ended: with a new picture in place, or with the old one kept.
     void pickEnded(bool replaced);
     // A selection page finished loading: the site's, or the built-in one.
@@ -50,7 +46,6 @@ private:
     void readErrors();
 
     QProcess m_process;
-    pickercall::Call m_call;
     QByteArray m_output;
     QByteArray m_errors;
     QString m_reason;

@@ -43,7 +43,7 @@ protected:
     int m_replacements = 0; // ended with the picture in place
 };
 
-TEST_F(PickerWindow, APickOnTheSitesPageDownloadsThePictureOnceReplacesTheTargetAndAppliesTheWallpaper)
+TEST_F(PickerWindow, APickOnTheSitesPageDownloadsThePictureOnceAndReplacesTheTarget)
 {
     serveSelectionPage(QStringLiteral("location.href = '%1select_bkg_img:sea.jpg';").arg(m_server.baseUrl()));
     const auto picker = open(site());
