@@ -18,6 +18,8 @@ public:
     ~AtomicFile() override; // an uncommitted file is discarded
 
     const QString& target() const { return m_target; }
+    // The temporary file while open, for a check of what was written before it is committed.
+    const QString& temporaryPath() const { return m_temporary; }
 
     // Creates the temporary file; false (with the reason) when that is not possible.
     bool open(OpenMode mode = WriteOnly) override;

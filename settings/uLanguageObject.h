@@ -109,12 +109,22 @@ class TConfig;
     X(FmDownloadBkgImg, AlertFailed, "The picture could not be downloaded: %1")                                        \
     X(FmDownloadBkgImg, AlertBrokeOff, "The download broke off after %1 of %2 bytes.")                                 \
     X(FmDownloadBkgImg, AlertNotAPicture, "The file received is not a JPEG, PNG or BMP picture.")                      \
+    X(FmDownloadBkgImg, AlertTooSlow, "The download took longer than %1 seconds and was stopped.")                     \
+    X(FmDownloadBkgImg, AlertEncoded, "The server sent the picture encoded as \"%1\", which is not accepted.")         \
     X(FmSelFillBlankImg, Caption, "Select a image to fill in blank space")                                             \
     X(FmSelFillBlankImg, AlertNotAPictureName, "The page asked for \"%1\", which is not a picture name.")              \
     X(FmSelFillBlankImg, AlertCannotStart, "The picture picker cannot be started: %1")                                 \
     X(FmSelFillBlankImg, BuiltInPageTitle, "Pictures to fill the blank space around your wallpaper")                   \
     X(FmSelFillBlankImg, ChooseLocalPicture, "Choose a picture from this computer…")                                   \
     X(FmSelFillBlankImg, PictureFilesFilter, "Pictures")                                                               \
+    X(FmSelFillBlankImg, NotInstalled,                                                                                 \
+        "The picture picker is not installed. Install the package mirevo-picker to choose pictures from the web "      \
+        "site.")                                                                                                       \
+    X(FmSelFillBlankImg, AlertStopped, "The picture picker stopped: %1")                                               \
+    X(FmSelFillBlankImg, AlertEndedUnexpectedly,                                                                       \
+        "The picture picker ended unexpectedly. The background picture is the last one it put in place.")              \
+    X(FmSelFillBlankImg, AlertPageStopped, "The selection page stopped working (exit code %1).")                       \
+    X(FmSelFillBlankImg, AlertWrongArguments, "The picture picker was started with wrong arguments: %1")               \
     X(FmCatOption, chkuseownopt_Caption, "This catalog use its own options")                                           \
     X(FmAlert, Caption, "Alert")                                                                                       \
     X(FmAlert, chkDoNotShowAgain_Caption, "Do not show this message again.")                                           \

@@ -1,15 +1,16 @@
 #include "options/picker/FillImagePicker.h"
 
-#include "decode/PictureFiles.h"
 #include "engine/BackgroundPictures.h"
-#include "options/picker/FillImagePickerRequest.h"
+#include "options/picker/PickerCall.h"
+#include "options/picker/PickerProcess.h"
 #include "platform/uFunctions.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
-#include "widgets/FileDialogs.h"
 #include "widgets/MessageBoxes.h"
 
-#include <QLibrary>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QWidget>
 
 namespace {
 
@@ -18,45 +19,60 @@ QUrl siteFolder(const QString& webSite)
     return QUrl(webSite.endsWith(QLatin1Char('/')) ? webSite : webSite + QLatin1Char('/'));
 }
 
-} // namespace
-
-FillImagePickerTexts fillImagePickerTexts(const TLanguageObject& language)
+pickercall::Call pickerCall(QWidget* owner, const TConfig& config, const QString& localFile)
 {
-    FillImagePickerTexts texts;
-    texts.pickerCaption = language.FmSelFillBlankImgCaption();
-    texts.downloaderCaption = language.FmDownloadBkgImgCaption();
-    texts.builtInPageTitle = language.FmSelFillBlankImgBuiltInPageTitle();
-    texts.chooseLocalPicture = language.FmSelFillBlankImgChooseLocalPicture();
-    texts.notAPictureName = language.FmSelFillBlankImgAlertNotAPictureName();
-    texts.tooLarge = language.FmDownloadBkgImgAlertTooLarge();
-    texts.stalled = language.FmDownloadBkgImgAlertStalled();
-    texts.downloadFailed = language.FmDownloadBkgImgAlertFailed();
-    texts.brokeOff = language.FmDownloadBkgImgAlertBrokeOff();
-    texts.notAPicture = language.FmDownloadBkgImgAlertNotAPicture();
-    return texts;
+    pickercall::Call call;
+    call.targetFile = backgroundpictures::picturePath(config, localFile, backgroundpictures::Access::Write);
+    call.site = siteFolder(config.WebSiteUrl());
+    call.selectionPage = call.site.resolved(QUrl(QStringLiteral("sel_fill_blank_img.php?clang=") + GetSystemLanguageId()
+        + QStringLiteral("&appver=") + GetAppVersion()));
+    call.tilesFolder = config.AppPath() + QStringLiteral("images/fill_blank_bkg/");
+    const QString languageFile = LanguageFilePath(config);
+    if (QFileInfo(languageFile).isFile())
+        call.languageFile = languageFile;
+    // Only on X11 can the picker name a window of this process to stay above.
+    if (owner && QGuiApplication::platformName() == QLatin1String("xcb"))
+        call.parentWindow = quint64(owner->window()->winId());
+    return call;
 }
+
+// One picker at a time: a second request while one runs is left to the one that runs.
+bool g_pickerRunning = false;
+
+} // namespace
 
 void openFillImagePicker(QWidget* owner, TConfig& config, TLanguageObject& language, const QString& localFile,
     std::function<void()> reapplyWallpaper)
 {
-    QLibrary library(config.AppPath() + QLatin1String(kFillImagePickerLibrary));
-    // The web engine cannot be unloaded once started.
-    library.setLoadHints(QLibrary::PreventUnloadHint);
-    const auto open = reinterpret_cast<OpenFillImagePickerFunction>(library.resolve(kOpenFillImagePickerSymbol));
-    if (!open) {
-        MessageBoxes::error(owner, language.FmSelFillBlankImgAlertCannotStart().arg(library.errorString()));
+    const QString program = config.AppPath() + pickercall::kProgramName;
+    if (!QFileInfo(program).isFile()) {
+        MessageBoxes::information(owner, language.OthersHint(), language.FmSelFillBlankImgNotInstalled());
         return;
     }
-    FillImagePickerRequest request;
-    request.imagesFolder = config.AppPath() + QStringLiteral("images/");
-    request.targetFile = backgroundpictures::picturePath(config, localFile, backgroundpictures::Access::Write);
-    request.siteUrl = siteFolder(config.WebSiteUrl());
-    request.selectionPage = request.siteUrl.resolved(QUrl(QStringLiteral("sel_fill_blank_img.php?clang=")
-        + GetSystemLanguageId() + QStringLiteral("&appver=") + GetAppVersion()));
-    request.texts = fillImagePickerTexts(language);
-    request.reapplyWallpaper = std::move(reapplyWallpaper);
-    request.chooseLocalPicture = [filter = language.FmSelFillBlankImgPictureFilesFilter()](QWidget* parent) {
-        return FileDialogs::openFile(parent, QString(), picturefiles::dialogFilter(filter));
-    };
-    open(owner, request);
+    if (g_pickerRunning)
+        return;
+    g_pickerRunning = true;
+    PickerProcess picker(program, pickerCall(owner, config, localFile));
+    QObject::connect(&picker, &PickerProcess::pickEnded, [&reapplyWallpaper](bool replaced) {
+        if (replaced)
+            reapplyWallpaper();
+    });
+    const PickerProcess::Outcome outcome = picker.run();
+    g_pickerRunning = false;
+    switch (outcome) {
+    case PickerProcess::Outcome::Replaced:
+    case PickerProcess::Outcome::Cancelled:
+        return;
+    case PickerProcess::Outcome::NotStarted:
+        MessageBoxes::error(owner, language.FmSelFillBlankImgAlertCannotStart().arg(picker.reason()));
+        return;
+    case PickerProcess::Outcome::Failed:
+    case PickerProcess::Outcome::Crashed:
+        // A pick may have put its picture in place before the end.
+        reapplyWallpaper();
+        MessageBoxes::error(owner,
+            picker.reason().isEmpty() ? language.FmSelFillBlankImgAlertEndedUnexpectedly()
+                                      : language.FmSelFillBlankImgAlertStopped().arg(picker.reason()));
+        return;
+    }
 }

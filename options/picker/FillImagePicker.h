@@ -1,7 +1,5 @@
 #pragma once
 
-#include "options/picker/FillImagePickerRequest.h"
-
 #include <QString>
 
 #include <functional>
@@ -10,16 +8,12 @@ class QWidget;
 class TConfig;
 class TLanguageObject;
 
-// Name of the library that holds the picker and the web engine, in the program folder.
-inline constexpr const char* kFillImagePickerLibrary = "libmirevo-picker.so";
-
-// The picker's texts, from the program's language table.
-FillImagePickerTexts fillImagePickerTexts(const TLanguageObject& language);
-
-// Shows the fill-image picker modally for the background picture `localFile` under
-// "images/" (the program folder's, or the data folder's for a read-only program folder),
-// and returns when it closes. The web engine is loaded here, on first use, so that starting
-// the program does not pay for it. A library that cannot be loaded is reported to the user in
-// a message box; the program goes on.
+// Runs the fill-image picker program (`mirevo-picker` in the program folder) for the
+// background picture `localFile` under "images/" (the program folder's, or the data folder's
+// for a read-only program folder), and returns when it has closed. The opener's windows keep
+// working meanwhile. Each picture the picker puts in place calls `reapplyWallpaper`; so does
+// a picker that failed or died, as it may have replaced the picture first. What went wrong is
+// shown to the user in a message box; the program goes on. Without the picker program (a
+// copy installed without it) the user is told how to get it.
 void openFillImagePicker(QWidget* owner, TConfig& config, TLanguageObject& language, const QString& localFile,
     std::function<void()> reapplyWallpaper);

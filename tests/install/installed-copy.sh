@@ -3,7 +3,7 @@
 
 installed_files=(
   bin/mirevo
-  lib/mirevo/Mirevo lib/mirevo/update lib/mirevo/libupdate.so lib/mirevo/libmirevo-picker.so
+  lib/mirevo/Mirevo lib/mirevo/update lib/mirevo/libupdate.so lib/mirevo/mirevo-picker
   lib/mirevo/languages/English.lng lib/mirevo/languages/Chinese.lng
   lib/mirevo/wallpaper/1.jpg lib/mirevo/wallpaper/5.jpg
   lib/mirevo/images/fill_in_blank_space.jpg lib/mirevo/images/fill_blank_bkg

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace {
 constexpr qint64 kPaddingChunk = 64 * 1024;
@@ -24,6 +25,7 @@ struct HttpTestServer::Shared {
     std::atomic<qint64> paddingSent { 0 };
     QStringList requests;
     QHash<QByteArray, QByteArray> lastHeaders;
+    QHash<QString, QHash<QByteArray, QByteArray>> headersByPath;
     std::atomic<bool> dripStarted { false };
 };
 
@@ -78,6 +80,7 @@ private:
             QMutexLocker lock(&m_shared->mutex);
             m_shared->requests.append(target);
             m_shared->lastHeaders = headers;
+            m_shared->headersByPath.insert(path, headers);
             behaviour = m_shared->behaviours.value(path, Behaviour::Serve);
             location = m_shared->redirects.value(path);
         }
@@ -131,9 +134,22 @@ private:
                 padding = m_shared->padding;
             }
             socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
-            streamPadding(socket, padding);
+            streamPadding(socket, padding, false);
             return;
         }
+        case Behaviour::EndlessChunked:
+            socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + chunk(body));
+            streamPadding(socket, std::numeric_limits<qint64>::max(), true);
+            return;
+        case Behaviour::HugeAnnounced:
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(qint64(100) << 30)
+                + "\r\nConnection: close\r\n\r\n" + body);
+            streamPadding(socket, std::numeric_limits<qint64>::max(), false);
+            return;
+        case Behaviour::Encoded:
+            send(socket, "200 OK",
+                "Content-Encoding: gzip\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n", body);
+            return;
         default:
             send(socket, "200 OK", "Content-Length: " + QByteArray::number(body.size()) + "\r\n", body);
         }
@@ -145,22 +161,29 @@ private:
         socket->disconnectFromHost();
     }
 
-    // Padding in chunks, each written once the previous one has left, so that a large body is
-    // never held and a client that gives up stops it.
-    void streamPadding(QTcpSocket* socket, qint64 padding)
+    static QByteArray chunk(const QByteArray& data)
+    {
+        return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+    }
+
+    // Padding in pieces, each written once the previous one has left, so that a large body is
+    // never held and a client that gives up stops it; each piece a chunk of the chunked
+    // transfer coding when `chunked`.
+    void streamPadding(QTcpSocket* socket, qint64 padding, bool chunked)
     {
         auto left = std::make_shared<qint64>(padding);
-        const auto writeMore = [this, socket, left] {
+        const auto writeMore = [this, socket, left, chunked] {
             if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > kPaddingChunk)
                 return;
             if (*left <= 0) {
                 socket->disconnectFromHost();
                 return;
             }
-            const qint64 chunk = std::min(*left, kPaddingChunk);
-            *left -= chunk;
-            m_shared->paddingSent += chunk;
-            socket->write(QByteArray(chunk, 'x'));
+            const qint64 piece = std::min(*left, kPaddingChunk);
+            *left -= piece;
+            m_shared->paddingSent += piece;
+            const QByteArray bytes(piece, 'x');
+            socket->write(chunked ? chunk(bytes) : bytes);
         };
         connect(socket, &QTcpSocket::bytesWritten, socket, writeMore);
         writeMore();
@@ -216,6 +239,15 @@ QString HttpTestServer::baseUrl() const
     return QStringLiteral("http://127.0.0.1:%1/").arg(m_port);
 }
 
+QString HttpTestServer::refusingBaseUrl()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    const quint16 port = server.serverPort();
+    server.close();
+    return QStringLiteral("http://127.0.0.1:%1/").arg(port);
+}
+
 void HttpTestServer::setBehaviour(const QString& path, Behaviour behaviour)
 {
     QMutexLocker lock(&m_shared->mutex);
@@ -264,6 +296,12 @@ QHash<QByteArray, QByteArray> HttpTestServer::lastHeaders() const
 {
     QMutexLocker lock(&m_shared->mutex);
     return m_shared->lastHeaders;
+}
+
+QHash<QByteArray, QByteArray> HttpTestServer::headersFor(const QString& path) const
+{
+    QMutexLocker lock(&m_shared->mutex);
+    return m_shared->headersByPath.value(path);
 }
 
 bool HttpTestServer::dripStarted() const

@@ -23,6 +23,9 @@ public:
         Drip, // the file a few bytes at a time, slowly
         ShortBody, // announces more bytes than it sends, then closes
         OversizedBody, // sends the file without announcing its length, then streams padding as the client takes it
+        EndlessChunked, // the file, then padding without end, in chunked transfer coding
+        HugeAnnounced, // announces 100 GiB, then the file and padding for as long as the client takes it
+        Encoded, // the file, labelled "Content-Encoding: gzip" whatever it holds
         Silent, // reads the request and never answers
         Redirect, // 302 to the address set with redirectTo()
     };
@@ -34,6 +37,8 @@ public:
 
     // "http://127.0.0.1:<port>/"
     QString baseUrl() const;
+    // An address on 127.0.0.1 where nothing listens: a site that cannot be reached.
+    static QString refusingBaseUrl();
     quint16 port() const { return m_port; }
 
     // Behaviour for one path (as requested, without the query).
@@ -51,6 +56,8 @@ public:
     QStringList requestedPaths() const;
     // Headers of the last request, names lower-cased.
     QHash<QByteArray, QByteArray> lastHeaders() const;
+    // Headers of the last request for one path.
+    QHash<QByteArray, QByteArray> headersFor(const QString& path) const;
     // True once a Drip answer has begun sending its body.
     bool dripStarted() const;
 

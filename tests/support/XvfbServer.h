@@ -16,7 +16,12 @@ public:
     // ":N", or empty when the server did not start.
     QString display() const { return m_display; }
 
+    // Starts a window manager (xfwm4) on the server and waits until it manages the screen, so
+    // that windows get frames, focus and stacking as on a desktop. False when none could run.
+    bool startWindowManager();
+
 private:
     QProcess m_process;
     QString m_display;
+    QProcess m_windowManager;
 };

@@ -1,12 +1,10 @@
 #include "tests/options/picker/PickerFixture.h"
 
-#include "options/picker/FillImagePicker.h"
 #include "settings/uLanguageObject.h"
 #include "tests/support/TestPictures.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
 
 namespace {
 
@@ -58,21 +56,11 @@ void PickerFixture::serveSelectionPage(const QString& script)
 FillImagePickerRequest PickerFixture::request(const QUrl& site)
 {
     FillImagePickerRequest request;
-    request.imagesFolder = imagesFolder();
+    request.tilesFolder = tilesFolder();
     request.targetFile = target();
     request.siteUrl = site;
     request.selectionPage = site.resolved(QUrl(QStringLiteral("sel_fill_blank_img.php?clang=1033&appver=1.0.0.1")));
     request.texts = fillImagePickerTexts(TLanguageObject());
-    request.reapplyWallpaper = [this] { ++m_reapplied; };
     request.chooseLocalPicture = [this](QWidget*) { return m_chosenFile; };
     return request;
-}
-
-QUrl refusingSite()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    const quint16 port = server.serverPort();
-    server.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
 }

@@ -16,6 +16,7 @@ public:
 
     QString imagesFolder() const { return m_app.path() + QStringLiteral("/images/"); }
     QString target() const { return imagesFolder() + QStringLiteral("fill_in_blank_space.jpg"); }
+    QString tilesFolder() const { return imagesFolder() + QStringLiteral("fill_blank_bkg/"); }
     QString siteRoot() const { return m_site.path(); }
     QByteArray targetBytes() const;
     static QByteArray bytesOf(const QString& path);
@@ -29,9 +30,5 @@ public:
     QByteArray m_original;
     QByteArray m_sea;
     HttpTestServer m_server;
-    int m_reapplied = 0;
     QString m_chosenFile; // what the file chooser answers
 };
-
-// An address on 127.0.0.1 where nothing listens.
-QUrl refusingSite();

@@ -1,6 +1,7 @@
 #include "options/picker/SelectionPage.h"
 #include "options/picker/uFmDownloadBkgImg.h"
 #include "options/picker/uFmSelFillBlankImg.h"
+#include "settings/uLanguageObject.h"
 #include "tests/options/picker/PickerFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPictures.h"
@@ -26,6 +27,10 @@ protected:
     std::unique_ptr<TFmSelFillBlankImg> open(const QUrl& site)
     {
         auto picker = std::make_unique<TFmSelFillBlankImg>(nullptr, request(site));
+        QObject::connect(picker.get(), &TFmSelFillBlankImg::transferEnded, [this](bool replaced) {
+            ++m_transfers;
+            m_replacements += replaced ? 1 : 0;
+        });
         picker->show();
         return picker;
     }
@@ -33,9 +38,12 @@ protected:
     QUrl site() const { return QUrl(m_server.baseUrl()); }
 
     qsizetype requestsFor(const QString& path) const { return m_server.requestedPaths().count(path); }
+
+    int m_transfers = 0; // ended either way
+    int m_replacements = 0; // ended with the picture in place
 };
 
-TEST_F(PickerWindow, APickOnTheSitesPageDownloadsThePictureOnceReplacesTheTargetAndAppliesTheWallpaper)
+TEST_F(PickerWindow, APickOnTheSitesPageDownloadsThePictureOnceAndReplacesTheTarget)
 {
     serveSelectionPage(QStringLiteral("location.href = '%1select_bkg_img:sea.jpg';").arg(m_server.baseUrl()));
     const auto picker = open(site());
@@ -44,7 +52,9 @@ TEST_F(PickerWindow, APickOnTheSitesPageDownloadsThePictureOnceReplacesTheTarget
     ASSERT_TRUE(handled.wait(kWaitMs));
     EXPECT_EQ(requestsFor(kSeaPath), 1) << m_server.requestedPaths().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(targetBytes(), m_sea);
-    EXPECT_EQ(m_reapplied, 1);
+    EXPECT_EQ(m_replacements, 1);
+    // Asked for as it is, so that the bytes counted are the bytes that arrive.
+    EXPECT_EQ(m_server.headersFor(kSeaPath).value("accept-encoding"), "identity");
     EXPECT_FALSE(picker->showsBuiltInPage());
     EXPECT_TRUE(picker->isVisible()); // open for another pick
 }
@@ -89,17 +99,29 @@ TEST_F(PickerWindow, AnAddressThatBeginsWithTheMarkerIsLeftToTheBrowser)
 TEST_F(PickerWindow, ASiteWithoutTheSelectionPageShowsOurPage)
 {
     const auto picker = open(site()); // nothing is served at the page's path: 404
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->showsBuiltInPage(); }, kWaitMs));
+    QSignalSpy shown(picker.get(), &TFmSelFillBlankImg::pageShown);
+    ASSERT_TRUE(shown.wait(kWaitMs));
+    EXPECT_TRUE(picker->showsBuiltInPage());
+    EXPECT_EQ(shown.first().first().toBool(), true) << "the site's error page counts as no page";
     EXPECT_EQ(requestsFor(QStringLiteral("/sel_fill_blank_img.php")), 1);
 }
 
-// A failed pick: the downloader stays open with the reason, the target keeps every byte.
+// A failed pick: the downloader stays open with the reason, the target keeps every byte and
+// no temporary file is left beside it.
 struct FailureCase {
     const char* what;
     const char* pickedName;
     std::function<void(PickerFixture&)> arrange;
+    // The reason shown; nothing for the network's own words.
+    std::function<QString(const FillImagePickerTexts&)> reason = {};
     bool closeWhileRunning = false; // the user closes the downloader during the transfer
+    int deadlineMs = TFmDownloadBkgImg::kDeadlineMs; // for the whole transfer
 };
+
+QString tooLarge(const FillImagePickerTexts& texts)
+{
+    return texts.tooLarge.arg(TFmDownloadBkgImg::kMaxBody / (1024 * 1024));
+}
 
 void PrintTo(const FailureCase& failure, std::ostream* out)
 {
@@ -118,6 +140,7 @@ TEST_P(FailedPick, LeavesTheTargetByteForByte)
     ASSERT_TRUE(QTest::qWaitFor([&] { return picker->downloader() != nullptr; }, kWaitMs));
     TFmDownloadBkgImg* downloader = picker->downloader();
     downloader->setStallTimeout(1000);
+    downloader->setDeadline(GetParam().deadlineMs);
 
     if (GetParam().closeWhileRunning) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.dripStarted(); }, kWaitMs));
@@ -127,11 +150,15 @@ TEST_P(FailedPick, LeavesTheTargetByteForByte)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !downloader->errorText().isEmpty(); }, kWaitMs));
         EXPECT_TRUE(downloader->isVisible());
         EXPECT_EQ(targetBytes(), m_original);
+        if (GetParam().reason) {
+            EXPECT_EQ(downloader->errorText(), GetParam().reason(fillImagePickerTexts(TLanguageObject())));
+        }
+        EXPECT_EQ(m_transfers, 1);
         downloader->close();
     }
     ASSERT_TRUE(handled.count() == 1 || handled.wait(kWaitMs));
     EXPECT_EQ(targetBytes(), m_original);
-    EXPECT_EQ(m_reapplied, 1);
+    EXPECT_EQ(m_replacements, 0);
     const QStringList leftovers = QDir(imagesFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     EXPECT_EQ(leftovers, QStringList { QStringLiteral("fill_in_blank_space.jpg") });
 }
@@ -141,13 +168,19 @@ INSTANTIATE_TEST_SUITE_P(Transfers, FailedPick,
         FailureCase { "NotFound", "sea.jpg",
             [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::NotFound); } },
         FailureCase { "NotAPicture", "sea.jpg",
-            [](PickerFixture& f) { f.m_server.setBody(kSeaPath, "<html><body>Sorry, moved.</body></html>"); } },
+            [](PickerFixture& f) { f.m_server.setBody(kSeaPath, "<html><body>Sorry, moved.</body></html>"); },
+            [](const FillImagePickerTexts& texts) { return texts.notAPicture; } },
         FailureCase { "CutOff", "sea.jpg",
             [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::ShortBody); } },
         FailureCase { "Stalled", "sea.jpg",
-            [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::Silent); } },
+            [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::Silent); },
+            [](const FillImagePickerTexts& texts) { return texts.stalled.arg(1); } },
+        // Never 1 s without a byte, but slower than the whole transfer may take.
+        FailureCase { "PastTheDeadline", "sea.jpg",
+            [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::Drip); },
+            [](const FillImagePickerTexts& texts) { return texts.tooSlow.arg(3); }, false, 3000 },
         FailureCase { "ClosedWhileDripping", "sea.jpg",
-            [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::Drip); }, true },
+            [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::Drip); }, {}, true },
         FailureCase { "RedirectToFile", "sea.jpg",
             [](PickerFixture& f) {
                 const QString local = testpictures::write(
@@ -159,7 +192,17 @@ INSTANTIATE_TEST_SUITE_P(Transfers, FailedPick,
             [](PickerFixture& f) {
                 f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::OversizedBody);
                 f.m_server.setPadding(TFmDownloadBkgImg::kMaxBody + 1024 * 1024);
-            } },
+            },
+            tooLarge },
+        FailureCase { "Endless", "sea.jpg",
+            [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::EndlessChunked); },
+            tooLarge },
+        FailureCase { "AnnouncedAs100GiB", "sea.jpg",
+            [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::HugeAnnounced); },
+            tooLarge },
+        FailureCase { "Encoded", "sea.jpg",
+            [](PickerFixture& f) { f.m_server.setBehaviour(kSeaPath, HttpTestServer::Behaviour::Encoded); },
+            [](const FillImagePickerTexts& texts) { return texts.encoded.arg(QStringLiteral("gzip")); } },
         FailureCase { "NameLeavingTheFolder", "../secret.jpg",
             [](PickerFixture& f) {
                 testpictures::write(f.siteRoot() + QStringLiteral("/images/secret.jpg"),
@@ -171,7 +214,7 @@ class BuiltInPage : public PickerWindow {
 protected:
     std::unique_ptr<TFmSelFillBlankImg> openRefused()
     {
-        auto picker = open(refusingSite());
+        auto picker = open(QUrl(HttpTestServer::refusingBaseUrl()));
         QSignalSpy loads(picker->browser()->page(), &QWebEnginePage::loadFinished);
         const bool shown = QTest::qWaitFor(
             [&] {
@@ -197,13 +240,13 @@ TEST_F(BuiltInPage, ARefusedSiteShowsOurTilesAndEachPickCopiesTheShippedTile)
     const auto picker = openRefused();
     ASSERT_TRUE(picker->showsBuiltInPage());
     click(*picker, QStringLiteral("a[title=\"sea waves\"]"));
-    EXPECT_EQ(targetBytes(), bytesOf(imagesFolder() + QStringLiteral("fill_blank_bkg/sea-waves.jpg")));
-    EXPECT_EQ(m_reapplied, 1);
+    EXPECT_EQ(targetBytes(), bytesOf(tilesFolder() + QStringLiteral("sea-waves.jpg")));
+    EXPECT_EQ(m_replacements, 1);
 
     // The picker stays open; a second pick replaces the first.
     click(*picker, QStringLiteral("a[title=\"plaid\"]"));
-    EXPECT_EQ(targetBytes(), bytesOf(imagesFolder() + QStringLiteral("fill_blank_bkg/plaid.jpg")));
-    EXPECT_EQ(m_reapplied, 2);
+    EXPECT_EQ(targetBytes(), bytesOf(tilesFolder() + QStringLiteral("plaid.jpg")));
+    EXPECT_EQ(m_replacements, 2);
 }
 
 TEST_F(BuiltInPage, APictureFromThisComputerReplacesTheTargetAndACancelledChoiceChangesNothing)
@@ -221,7 +264,7 @@ TEST_F(BuiltInPage, APictureFromThisComputerReplacesTheTargetAndACancelledChoice
     m_chosenFile = chosen;
     click(*picker, QStringLiteral("#choose"));
     EXPECT_EQ(targetBytes(), bytesOf(chosen));
-    EXPECT_EQ(m_reapplied, 1);
+    EXPECT_EQ(m_replacements, 1);
 }
 
 } // namespace

@@ -1,0 +1,3 @@
+#include "options/picker/PickerLog.h"
+
+Q_LOGGING_CATEGORY(lcPicker, "mirevo.picker")
