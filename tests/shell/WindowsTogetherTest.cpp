@@ -1,7 +1,6 @@
 // The program's windows on a desktop with a window manager, as a person meets them: one open
 // window never keeps another from being used or brought forward.
 #include "tests/shell/MirevoProcessTest.h"
-#include "tests/support/WindowManager.h"
 
 namespace {
 
@@ -37,8 +36,7 @@ TEST_F(WindowsTogether, TheAddDialogWorksOverTheManagerAndEachWindowComesForward
         GTEST_SKIP() << "Xvfb, xdotool and xfwm4 are needed";
     XvfbServer server(QSize(1280, 800));
     display = server.display();
-    WindowManager windowManager(display);
-    ASSERT_TRUE(windowManager.isRunning());
+    ASSERT_TRUE(server.startWindowManager());
     const QStringList before = startInstanceOn(server);
     ASSERT_EQ(before.size(), 5) << "the instance did not start on Xvfb";
     const QString manager = QStringLiteral("^Wallpapers? Management");

@@ -99,7 +99,10 @@ TEST(PickerOnTheDesktop, FromTheOptionsOfflineItShowsTheBuiltInPageAboveThemAndT
     int ticks = 0;
     qint64 pickerOpenMs = -1;
 
-    onModalDialog<TFmOptions>([&](TFmOptions& options) {
+    // The options are a window of their own: the picker opens from them while they are shown.
+    main.trayMenu().actOptions->trigger();
+    ASSERT_NE(main.optionsWindow(), nullptr);
+    [&](TFmOptions& options) {
         Ui::FmOptions& ui = options.ui();
         ui.PageControl1->setCurrentWidget(ui.tsWallpaperOpts);
         optionsWindow = QStringLiteral("0x%1").arg(options.winId(), 0, 16);
@@ -159,8 +162,7 @@ TEST(PickerOnTheDesktop, FromTheOptionsOfflineItShowsTheBuiltInPageAboveThemAndT
         safety.start(90000);
         QTest::mouseClick(ui.btnSelFIBSPic, Qt::LeftButton);
         options.reject();
-    });
-    main.trayMenu().actOptions->trigger();
+    }(*main.optionsWindow());
     qInstallMessageHandler(previous);
 
     EXPECT_TRUE(builtInPageShown) << messagesSeen.join(QLatin1Char('\n')).toStdString();
