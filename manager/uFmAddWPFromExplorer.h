@@ -11,6 +11,7 @@ class FmAddWPFromExplorer;
 }
 class CatalogController;
 class PictureListModel;
+class QAction;
 class TConfig;
 class TLanguageObject;
 
@@ -51,4 +52,6 @@ private:
     TLanguageObject& m_language;
     CatalogController& m_catalogs;
     PictureListModel* m_pictures;
+    QAction* m_addPictures;
+    QAction* m_newCatalog;
 };
