@@ -35,6 +35,8 @@ TFmOptions::TFmOptions(QWidget* owner, TConfig& config, TLanguageObject& languag
     m_ui->PageControl1->setCurrentWidget(m_ui->tsGeneral);
     m_ui->chkRawss->setFocus(Qt::OtherFocusReason);
     loadBackgroundPicture();
+    // Decided before the dialog takes its size, so it opens at its size and in its place.
+    m_ui->lblWPOptionNote->setVisible(catalogInUseHasOwnOptions());
     centerWhenFirstShown(this);
     WMUpdateLanguage();
 }
@@ -89,7 +91,6 @@ void TFmOptions::FormShow()
     // Last, so that on opening the picker button follows the fill setting alone, whatever
     // the position: a tiled wallpaper with the fill on can still have its picture changed.
     m_ui->btnSelFIBSPic->setEnabled(m_config.AutoFillBlankSpace() && m_openFillPicker);
-    m_ui->lblWPOptionNote->setVisible(catalogInUseHasOwnOptions());
 }
 
 bool TFmOptions::catalogInUseHasOwnOptions()

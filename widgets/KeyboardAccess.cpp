@@ -93,13 +93,10 @@ void tabOrder(const QList<QWidget*>& controls)
 void makeLinkLabel(QLabel* label, std::function<void()> activate)
 {
     label->setFocusPolicy(Qt::TabFocus);
-    // The frame takes its room at all times, so the text does not move when the focus comes.
-    QString own = label->styleSheet().trimmed();
-    if (!own.isEmpty() && !own.endsWith(u';'))
-        own += u';';
-    label->setStyleSheet(QStringLiteral("QLabel { %1 border: 1px solid transparent; }"
-                                        " QLabel:focus { border: 1px dotted palette(highlight); }")
-                             .arg(own));
+    // The focus shows as the selection's colours, which take no room from a small label.
+    label->setStyleSheet(QStringLiteral("QLabel { %1 } QLabel:focus { background: palette(highlight);"
+                                        " color: palette(highlighted-text); }")
+                             .arg(label->styleSheet()));
     label->installEventFilter(new LinkLabel(label, std::move(activate)));
 }
 

@@ -23,7 +23,7 @@ void focusableToolBar(QToolBar* toolBar);
 void tabOrder(const QList<QWidget*>& controls);
 
 // A label that acts as a link: a click, or Enter or Space while it has the focus, runs
-// `activate`. It joins the Tab order and shows a frame while it has the focus.
+// `activate`. It joins the Tab order and shows in the selection's colours while it has the focus.
 void makeLinkLabel(QLabel* label, std::function<void()> activate);
 
 } // namespace keyboardaccess
