@@ -61,6 +61,8 @@ TFmPlayer::TFmPlayer(TConfig& config, TLanguageObject& language, QWidget* owner)
     keyboardaccess::openContextMenusOnShiftF10();
     keyboardaccess::tabOrder({ m_ui->btnPrior, m_ui->btnNext, m_ui->btnRemoveCurrent, m_ui->btnWallpaperMgr,
         m_ui->btnWallpaperAction, m_ui->btnHideController, m_ui->btnMenu, m_ui->lblad });
+    // Next is what the controller is mostly there for; the ad line must not look selected.
+    m_ui->btnNext->setFocus(Qt::OtherFocusReason);
     m_noticeTimer.setSingleShot(true);
     connect(&m_noticeTimer, &QTimer::timeout, this, &TFmPlayer::endNotice);
 

@@ -8,6 +8,7 @@
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
 #include "shell/uFmAbout.h"
+#include "shell/uFmPlayer.h"
 #include "tests/options/ModalDialog.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/WindowWalk.h"
@@ -297,6 +298,11 @@ TEST_F(KeyboardTest, EachWindowOpensWithTheFocusWhereThePersonStarts)
     press(Qt::Key_Space);
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened.at(1).scheme(), "mailto");
+
+    // The controller on Next, not on the ad line.
+    TFmPlayer& controller = *main.controller();
+    activate(controller);
+    EXPECT_EQ(focusName(), "btnNext");
 }
 
 // Every accelerator of a window leads somewhere, and no two share a key, in either language.
