@@ -117,13 +117,14 @@ QStringList mimeTypes()
     return result;
 }
 
-QString dialogFilter(const QString& allCaption)
+QString dialogFilter(const QString& allCaption, const std::function<QString(Format)>& caption)
 {
     QStringList filters { allCaption + QStringLiteral(" (") + namePatterns().join(QLatin1Char(' '))
         + QLatin1Char(')') };
     for (const Kind& kind : kKinds) {
         if (taken(kind))
-            filters.append(QLatin1String(kind.caption) + QStringLiteral(" (") + patternsOf(kind) + QLatin1Char(')'));
+            filters.append((caption ? caption(kind.format) : QLatin1String(kind.caption)) + QStringLiteral(" (")
+                + patternsOf(kind) + QLatin1Char(')'));
     }
     return filters.join(QStringLiteral(";;"));
 }

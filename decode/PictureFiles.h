@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Which files are pictures, in one place for every way a picture comes in: the file dialogs,
@@ -37,9 +38,11 @@ QStringList suffixes();
 QStringList namePatterns();
 // The MIME types of the formats taken: "image/jpeg", "image/png", ...
 QStringList mimeTypes();
-// A file dialog's filter: every picture first, under `allCaption`, then one filter a format:
+// A file dialog's filter: every picture first, under `allCaption`, then one filter a format,
+// under the caption `caption` gives it (without one, its English caption):
 // "All (*.jpg *.jpeg *.jpe *.png ...);;JPEG Image File (*.jpg *.jpeg *.jpe);;...".
-QString dialogFilter(const QString& allCaption = QStringLiteral("All"));
+QString dialogFilter(
+    const QString& allCaption = QStringLiteral("All"), const std::function<QString(Format)>& caption = {});
 
 // The name alone, no file opened: for walks over thousands of entries. Any letter case; a
 // folder with such a name passes too.

@@ -1,5 +1,6 @@
 #include "manager/PictureListModel.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -15,6 +16,10 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const
         return QVariant();
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return m_paths.at(index.row());
+    // Asked only for the rows a screen reader reaches, so the file is looked at then.
+    if (role == Qt::AccessibleDescriptionRole && !m_missingFile.isEmpty()
+        && !QFileInfo::exists(m_paths.at(index.row())))
+        return m_missingFile;
     return QVariant();
 }
 

@@ -15,6 +15,9 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
+    // What a screen reader says of a row whose file is missing (nothing when empty).
+    void setMissingFileDescription(const QString& text) { m_missingFile = text; }
+
     const QStringList& paths() const { return m_paths; }
     void setPaths(QStringList paths);
     void clear() { setPaths({}); }
@@ -30,4 +33,5 @@ private:
 
     QStringList m_paths;
     QHash<QString, int> m_counts;
+    QString m_missingFile;
 };

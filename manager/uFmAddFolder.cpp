@@ -27,6 +27,7 @@ TFmAddFolder::TFmAddFolder(QWidget* owner, const TLanguageObject& language)
     connect(m_ui->btnSelectFolder, &QPushButton::clicked, this, &TFmAddFolder::btnSelectFolderClick);
     connect(m_ui->btnStart, &QPushButton::clicked, this, &TFmAddFolder::btnStartClick);
     connect(m_ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    centerWhenFirstShown(this);
     WMUpdateLanguage();
 }
 
@@ -42,6 +43,12 @@ void TFmAddFolder::WMUpdateLanguage()
     m_ui->lblImgHeight->setText(l.FmAddFolderlblImgHeight_Caption());
     m_ui->btnCancel->setText(l.OthersbtnCancel());
     m_ui->btnStart->setText(l.FmAddFolderbtnStart_Caption());
+    // The browse button shows only "...": its hint and its name say what it does.
+    m_ui->btnSelectFolder->setToolTip(l.FmAddFolderbtnSelectFolder_Hint());
+    m_ui->btnSelectFolder->setAccessibleName(l.FmAddFolderbtnSelectFolder_Hint());
+    // A hint is also what a screen reader gives as a control's description.
+    m_ui->seImageWidth->setToolTip(l.FmAddFolderseImageWidth_Hint());
+    m_ui->seImageHeight->setToolTip(l.FmAddFolderseImageHeight_Hint());
 }
 
 void TFmAddFolder::showEvent(QShowEvent* event)
@@ -50,7 +57,6 @@ void TFmAddFolder::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    centerOnScreen(this);
     // The person came here to pick a folder: the chooser opens by itself, once.
     Timer1.start();
 }

@@ -7,8 +7,11 @@
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
 #include "ui_uFmAddWPFromExplorer.h"
+#include "widgets/KeyboardAccess.h"
 #include "widgets/MessageBoxes.h"
+
 #include "widgets/WindowPlacement.h"
+#include <QAction>
 
 TFmAddWPFromExplorer::TFmAddWPFromExplorer(
     QWidget* owner, TConfig& config, TLanguageObject& language, CatalogController& catalogs)
@@ -30,11 +33,21 @@ TFmAddWPFromExplorer::TFmAddWPFromExplorer(
     connect(m_ui->btnOK, &QPushButton::clicked, this, &TFmAddWPFromExplorer::btnOKClick);
     connect(m_ui->btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(m_ui->btnCreateNewCat, &QPushButton::clicked, this, &TFmAddWPFromExplorer::btnCreateNewCatClick);
+    // The list's context menu: the two things to do with the pictures listed.
+    keyboardaccess::openContextMenusOnShiftF10();
+    m_addPictures = new QAction(this);
+    m_newCatalog = new QAction(this);
+    connect(m_addPictures, &QAction::triggered, this, &TFmAddWPFromExplorer::btnOKClick);
+    connect(m_newCatalog, &QAction::triggered, this, &TFmAddWPFromExplorer::btnCreateNewCatClick);
+    m_ui->lbPicFile->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_ui->lbPicFile->addActions({ m_addPictures, m_newCatalog });
+    // Enter adds the pictures: the person came to say where they go.
+    m_ui->btnOK->setFocus(Qt::OtherFocusReason);
 
     fillCatalogs(QString());
     // Catalogs created, renamed or removed elsewhere meanwhile show here too.
     connect(&m_catalogs, &CatalogController::catalogsChanged, this, [this] { fillCatalogs(chosenCatalogId()); });
-    centerOnScreen(this);
+    centerWhenFirstShown(this);
     WMUpdateLanguage();
 }
 
@@ -50,12 +63,18 @@ void TFmAddWPFromExplorer::WMUpdateLanguage()
     m_ui->preview->applyLanguage(l);
     m_ui->btnOK->setText(l.OthersbtnOK_Caption());
     m_ui->btnCancel->setText(l.OthersbtnClose_Caption());
+    m_addPictures->setText(l.FmAddWPFromExploreractAddPictures_Caption());
+    m_newCatalog->setText(l.FmAddWPFromExplorerbtnCreateNewCat_Caption());
+    m_pictures->setMissingFileDescription(l.FmImgMgrFileMissing());
 }
 
 void TFmAddWPFromExplorer::updateGroupCaption()
 {
-    m_ui->grpSelectedPics->setTitle(QString(m_language.FmAddWPFromExplorergrpSelectedPics_Caption())
-                                        .replace(QStringLiteral("%d"), QString::number(m_pictures->rowCount())));
+    const QString caption = QString(m_language.FmAddWPFromExplorergrpSelectedPics_Caption())
+                                .replace(QStringLiteral("%d"), QString::number(m_pictures->rowCount()));
+    m_ui->grpSelectedPics->setTitle(caption);
+    // The group's caption names the list in it.
+    m_ui->lbPicFile->setAccessibleName(WithoutMnemonic(caption));
 }
 
 bool TFmAddWPFromExplorer::appendPath(const QString& path)

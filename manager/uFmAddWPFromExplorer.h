@@ -12,6 +12,7 @@ class FmAddWPFromExplorer;
 }
 class CatalogController;
 class PictureListModel;
+class QAction;
 class TConfig;
 class TLanguageObject;
 
@@ -52,4 +53,6 @@ private:
     TLanguageObject& m_language;
     CatalogController& m_catalogs;
     PictureListModel* m_pictures;
+    QAction* m_addPictures;
+    QAction* m_newCatalog;
 };

@@ -1,7 +1,9 @@
 #include "manager/uFmImageManager.h"
 
 #include "decode/PictureFiles.h"
+#include "engine/PictureFileFilter.h"
 #include "library/CatalogController.h"
+#include "manager/CatalogRowDelegate.h"
 #include "manager/ManagerResources.h"
 #include "manager/NewCatalogPrompt.h"
 #include "manager/PictureListModel.h"
@@ -12,6 +14,7 @@
 #include "settings/uLanguageObject.h"
 #include "ui_uFmImageManager.h"
 #include "widgets/FileDialogs.h"
+#include "widgets/KeyboardAccess.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/WindowPlacement.h"
 
@@ -28,7 +31,13 @@
 
 namespace {
 
-constexpr int kIdColumn = 1;
+// The catalog's id rides along with its row, unseen.
+constexpr int kIdRole = Qt::UserRole;
+
+QString catalogIdOf(const QTreeWidgetItem* row)
+{
+    return row->data(0, kIdRole).toString();
+}
 
 } // namespace
 
@@ -64,10 +73,7 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
     actRenameCatalog->setEnabled(false);
     actDelCatalog->setEnabled(false);
     actCatalogOptions->setEnabled(false);
-    // The Delete key removes the selected pictures.
-    actDelWallpaper->setShortcut(QKeySequence::Delete);
-    actDelWallpaper->setShortcutContext(Qt::WidgetShortcut);
-    m_ui->lbPicFile->addAction(actDelWallpaper);
+    setUpKeyboard();
 
     const auto connectCommand = [this](QAction* action, void (TFmImagesManger::*handler)()) {
         connect(action, &QAction::triggered, this,
@@ -91,8 +97,8 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
     connect(&m_catalogs, &CatalogController::picturesRestored, this,
         [this](const QString& catalogId) { MessageBoxes::guard(this, [&] { picturesRestored(catalogId); }); });
 
-    m_ui->lvCatalog->setColumnHidden(kIdColumn, true);
     m_ui->lvCatalog->setIconSize(QSize(16, 16));
+    m_ui->lvCatalog->setItemDelegate(new CatalogRowDelegate(m_ui->lvCatalog));
     connect(m_ui->lvCatalog, &QTreeWidget::itemSelectionChanged, this, [this] {
         MessageBoxes::guard(this, [this] { lvCatalogSelectItem(); });
         lvCatalogClick();
@@ -126,7 +132,8 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
     m_ui->lblAd->setText(AdItem.AdText);
     m_ui->lblAd->setStyleSheet(QStringLiteral("color: #0000ff; text-decoration: underline;"));
     m_ui->lblAd->setVisible(!AdItem.AdText.isEmpty());
-    m_ui->lblAd->installEventFilter(this);
+    keyboardaccess::makeLinkLabel(m_ui->lblAd, [this] { lblAdClick(); });
+    centerWhenFirstShown(this);
 
     WMUpdateLanguage();
 }
@@ -140,29 +147,74 @@ QAction* TFmImagesManger::command(const char* name, const QString& icon)
     return action;
 }
 
+void TFmImagesManger::setUpKeyboard()
+{
+    keyboardaccess::openContextMenusOnShiftF10();
+    keyboardaccess::focusableToolBar(m_ui->ToolBar1);
+    keyboardaccess::focusableToolBar(m_ui->ToolBar2);
+    // Each list's context menu holds the commands that act on it.
+    const auto separator = [this] {
+        auto* line = new QAction(this);
+        line->setSeparator(true);
+        return line;
+    };
+    m_ui->lvCatalog->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_ui->lvCatalog->addActions(
+        { actNewCatalog, actRenameCatalog, actDelCatalog, separator(), actSetDftCatalog, actCatalogOptions });
+    m_ui->lbPicFile->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_ui->lbPicFile->addActions({ actAddWallpaper, actAddFolder, actDelWallpaper, separator(), actSetWallpaper });
+    // The Delete key removes what is selected in the list that has the focus; F2 renames.
+    actDelWallpaper->setShortcut(QKeySequence::Delete);
+    actDelWallpaper->setShortcutContext(Qt::WidgetShortcut);
+    actDelCatalog->setShortcut(QKeySequence::Delete);
+    actDelCatalog->setShortcutContext(Qt::WidgetShortcut);
+    actRenameCatalog->setShortcut(Qt::Key_F2);
+    actRenameCatalog->setShortcutContext(Qt::WidgetShortcut);
+    // Tab goes through the window as it reads: each pane's buttons, then its list.
+    QList<QWidget*> order;
+    for (QToolBar* toolBar : { m_ui->ToolBar1, m_ui->ToolBar2 }) {
+        for (QAction* action : toolBar->actions())
+            order.append(toolBar->widgetForAction(action));
+        order.append(toolBar == m_ui->ToolBar1 ? static_cast<QWidget*>(m_ui->lvCatalog) : m_ui->lbPicFile);
+    }
+    order.append({ m_ui->lblAd, m_ui->btnUndo, m_ui->btnCancelGetImg, m_ui->btnCancel });
+    keyboardaccess::tabOrder(order);
+}
+
 void TFmImagesManger::WMUpdateLanguage()
 {
     const TLanguageObject& l = m_language;
     setWindowTitle(l.FmImgMgrCaption());
     m_ui->grpLocalFile->setTitle(l.FmImgMgrtsLocalFile_Caption());
     m_ui->grpCatalog->setTitle(l.FmImgMgrgrpCatalog_Caption());
-    const auto hint = [](QAction* action, const QString& text) {
+    // The caption (with its accelerator) is what the context menus show; the hint is plain.
+    // Buttons that show their caption take its accelerator too; icon-only ones take none.
+    const auto hint = [](QAction* action, const QString& text, bool captionShown) {
         action->setText(text);
-        action->setToolTip(text);
+        action->setIconText(captionShown ? text : WithoutMnemonic(text));
+        action->setToolTip(WithoutMnemonic(text));
     };
-    hint(actNewCatalog, l.FmImgMgractNewCatalog_Caption());
-    hint(actRenameCatalog, l.FmImgMgractRenameCatalog_Caption());
-    hint(actDelCatalog, l.FmImgMgractDelCatalog_Caption());
-    hint(actSetDftCatalog, l.FmImgMgractSetDftCatalog_Caption());
-    hint(actCatalogOptions, l.FmImgMgractCatalogOptions_Caption());
-    hint(actAddWallpaper, l.FmImgMgrbtnAddPicFile_Caption());
-    hint(actAddFolder, l.FmImgMgrbtnAddFolder_Caption());
-    hint(actDelWallpaper, l.FmImgMgrbtnDeletePicFile_Caption());
-    hint(actSetWallpaper, l.FmImgMgractSetWallpaper_Caption());
+    hint(actNewCatalog, l.FmImgMgractNewCatalog_Caption(), false);
+    hint(actRenameCatalog, l.FmImgMgractRenameCatalog_Caption(), false);
+    hint(actDelCatalog, l.FmImgMgractDelCatalog_Caption(), false);
+    hint(actSetDftCatalog, l.FmImgMgractSetDftCatalog_Caption(), false);
+    hint(actCatalogOptions, l.FmImgMgractCatalogOptions_Caption(), false);
+    hint(actAddWallpaper, l.FmImgMgrbtnAddPicFile_Caption(), true);
+    hint(actAddFolder, l.FmImgMgrbtnAddFolder_Caption(), true);
+    hint(actDelWallpaper, l.FmImgMgrbtnDeletePicFile_Caption(), true);
+    hint(actSetWallpaper, l.FmImgMgractSetWallpaper_Caption(), true);
     m_ui->btnCancelGetImg->setText(l.FmImgMgrbtnCancelGetImg_Caption());
     m_ui->btnUndo->setText(l.FmImgMgrbtnUndo_Caption());
     m_ui->preview->applyLanguage(l);
     m_ui->btnCancel->setText(l.OthersbtnClose_Caption());
+    // What a screen reader says about the two lists; the catalog list's one column is named too.
+    m_ui->lvCatalog->setHeaderLabel(l.FmImgMgrlvCatalog_Name());
+    m_ui->lvCatalog->setAccessibleName(l.FmImgMgrlvCatalog_Name());
+    m_ui->lvCatalog->setAccessibleDescription(l.FmImgMgrlvCatalog_Description());
+    m_ui->lbPicFile->setAccessibleName(l.FmImgMgrlbPicFile_Name());
+    m_ui->lbPicFile->setAccessibleDescription(l.FmImgMgrlbPicFile_Description());
+    m_pictures->setMissingFileDescription(l.FmImgMgrFileMissing());
+    m_ui->lblAd->setAccessibleDescription(l.OthersAdLink_Description());
 }
 
 void TFmImagesManger::showEvent(QShowEvent* event)
@@ -171,8 +223,9 @@ void TFmImagesManger::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    centerOnScreen(this);
     MessageBoxes::guard(this, [this] { FormShow(); });
+    // The catalogs are where every command starts.
+    m_ui->lvCatalog->setFocus(Qt::OtherFocusReason);
 }
 
 CatalogEntry TFmImagesManger::selectedCatalog() const
@@ -180,16 +233,18 @@ CatalogEntry TFmImagesManger::selectedCatalog() const
     const QList<QTreeWidgetItem*> rows = m_ui->lvCatalog->selectedItems();
     if (rows.isEmpty())
         return {};
-    return { rows.first()->text(kIdColumn), rows.first()->text(0) };
+    return { catalogIdOf(rows.first()), rows.first()->text(0) };
 }
 
 void TFmImagesManger::markInUse(const QString& id)
 {
     for (int i = 0; i < m_ui->lvCatalog->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = m_ui->lvCatalog->topLevelItem(i);
-        const bool inUse = row->text(kIdColumn) == id;
+        const bool inUse = catalogIdOf(row) == id;
         row->setIcon(
             0, ManagerIcon(inUse ? QStringLiteral("catalog-in-use.svg") : QStringLiteral("catalog-not-in-use.svg")));
+        // The mark as a screen reader tells it: the catalog in use is checked.
+        row->setCheckState(0, inUse ? Qt::Checked : Qt::Unchecked);
     }
 }
 
@@ -207,7 +262,10 @@ void TFmImagesManger::fillCatalogs(const QString& select)
         const QSignalBlocker quiet(m_ui->lvCatalog);
         m_ui->lvCatalog->clear();
         for (const CatalogEntry& catalog : m_catalogs.catalogs()) {
-            auto* row = new QTreeWidgetItem(m_ui->lvCatalog, { catalog.name, catalog.id });
+            auto* row = new QTreeWidgetItem(m_ui->lvCatalog, { catalog.name });
+            row->setData(0, kIdRole, catalog.id);
+            // The mark is set by "Use the Catalog", never by a click on the row.
+            row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
             if (catalog.id == select)
                 selectRow(row);
         }
@@ -318,7 +376,7 @@ void TFmImagesManger::actNewCatalogExecute()
     if (!catalog)
         return;
     for (int i = 0; i < m_ui->lvCatalog->topLevelItemCount(); ++i) {
-        if (m_ui->lvCatalog->topLevelItem(i)->text(kIdColumn) == catalog->id)
+        if (catalogIdOf(m_ui->lvCatalog->topLevelItem(i)) == catalog->id)
             selectRow(m_ui->lvCatalog->topLevelItem(i));
     }
 }
@@ -390,7 +448,8 @@ void TFmImagesManger::actAddWallpaperExecute()
 {
     if (selectedCatalog().id.isEmpty())
         return;
-    addPictures(FileDialogs::openFiles(this, m_language.FmImgMgrbtnAddPicFile_Caption(), picturefiles::dialogFilter()));
+    addPictures(FileDialogs::openFiles(
+        this, WithoutMnemonic(m_language.FmImgMgrbtnAddPicFile_Caption()), PictureFilesFilter(m_language)));
 }
 
 void TFmImagesManger::actDelWallpaperExecute()
@@ -464,10 +523,6 @@ void TFmImagesManger::lblAdClick()
 
 bool TFmImagesManger::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_ui->lblAd && event->type() == QEvent::MouseButtonRelease) {
-        lblAdClick();
-        return true;
-    }
     if (watched == m_ui->lbPicFile->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             dragEnterEvent(static_cast<QDragEnterEvent*>(event));

@@ -65,6 +65,8 @@ protected:
 
 private:
     QAction* command(const char* name, const QString& icon);
+    // Tab order, context menus and keys of the lists.
+    void setUpKeyboard();
     void FormShow();
     void lvCatalogSelectItem();
     void lvCatalogClick();

@@ -7,6 +7,7 @@
 #include "settings/uLanguageObject.h"
 #include "ui_uFmCatalogOption.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QFile>
 
@@ -27,6 +28,8 @@ TFmCatalogOption::TFmCatalogOption(QWidget* owner, TConfig& config, TLanguageObj
     connect(m_ui->btnSelFIBSPic, &QPushButton::clicked, this, &TFmCatalogOption::btnSelFIBSPicClick);
     connect(m_ui->btnSave, &QPushButton::clicked, this, &TFmCatalogOption::btnSaveClick);
     connect(m_ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_ui->chkuseownopt->setFocus(Qt::OtherFocusReason);
+    centerWhenFirstShown(this);
     WMUpdateLanguage();
 }
 
@@ -43,6 +46,7 @@ void TFmCatalogOption::WMUpdateLanguage()
     m_ui->lblImageSize->setText(l.FmOptlblImageSize_Caption());
     m_ui->btnSave->setText(l.OthersbtnSave_Caption());
     m_ui->btnCancel->setText(l.OthersbtnCancel());
+    m_ui->imgFillInBlank->setAccessibleName(l.FmOptimgFillInBlank_Name());
     // Refilling must not change what a loaded catalog shows.
     const int position = m_ui->cboWpPosition->currentIndex();
     const int size = m_ui->cboImgSize->currentIndex();

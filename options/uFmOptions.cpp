@@ -7,6 +7,7 @@
 #include "settings/uLanguageObject.h"
 #include "ui_uFmOptions.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QShowEvent>
 
@@ -31,7 +32,11 @@ TFmOptions::TFmOptions(QWidget* owner, TConfig& config, TLanguageObject& languag
     connect(m_ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     m_ui->PageControl1->setCurrentWidget(m_ui->tsGeneral);
+    m_ui->chkRawss->setFocus(Qt::OtherFocusReason);
     loadBackgroundPicture();
+    // Decided before the dialog takes its size, so it opens at its size and in its place.
+    m_ui->lblWPOptionNote->setVisible(catalogInUseHasOwnOptions());
+    centerWhenFirstShown(this);
     WMUpdateLanguage();
 }
 
@@ -54,6 +59,7 @@ void TFmOptions::WMUpdateLanguage()
     m_ui->chkAutoFillBlankSpace->setText(l.FmOptchkAutoFillBlankSpace_Caption());
     m_ui->btnSelFIBSPic->setText(l.FmOptbtnSelFIBSPic_Caption());
     m_ui->lblWPOptionNote->setText(l.FmOptlblWPOptionNote_Caption());
+    m_ui->imgFillInBlank->setAccessibleName(l.FmOptimgFillInBlank_Name());
     m_ui->btnSave->setText(l.OthersbtnSave_Caption());
     m_ui->btnCancel->setText(l.OthersbtnCancel());
     m_ui->cboWpPosition->clear();
@@ -84,6 +90,18 @@ void TFmOptions::FormShow()
     // Last, so that on opening the picker button follows the fill setting alone, whatever
     // the position: a tiled wallpaper with the fill on can still have its picture changed.
     m_ui->btnSelFIBSPic->setEnabled(m_config.AutoFillBlankSpace() && m_openFillPicker);
+}
+
+bool TFmOptions::catalogInUseHasOwnOptions()
+{
+    bool own = false;
+    if (m_catalogs) {
+        MessageBoxes::guard(this, [this, &own] {
+            const QString inUse = m_catalogs->catalogInUse();
+            own = !m_catalogs->catalogName(inUse).isEmpty() && m_catalogs->options(inUse).useownopt;
+        });
+    }
+    return own;
 }
 
 void TFmOptions::cboWpPositionChange()

@@ -41,6 +41,9 @@ protected:
 
 private:
     void FormShow();
+    // The note on the wallpaper options is for a catalog in use that keeps options of its own,
+    // which these do not change.
+    bool catalogInUseHasOwnOptions();
     void cboWpPositionChange();
     void chkAutoFillBlankSpaceClick();
     void btnSelFIBSPicClick();

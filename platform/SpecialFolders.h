@@ -11,6 +11,9 @@ QString dataHomePath();
 QString configHomePath();
 // $XDG_RUNTIME_DIR when it is set and exists; empty otherwise.
 QString runtimeDirPath();
+// Where the choosers of pictures and folders open: the user's Pictures folder (as the desktop
+// names it, ~/Pictures by default) when it exists, else the home folder.
+QString picturesFolderPath();
 // The running executable's full path (resolved from /proc/self/exe).
 QString executablePath();
 // The program folder: the running executable's folder, with a trailing separator.

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots under Xvfb: the controller window, the tray menu opened from
-# it (an X server without a tray shows the controller with the whole tray menu), the image
-# manager with three catalogs and twenty pictures, the add-folder dialog, the
-# add-from-file-manager dialog, the options dialog (both tabs) and the catalog options dialog.
+# Takes the README's screenshots under Xvfb (with xfwm4's frames when it is installed): the
+# controller window, the tray menu opened from it (an X server without a tray shows the
+# controller with the whole tray menu), the image manager with three catalogs and twenty
+# pictures, the add-folder dialog, the add-from-file-manager dialog, the options dialog (both
+# tabs), the catalog options dialog, the about box and the alert before a picture is edited.
 #   bash scripts/screenshots.sh [build dir, default build]
 # Writes controller.png, tray-menu.png, image-manager.png, add-folder.png,
-# add-from-file-manager.png, options-general.png, options-wallpaper.png and catalog-options.png
-# in docs/screenshots.
+# add-from-file-manager.png, options-general.png, options-wallpaper.png, catalog-options.png,
+# about.png and alert.png in docs/screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -21,6 +22,7 @@ mkdir -p "$out"
 work=$(mktemp -d)
 cleanup() {
   [ -n "${mirevo_pid:-}" ] && { kill "$mirevo_pid" 2>/dev/null; wait "$mirevo_pid" 2>/dev/null; } || true
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -40,6 +42,12 @@ Xvfb "$display" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp &
 xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# The windows as a desktop frames them, and dialogs placed as over a real desktop.
+if command -v xfwm4 >/dev/null; then
+  HOME="$work/home" xfwm4 --compositor=off >/dev/null 2>&1 &
+  wm_pid=$!
+  sleep 1
+fi
 
 mirevo() {
   env HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/home/.config" \
@@ -60,17 +68,26 @@ wait_window() {
   echo "the window '$1' did not appear" >&2
   return 1
 }
-# Saves window $1 (with a small margin) as $2.
+# Prints window $1's place and size on the screen as shell assignments, each name after the
+# prefix $2: xdotool's own geometry is off by the frame under a window manager.
+window_geometry() {
+  xwininfo -id "$1" | awk -v p="$2" '/Absolute upper-left X/ { print p "X=" $NF }
+    /Absolute upper-left Y/ { print p "Y=" $NF } /Width:/ { print p "WIDTH=" $NF } /Height:/ { print p "HEIGHT=" $NF }'
+}
+# Saves window $1 with its frame (and a small margin) as $2.
 shoot_window() {
-  eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/SHOT_/')"
-  local left=$(( SHOT_X > 4 ? SHOT_X - 4 : 0 )) top=$(( SHOT_Y > 4 ? SHOT_Y - 4 : 0 ))
-  import -window root -crop "$((SHOT_WIDTH + 8))x$((SHOT_HEIGHT + 8))+${left}+${top}" +repage "$2"
+  eval "$(window_geometry "$1" SHOT_)"
+  local frame fl=0 fr=0 ft=0 fb=0
+  frame=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+  [ -n "$frame" ] && IFS=, read -r fl fr ft fb <<<"$frame"
+  local left=$(( SHOT_X - fl > 4 ? SHOT_X - fl - 4 : 0 )) top=$(( SHOT_Y - ft > 4 ? SHOT_Y - ft - 4 : 0 ))
+  import -window root -crop "$((SHOT_WIDTH + fl + fr + 8))x$((SHOT_HEIGHT + ft + fb + 8))+${left}+${top}" +repage "$2"
 }
 
 # The controller window, once it is mapped and has settled at the bottom right.
-window=$(wait_window Controller)
+window=$(wait_window "(Controller|控制器)")
 sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y, WIDTH, HEIGHT
+eval "$(window_geometry "$window" "")"   # X, Y, WIDTH, HEIGHT
 
 # The controller with some of the wallpaper around it.
 import -window root -crop "$((WIDTH + 60))x$((HEIGHT + 50))+$((X - 40))+$((Y - 40))" +repage "$out/controller.png"
@@ -80,9 +97,9 @@ import -window root -crop "$((WIDTH + 60))x$((HEIGHT + 50))+$((X - 40))+$((Y - 4
 xdotool mousemove "$((X + 171 * scale))" "$((Y + 41 * scale))" click 1
 sleep 0.8
 menu=$(xdotool search --onlyvisible --class Mirevo 2>/dev/null | while read -r id; do
-  [ "$id" != "$window" ] && echo "$id"; done | tail -1)
+  [ "$id" != "$window" ] && echo "$id" || true; done | tail -1)
 if [ -n "$menu" ]; then
-  eval "$(xdotool getwindowgeometry --shell "$menu" | sed 's/^/MENU_/')"
+  eval "$(window_geometry "$menu" MENU_)"
   # Hover "Catalogs" (below the top separator and four items of about 22 pixels) so its
   # submenu opens beside the menu.
   catalog_row=$(( MENU_Y + (12 + 4 * 22) * scale ))
@@ -110,9 +127,9 @@ sqlite3 "$library" "INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize, 
 
 # The image manager, from the controller's library button, with a picture chosen.
 xdotool mousemove "$((X + 109 * scale))" "$((Y + 41 * scale))" click 1
-manager=$(wait_window "(Wallpapers|壁纸管理)")
+manager=$(wait_window "(Wallpaper Management|壁纸管理)")
 sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$manager" | sed 's/^/MGR_/')"
+eval "$(window_geometry "$manager" MGR_)"
 xdotool mousemove "$((MGR_X + 420 * scale))" "$((MGR_Y + 145 * scale))" click 1
 sleep 1
 shoot_window "$manager" "$out/image-manager.png"
@@ -120,7 +137,7 @@ shoot_window "$manager" "$out/image-manager.png"
 # The add-folder dialog, once the folder chooser it opens by itself is closed again.
 xdotool mousemove "$((MGR_X + 490 * scale))" "$((MGR_Y + 73 * scale))" click 1
 addfolder=$(wait_window "(Add Folder|添加文件夹)")
-chooser=$(wait_window "Please Select a folder")
+chooser=$(wait_window "(Please Select a folder|请选择文件夹)")
 xdotool windowfocus --sync "$chooser" key Escape
 sleep 0.5
 shoot_window "$addfolder" "$out/add-folder.png"
@@ -157,9 +174,9 @@ sleep 0.5
 
 # The catalog options of the catalog in use, from the image manager's fifth catalog button.
 xdotool mousemove "$((X + 109 * scale))" "$((Y + 41 * scale))" click 1
-manager=$(wait_window "(Wallpapers|壁纸管理)")
+manager=$(wait_window "(Wallpaper Management|壁纸管理)")
 sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$manager" | sed 's/^/MGR_/')"
+eval "$(window_geometry "$manager" MGR_)"
 xdotool mousemove "$((MGR_X + 176 * scale))" "$((MGR_Y + 59 * scale))" click 1
 catalog_options=$(wait_window "(Options|选项) \\[")
 sleep 0.5
@@ -167,6 +184,26 @@ shoot_window "$catalog_options" "$out/catalog-options.png"
 xdotool windowfocus --sync "$catalog_options" key Escape
 sleep 0.3
 xdotool windowfocus --sync "$manager" key Escape
+sleep 0.5
+
+# The about box from the controller's menu: up past Exit and Help.
+xdotool mousemove "$((X + 171 * scale))" "$((Y + 41 * scale))" click 1
+sleep 0.8
+xdotool key Up Up Up Return
+about=$(wait_window "(About|关于)")
+sleep 0.5
+shoot_window "$about" "$out/about.png"
+xdotool windowfocus --sync "$about" key Escape
+sleep 0.5
+
+# The alert that asks before a picture is changed, from the controller's edit button.
+xdotool mousemove "$((X + 134 * scale))" "$((Y + 41 * scale))" click 1
+sleep 0.8
+xdotool key Down Return
+alert=$(wait_window "(Alert|提示)")
+sleep 0.5
+shoot_window "$alert" "$out/alert.png"
+xdotool windowfocus --sync "$alert" key Escape
 
 echo "wrote controller.png, tray-menu.png, image-manager.png, add-folder.png, add-from-file-manager.png,"
-echo "options-general.png, options-wallpaper.png and catalog-options.png in $out"
+echo "options-general.png, options-wallpaper.png, catalog-options.png, about.png and alert.png in $out"

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -95,6 +96,22 @@ QString LanguageFilePath(const QString& appPath, const QString& language)
 QString LanguageFilePath(const TConfig& config)
 {
     return LanguageFilePath(config.AppPath(), config.Language());
+}
+
+QString WithoutMnemonic(const QString& caption)
+{
+    // Languages without Latin letters carry the accelerator in brackets after the text.
+    static const QRegularExpression bracketed(QStringLiteral("[(\uFF08]&[^&][)\uFF09]"));
+    QString text = caption;
+    text.remove(bracketed);
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i; // "&&" stands for "&"; any other "&" marks the next letter
+        plain.append(text[i]);
+    }
+    return plain;
 }
 
 QString QtLocaleForLanguage(const QString& language)

@@ -47,29 +47,32 @@ class TConfig;
         "Your wallpaper now changes on its own. Click this icon for the next or previous picture, your catalogs, the " \
         "controller and the options.")                                                                                 \
     X(FmAddFolder, Caption, "Add Folder")                                                                              \
-    X(FmAddFolder, lblFolder_Caption, "Folder")                                                                        \
-    X(FmAddFolder, chkSubFolder_Caption, "Include Sub Folders")                                                        \
-    X(FmAddFolder, lblImgWidth_Caption, "Image Width")                                                                 \
-    X(FmAddFolder, lblImgHeight_Caption, "Image Height")                                                               \
-    X(FmAddFolder, btnStart_Caption, "Start")                                                                          \
+    X(FmAddFolder, lblFolder_Caption, "&Folder")                                                                       \
+    X(FmAddFolder, chkSubFolder_Caption, "Include &Sub Folders")                                                       \
+    X(FmAddFolder, lblImgWidth_Caption, "Image &Width")                                                                \
+    X(FmAddFolder, lblImgHeight_Caption, "Image &Height")                                                              \
+    X(FmAddFolder, btnStart_Caption, "S&tart")                                                                         \
     X(FmAddFolder, SelectFolderTitle, "Please Select a folder")                                                        \
     X(FmAddFolder, AlertNoFolderCaption, "Error")                                                                      \
     X(FmAddFolder, AlertNoFolder, "Please Select a folder first.")                                                     \
-    X(FmImgMgr, Caption, "Wallpapers Management")                                                                      \
+    X(FmAddFolder, btnSelectFolder_Hint, "Choose a folder")                                                            \
+    X(FmAddFolder, seImageWidth_Hint, "Pictures narrower than this are left out; 0 takes every width.")                \
+    X(FmAddFolder, seImageHeight_Hint, "Pictures lower than this are left out; 0 takes every height.")                 \
+    X(FmImgMgr, Caption, "Wallpaper Management")                                                                       \
     X(FmImgMgr, tsLocalFile_Caption, "Local File")                                                                     \
-    X(FmImgMgr, btnAddPicFile_Caption, "Add Images")                                                                   \
-    X(FmImgMgr, btnAddFolder_Caption, "Add Folder")                                                                    \
-    X(FmImgMgr, actSetWallpaper_Caption, "Set As WP")                                                                  \
-    X(FmImgMgr, btnDeletePicFile_Caption, "Delete")                                                                    \
+    X(FmImgMgr, btnAddPicFile_Caption, "Add &Images")                                                                  \
+    X(FmImgMgr, btnAddFolder_Caption, "Add &Folder")                                                                   \
+    X(FmImgMgr, actSetWallpaper_Caption, "Set As &WP")                                                                 \
+    X(FmImgMgr, btnDeletePicFile_Caption, "&Delete")                                                                   \
     X(FmImgMgr, btnCancelGetImg_Caption, "Cancel")                                                                     \
     X(FmImgMgr, LabelFileSize_Caption, "File Size:")                                                                   \
     X(FmImgMgr, LabelimgSize_Caption, "Image Size:")                                                                   \
     X(FmImgMgr, grpCatalog_Caption, "Catalog")                                                                         \
-    X(FmImgMgr, actNewCatalog_Caption, "New Catalog")                                                                  \
-    X(FmImgMgr, actRenameCatalog_Caption, "Rename Catalog")                                                            \
-    X(FmImgMgr, actDelCatalog_Caption, "Delete Catalog")                                                               \
-    X(FmImgMgr, actSetDftCatalog_Caption, "Use the Catalog")                                                           \
-    X(FmImgMgr, actCatalogOptions_Caption, "Catalog Options")                                                          \
+    X(FmImgMgr, actNewCatalog_Caption, "&New Catalog")                                                                 \
+    X(FmImgMgr, actRenameCatalog_Caption, "&Rename Catalog")                                                           \
+    X(FmImgMgr, actDelCatalog_Caption, "&Delete Catalog")                                                              \
+    X(FmImgMgr, actSetDftCatalog_Caption, "&Use the Catalog")                                                          \
+    X(FmImgMgr, actCatalogOptions_Caption, "Catalog &Options")                                                         \
     X(FmImgMgr, AlertCatalogIsExisted, "The catalog name is existed.")                                                 \
     X(FmImgMgr, AlertInputNewCatName, "Please input the name of new catalog:")                                         \
     X(FmImgMgr, AlertRenameCatName, "Please input the new name of catalog:")                                           \
@@ -82,27 +85,41 @@ class TConfig;
     X(FmImgMgr, ScanFinished, "Done: %1 pictures added")                                                               \
     X(FmImgMgr, UnreadableNamesSkipped, "%1 files with unreadable names were skipped")                                 \
     X(FmImgMgr, pnlPreview_Caption, "Preview")                                                                         \
+    X(FmImgMgr, lvCatalog_Name, "Catalogs")                                                                            \
+    X(FmImgMgr, lvCatalog_Description, "The catalog in use is checked. The Menu key opens the catalog commands.")      \
+    X(FmImgMgr, lbPicFile_Name, "Pictures of the catalog")                                                             \
+    X(FmImgMgr, lbPicFile_Description,                                                                                 \
+        "Delete removes the selected pictures; the Menu key opens the picture commands.")                              \
+    X(FmImgMgr, FileMissing, "The file is missing.")                                                                   \
+    X(FmImgMgr, FilterAll, "All")                                                                                      \
+    X(FmImgMgr, FilterJpeg, "JPEG Image File")                                                                         \
+    X(FmImgMgr, FilterPng, "PNG Image File")                                                                           \
+    X(FmImgMgr, FilterBmp, "Bitmaps")                                                                                  \
+    X(FmImgMgr, FilterGif, "GIF Image File")                                                                           \
+    X(FmImgMgr, FilterWebP, "WebP Image File")                                                                         \
+    X(FmImgMgr, FilterTiff, "TIFF Image File")                                                                         \
     X(FmOpt, Caption, "Options")                                                                                       \
-    X(FmOpt, tsGeneral_Caption, "General")                                                                             \
-    X(FmOpt, chkRawss_Caption, "Automatically Start Wallpaper Tessaly When I Start up my computer")                    \
-    X(FmOpt, chkChangeOnStart_Caption, "Change Wallpaper When App Launches")                                           \
-    X(FmOpt, chkChangePicRandom_Caption, "Change Wallpaper Randomly")                                                  \
-    X(FmOpt, lblPosition_Caption, "Position")                                                                          \
-    X(FmOpt, lblChangeIntervals_Caption, "Change Frequency")                                                           \
+    X(FmOpt, tsGeneral_Caption, "&General")                                                                            \
+    X(FmOpt, chkRawss_Caption, "&Automatically Start Wallpaper Tessaly When I Start up my computer")                   \
+    X(FmOpt, chkChangeOnStart_Caption, "Change Wallpaper When App &Launches")                                          \
+    X(FmOpt, chkChangePicRandom_Caption, "Change Wallpaper &Randomly")                                                 \
+    X(FmOpt, lblPosition_Caption, "&Position")                                                                         \
+    X(FmOpt, lblChangeIntervals_Caption, "Change &Frequency")                                                          \
     X(FmOpt, lblmins_Caption, "min(s)")                                                                                \
     X(FmOpt, cboItemCenter, "Center")                                                                                  \
-    X(FmOpt, cboitemTitled, "Titled")                                                                                  \
+    X(FmOpt, cboitemTitled, "Tiled")                                                                                   \
     X(FmOpt, cboItemStretched, "Stretched to Fill the Screen")                                                         \
-    X(FmOpt, lblImageSize_Caption, "For Big Picture")                                                                  \
+    X(FmOpt, lblImageSize_Caption, "For &Big Picture")                                                                 \
     X(FmOpt, cboImgSizeOriginal, "Original Size")                                                                      \
     X(FmOpt, cboImgSizeAutoAdjust, "Fit screen width or height automatically")                                         \
-    X(FmOpt, tsWallpaperOpts_Caption, "Wallpaper Options")                                                             \
-    X(FmOpt, chkAutoFillBlankSpace_Caption, "Use this picture to fill in blank spaces")                                \
-    X(FmOpt, btnSelFIBSPic_Caption, "Select a picture...")                                                             \
+    X(FmOpt, tsWallpaperOpts_Caption, "&Wallpaper Options")                                                            \
+    X(FmOpt, chkAutoFillBlankSpace_Caption, "Use this picture to &fill in blank spaces")                               \
+    X(FmOpt, btnSelFIBSPic_Caption, "&Select a picture...")                                                            \
     X(FmOpt, AlertSaveSucc, "Saved successfully.")                                                                     \
     X(FmOpt, lblWPOptionNote_Caption,                                                                                  \
-        "Note: This maybe does not affect current WP. Because WP catalog has its own options. Please go to "           \
-        "wallpaper manager window to change catalog options.")                                                         \
+        "Note: The catalog in use has its own options, so these do not change the current wallpaper. Change them "     \
+        "with Catalog Options in the Wallpaper Management window.")                                                    \
+    X(FmOpt, imgFillInBlank_Name, "The picture that fills the blank space")                                            \
     X(FmDownloadBkgImg, Caption, "Download Image")                                                                     \
     X(FmDownloadBkgImg, AlertTooLarge, "The picture is larger than %1 MB.")                                            \
     X(FmDownloadBkgImg, AlertStalled, "Nothing arrived for %1 seconds; the download was stopped.")                     \
@@ -125,16 +142,17 @@ class TConfig;
         "The picture picker ended unexpectedly. The background picture is the last one it put in place.")              \
     X(FmSelFillBlankImg, AlertPageStopped, "The selection page stopped working (exit code %1).")                       \
     X(FmSelFillBlankImg, AlertWrongArguments, "The picture picker was started with wrong arguments: %1")               \
-    X(FmCatOption, chkuseownopt_Caption, "This catalog use its own options")                                           \
+    X(FmCatOption, chkuseownopt_Caption, "This catalog &uses its own options")                                         \
     X(FmAlert, Caption, "Alert")                                                                                       \
-    X(FmAlert, chkDoNotShowAgain_Caption, "Do not show this message again.")                                           \
+    X(FmAlert, chkDoNotShowAgain_Caption, "&Do not show this message again.")                                          \
     X(FmAddWPFromExplorer, Caption, "Add File")                                                                        \
-    X(FmAddWPFromExplorer, grpSelectedPics_Caption, "Selected Pictures(%d)")                                           \
-    X(FmAddWPFromExplorer, lblSelectCatalog_Caption, "Please select a category which you want to add above pictures")  \
-    X(FmAddWPFromExplorer, btnCreateNewCat_Caption, "New Catalog")                                                     \
+    X(FmAddWPFromExplorer, grpSelectedPics_Caption, "Selected &Pictures (%d)")                                         \
+    X(FmAddWPFromExplorer, lblSelectCatalog_Caption, "Please select the &catalog to add the pictures above to")        \
+    X(FmAddWPFromExplorer, btnCreateNewCat_Caption, "&New Catalog")                                                    \
     X(FmAddWPFromExplorer, AlertSelACat, "Please select a catalog first.")                                             \
     X(FmAddWPFromExplorer, AlertAddSucc, "Added wallpapers successfully.")                                             \
     X(FmAddWPFromExplorer, AlertAddSuccAndChangeCat, "Added wallpapers successfully. Change catalog to [%s] now?")     \
+    X(FmAddWPFromExplorer, actAddPictures_Caption, "&Add the Pictures to the Catalog")                                 \
     X(Others, oHomePage, "Homepage")                                                                                   \
     X(Others, btnOK_Caption, "OK")                                                                                     \
     X(Others, btnSave_Caption, "Save")                                                                                 \
@@ -147,6 +165,7 @@ class TConfig;
     X(Others, DefaultPhotoCatalog, "My Photos")                                                                        \
     X(Others, Hint, "Hint")                                                                                            \
     X(Others, SettingsNotSaved, "The settings could not be saved: %1")                                                 \
+    X(Others, AdLink_Description, "Opens the advertised web page.")                                                    \
     X(UpdateCheck, NewVersion, "There are new version of Quorly Wallpaper Tessaly, click OK to update the program.")   \
     X(UpdateCheck, NoNewVersion, "No new version.")                                                                    \
     X(Library, Busy,                                                                                                   \
@@ -162,7 +181,13 @@ class TConfig;
     X(Library, CannotStartChange, "The picture library could not start a change: %1")                                  \
     X(Library, CatalogMissing, "The catalog %1 is not in the library.")                                                \
     X(Library, CatalogNameTaken, "A catalog called \"%1\" exists already.")                                            \
-    X(Library, CannotSaveChange, "The picture library could not save a change: %1")
+    X(Library, CannotSaveChange, "The picture library could not save a change: %1")                                    \
+    X(FmPlayer, Caption, "Controller")                                                                                 \
+    X(FmPlayer, btnMenu_Hint, "Menu")                                                                                  \
+    X(FmAbout, Caption, "About")                                                                                       \
+    X(FmAbout, Label3_Caption, "&Home Page:")                                                                          \
+    X(FmAbout, Label4_Caption, "&Email:")                                                                              \
+    X(FmAbout, Link_Description, "Opens the address and closes this window.")
 
 // One row of the text table.
 struct TLanguageText {
@@ -267,6 +292,10 @@ TLanguageObject& GetLanguage();
 // program outside its languages folder).
 QString LanguageFilePath(const QString& appPath, const QString& language);
 QString LanguageFilePath(const TConfig& config);
+
+// A caption as plain text, where no accelerator applies (a window title, a hint, an accessible
+// name): "&Delete" gives "Delete", "删除(&D)" gives "删除", "&&" gives "&".
+QString WithoutMnemonic(const QString& caption);
 
 // The Qt locale of a language file's name, which is its language's English name ("Chinese"
 // gives "zh_CN", "German" "de_DE"), for Qt's own texts; empty for English and for a name of

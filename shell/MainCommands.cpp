@@ -170,7 +170,7 @@ void TFmMain::actHomePageExecute()
 
 void TFmMain::actAboutExecute()
 {
-    TFmAbout FmAbout(this, m_config, m_services.openUrl);
+    TFmAbout FmAbout(this, m_config, m_language, m_services.openUrl);
     FmAbout.exec();
 }
 

@@ -2,10 +2,11 @@
 
 #include "platform/uFunctions.h"
 #include "settings/uConfig.h"
+#include "settings/uLanguageObject.h"
 #include "shell/MenuIcons.h"
 #include "ui_uFmAbout.h"
-
-#include <QMouseEvent>
+#include "widgets/KeyboardAccess.h"
+#include "widgets/WindowPlacement.h"
 
 QUrl HomePageAddress(const QString& webSiteUrl, const QString& version)
 {
@@ -15,9 +16,10 @@ QUrl HomePageAddress(const QString& webSiteUrl, const QString& version)
     return QUrl(site + QStringLiteral("/?from=app&version=") + version);
 }
 
-TFmAbout::TFmAbout(QWidget* owner, const TConfig& config, UrlOpener openUrl)
+TFmAbout::TFmAbout(QWidget* owner, const TConfig& config, const TLanguageObject& language, UrlOpener openUrl)
     : QDialog(owner, Qt::Tool)
     , m_ui(std::make_unique<Ui::FmAbout>())
+    , m_language(language)
     , m_homePage(HomePageAddress(config.WebSiteUrl(), GetAppVersion()))
     , m_supportAddress(config.SupportAddress())
     , m_openUrl(std::move(openUrl))
@@ -36,27 +38,24 @@ TFmAbout::TFmAbout(QWidget* owner, const TConfig& config, UrlOpener openUrl)
     m_ui->lblHomePage->setText(config.WebSiteUrl());
     m_ui->Label2->setText(m_supportAddress);
     m_ui->lblVersion->setText(GetAppVersion());
-    m_ui->lblHomePage->installEventFilter(this);
-    m_ui->Label2->installEventFilter(this);
+    keyboardaccess::makeLinkLabel(m_ui->lblHomePage, [this] { lblHomePageClick(); });
+    keyboardaccess::makeLinkLabel(m_ui->Label2, [this] { Label2Click(); });
     connect(m_ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    m_ui->OKButton->setFocus(Qt::OtherFocusReason);
+    centerWhenFirstShown(this);
     WMUpdateLanguage();
 }
 
 TFmAbout::~TFmAbout() = default;
 
-bool TFmAbout::eventFilter(QObject* watched, QEvent* event)
+void TFmAbout::WMUpdateLanguage()
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == m_ui->lblHomePage) {
-            lblHomePageClick();
-            return true;
-        }
-        if (watched == m_ui->Label2) {
-            Label2Click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    setWindowTitle(m_language.FmAboutCaption());
+    m_ui->Label3->setText(m_language.FmAboutLabel3_Caption());
+    m_ui->Label4->setText(m_language.FmAboutLabel4_Caption());
+    m_ui->OKButton->setText(m_language.OthersbtnOK_Caption());
+    m_ui->lblHomePage->setAccessibleDescription(m_language.FmAboutLink_Description());
+    m_ui->Label2->setAccessibleDescription(m_language.FmAboutLink_Description());
 }
 
 void TFmAbout::lblHomePageClick()

@@ -10,30 +10,29 @@ namespace Ui {
 class FmAbout;
 }
 class TConfig;
+class TLanguageObject;
 
-// The product name, its version, the product web site and the support address. Its texts
-// are fixed; a click on the web site or the mail address opens it and closes the dialog.
+// The product name, its version, the product web site and the support address. A click on
+// the web site or the mail address, or Enter on it, opens it and closes the dialog.
 class TFmAbout : public QDialog {
     Q_OBJECT
 public:
     using UrlOpener = std::function<void(const QUrl&)>;
 
-    TFmAbout(QWidget* owner, const TConfig& config, UrlOpener openUrl);
+    TFmAbout(QWidget* owner, const TConfig& config, const TLanguageObject& language, UrlOpener openUrl);
     ~TFmAbout() override;
 
-    // Message 1028: the dialog's texts do not come from the language file.
-    void WMUpdateLanguage() { }
+    // Message 1028: the caption, the two field names and the button in the chosen language.
+    void WMUpdateLanguage();
 
     Ui::FmAbout& ui() { return *m_ui; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void lblHomePageClick();
     void Label2Click();
 
     std::unique_ptr<Ui::FmAbout> m_ui;
+    const TLanguageObject& m_language;
     QUrl m_homePage;
     QString m_supportAddress;
     UrlOpener m_openUrl;

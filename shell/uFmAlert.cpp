@@ -2,6 +2,7 @@
 
 #include "settings/uLanguageObject.h"
 #include "ui_uFmAlert.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@ TFmAlert::TFmAlert(QWidget* owner, TLanguageObject& language)
     m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
     connect(m_ui->btnYes, &QPushButton::clicked, this, [this] { done(kResultYes); });
     connect(m_ui->btnNo, &QPushButton::clicked, this, [this] { done(kResultNo); });
+    centerWhenFirstShown(this);
     WMUpdateLanguage();
 }
 

@@ -5,6 +5,7 @@
 #include "shell/ControllerGeometry.h"
 #include "shell/MenuIcons.h"
 #include "ui_uFmPlayer.h"
+#include "widgets/KeyboardAccess.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QContextMenuEvent>
@@ -55,7 +56,14 @@ TFmPlayer::TFmPlayer(TConfig& config, TLanguageObject& language, QWidget* owner)
     for (QWidget* handle : { static_cast<QWidget*>(m_ui->Image1), static_cast<QWidget*>(m_ui->Panel1),
              static_cast<QWidget*>(m_ui->Panel3) })
         handle->installEventFilter(this);
-    m_ui->lblad->installEventFilter(this);
+    keyboardaccess::makeLinkLabel(m_ui->lblad, [this] { lbladClick(); });
+    // With the controller active, Tab goes through its buttons and then the ad line, and
+    // Shift+F10 or the Menu key opens the tray menu where the controller carries it.
+    keyboardaccess::openContextMenusOnShiftF10();
+    keyboardaccess::tabOrder({ m_ui->btnPrior, m_ui->btnNext, m_ui->btnRemoveCurrent, m_ui->btnWallpaperMgr,
+        m_ui->btnWallpaperAction, m_ui->btnHideController, m_ui->btnMenu, m_ui->lblad });
+    // Next is what the controller is mostly there for; the ad line must not look selected.
+    m_ui->btnNext->setFocus(Qt::OtherFocusReason);
     m_noticeTimer.setSingleShot(true);
     connect(&m_noticeTimer, &QTimer::timeout, this, &TFmPlayer::endNotice);
 
@@ -115,12 +123,21 @@ void TFmPlayer::setTrayMenu(QMenu* menu)
 
 void TFmPlayer::WMUpdateLanguage()
 {
-    m_ui->btnPrior->setToolTip(m_language.FmMainmnuPrevPic_Caption());
-    m_ui->btnNext->setToolTip(m_language.FmMainmnuNextPic_Caption());
-    m_ui->btnRemoveCurrent->setToolTip(m_language.FmMainactRemoveCurrPic_Caption());
-    m_ui->btnWallpaperMgr->setToolTip(m_language.FmMainactImgManager_Caption());
-    m_ui->btnWallpaperAction->setToolTip(m_language.FmMainactEditImage_Caption());
-    m_ui->btnHideController->setToolTip(m_language.FmMainactShowController_Hide());
+    // The title is never drawn, but the window lists and screen readers name the window by it.
+    setWindowTitle(m_language.FmPlayerCaption());
+    // The buttons show only their pictures: the hint, and the name a screen reader says.
+    const auto hint = [](QToolButton* button, const QString& text) {
+        button->setToolTip(WithoutMnemonic(text));
+        button->setAccessibleName(WithoutMnemonic(text));
+    };
+    hint(m_ui->btnPrior, m_language.FmMainmnuPrevPic_Caption());
+    hint(m_ui->btnNext, m_language.FmMainmnuNextPic_Caption());
+    hint(m_ui->btnRemoveCurrent, m_language.FmMainactRemoveCurrPic_Caption());
+    hint(m_ui->btnWallpaperMgr, m_language.FmMainactImgManager_Caption());
+    hint(m_ui->btnWallpaperAction, m_language.FmMainactEditImage_Caption());
+    hint(m_ui->btnHideController, m_language.FmMainactShowController_Hide());
+    hint(m_ui->btnMenu, m_language.FmPlayerbtnMenu_Hint());
+    m_ui->lblad->setAccessibleDescription(m_language.OthersAdLink_Description());
 }
 
 QRect TFmPlayer::workArea() const
@@ -152,24 +169,22 @@ void TFmPlayer::contextMenuEvent(QContextMenuEvent* event)
         m_trayMenu->popup(event->globalPos());
 }
 
-bool TFmPlayer::eventFilter(QObject* watched, QEvent* event)
+void TFmPlayer::lbladClick()
 {
-    if (watched == m_ui->lblad) {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            // A click on a notice does what it offers and puts the ad back; only the ad itself
-            // opens its address.
-            if (m_noticeTimer.isActive()) {
-                const std::function<void()> click = m_noticeClick;
-                endNotice();
-                if (click)
-                    click();
-            } else {
-                emit adClicked();
-            }
-            return true;
-        }
-        return false;
+    // A click on a notice does what it offers and puts the ad back; only the ad itself opens
+    // its address.
+    if (m_noticeTimer.isActive()) {
+        const std::function<void()> click = m_noticeClick;
+        endNotice();
+        if (click)
+            click();
+    } else {
+        emit adClicked();
     }
+}
+
+bool TFmPlayer::eventFilter(QObject*, QEvent* event)
+{
     // The background and the two separators move the window.
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

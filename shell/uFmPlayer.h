@@ -69,6 +69,7 @@ protected:
 private:
     QRect workArea() const;
     void btnWallpaperActionClick();
+    void lbladClick();
     void btnHideControllerClick();
     void showLine(const QString& text);
     void endNotice();

@@ -17,7 +17,7 @@ TFmUpdate::TFmUpdate(UpdateRun& run, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(444, 385);
-    centerOnScreen(this);
+    centerWindow(this);
 
     // The run has chosen the texts for the system's language.
     m_ui->btnUpdate->setText(TextUpdate);

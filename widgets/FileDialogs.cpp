@@ -1,5 +1,7 @@
 #include "widgets/FileDialogs.h"
 
+#include "platform/SpecialFolders.h"
+
 #include <QFileDialog>
 #include <QQueue>
 
@@ -36,21 +38,21 @@ QString existingFolder(QWidget* parent, const QString& title)
 {
     if (const auto answer = answerInsteadOfShowing(title))
         return answer->value(0);
-    return QFileDialog::getExistingDirectory(parent, title, QString(), QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(parent, title, platform::picturesFolderPath(), QFileDialog::ShowDirsOnly);
 }
 
 QStringList openFiles(QWidget* parent, const QString& title, const QString& filters)
 {
     if (const auto answer = answerInsteadOfShowing(title))
         return *answer;
-    return QFileDialog::getOpenFileNames(parent, title, QString(), filters);
+    return QFileDialog::getOpenFileNames(parent, title, platform::picturesFolderPath(), filters);
 }
 
 QString openFile(QWidget* parent, const QString& title, const QString& filters)
 {
     if (const auto answer = answerInsteadOfShowing(title))
         return answer->value(0);
-    return QFileDialog::getOpenFileName(parent, title, QString(), filters);
+    return QFileDialog::getOpenFileName(parent, title, platform::picturesFolderPath(), filters);
 }
 
 void setShowing(bool showing)

@@ -6,7 +6,8 @@
 class QWidget;
 
 // Every file and folder chooser of the program goes through here, like the message boxes:
-// a test switches showing off and queues what a person would choose.
+// a test switches showing off and queues what a person would choose. The choosers open in
+// the user's Pictures folder, or the home folder when there is none.
 namespace FileDialogs {
 
 // A folder; empty when cancelled.

@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     });
     QObject::connect(&picker, &QDialog::finished, &QCoreApplication::quit);
     const std::unique_ptr<QWindow> opener = stayAbove(picker, call->parentWindow);
-    centerOnScreen(&picker);
+    centerWindow(&picker);
     picker.show();
     app.exec();
     if (!failure.isEmpty())

@@ -1,11 +1,13 @@
 #include "manager/uFmAddFolder.h"
 #include "tests/manager/FolderImportFixture.h"
+#include "tests/options/ModalDialog.h"
 #include "ui_uFmAddFolder.h"
 #include "ui_uFmImageManager.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
@@ -260,6 +262,31 @@ TEST_F(AddFolderDialogTest, ChooserOpensByItselfOnceShownAndFillsTheFolder)
         QTest::qWait(200);
         EXPECT_EQ(FileDialogs::history().size(), 1);
     }
+}
+
+TEST_F(AddFolderDialogTest, TheChoosersOpenInThePicturesFolderElseInTheHomeFolder)
+{
+    // Where a chooser opens, taken while it is open; it is then closed as with Esc.
+    const auto openedIn = [](const std::function<void()>& open) {
+        QString folder;
+        onModalDialog<QFileDialog>([&folder](QFileDialog& chooser) {
+            folder = chooser.directory().absolutePath();
+            chooser.reject();
+        });
+        open();
+        return folder;
+    };
+    FileDialogs::setShowing(true);
+    TFmAddFolder dialog(nullptr, language);
+    const QString pictures = home.home() + QStringLiteral("/Pictures");
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    EXPECT_EQ(openedIn([&dialog] { dialog.ui().btnSelectFolder->click(); }), pictures);
+    EXPECT_EQ(
+        openedIn([] { FileDialogs::openFiles(nullptr, QStringLiteral("Add"), QStringLiteral("All (*)")); }), pictures);
+    ASSERT_TRUE(QDir(pictures).removeRecursively());
+    EXPECT_EQ(openedIn([&dialog] { dialog.ui().btnSelectFolder->click(); }), home.home());
+    EXPECT_TRUE(dialog.ui().edtFolder->text().isEmpty());
+    FileDialogs::setShowing(false);
 }
 
 TEST_F(AddFolderDialogTest, StartWithoutAFolderWarnsAndStaysOpen)

@@ -10,6 +10,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QListView>
+#include <QSet>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -334,6 +337,44 @@ TEST_F(ImageManagerTest, ALibraryErrorIsShownAndTheWindowGoesOn)
         << MessageBoxes::history().first().text.toStdString();
     EXPECT_EQ(manager.pictures().rowCount(), 5) << "nothing is listed that the library did not take";
     EXPECT_TRUE(manager.isVisible());
+}
+
+TEST_F(ImageManagerTest, ASelectedPictureReadsInTheSelectionColoursEvenWhenItsFileIsMissing)
+{
+    ASSERT_TRUE(QFile::remove(fixture.samplePicture(3)));
+    // Wide enough for the whole rows.
+    manager.resize(1600, 600);
+    QListView* list = manager.ui().lbPicFile;
+    list->setFocus();
+    // Rows 1 and 2 selected, the caret (with its dotted frame) left on row 0.
+    list->selectionModel()->select(
+        QItemSelection(manager.pictures().index(1), manager.pictures().index(2)), QItemSelectionModel::ClearAndSelect);
+    const QImage shot = list->viewport()->grab().toImage();
+    const QPalette palette = list->palette();
+    for (int row : { 1, 2 }) {
+        const QRect rect = list->visualRect(manager.pictures().index(row));
+        const QColor background = shot.pixelColor(rect.right() - 1, rect.top());
+        EXPECT_TRUE(background == palette.color(QPalette::Active, QPalette::Highlight)
+            || background == palette.color(QPalette::Inactive, QPalette::Highlight))
+            << row << " " << background.name().toStdString();
+    }
+    // The text of both is in the selection's text colour, the missing file's as well.
+    const auto textColours = [&shot, list, this](int row) {
+        QSet<QRgb> colours;
+        const QRect rect = list->visualRect(manager.pictures().index(row));
+        for (int x = rect.left() + 2; x < rect.left() + 200; ++x) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                colours.insert(shot.pixel(x, y));
+        }
+        return colours;
+    };
+    for (int row : { 1, 2 }) {
+        const QSet<QRgb> colours = textColours(row);
+        EXPECT_TRUE(colours.contains(palette.color(QPalette::Active, QPalette::HighlightedText).rgb())
+            || colours.contains(palette.color(QPalette::Inactive, QPalette::HighlightedText).rgb()))
+            << row;
+        EXPECT_FALSE(colours.contains(QColor(0xC0, 0xC0, 0xC0).rgb())) << row; // the old silver
+    }
 }
 
 } // namespace

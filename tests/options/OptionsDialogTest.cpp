@@ -1,3 +1,4 @@
+#include "options/uFmCatalogOption.h"
 #include "options/uFmOptions.h"
 #include "platform/Autostart.h"
 #include "shell/LongIntervalTimer.h"
@@ -8,6 +9,8 @@
 #include "ui_uFmOptions.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -353,6 +356,43 @@ TEST_F(OptionsDialogTest, AFailureWhileApplyingEndsTheSaveButKeepsWhatWasWritten
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
     EXPECT_NE(shown[0].text, fixture.language.FmOptAlertSaveSucc());
+}
+
+TEST_F(OptionsDialogTest, TheNoteShowsOnlyWhileTheCatalogInUseKeepsOptionsOfItsOwn)
+{
+    CatalogController& catalogs = engine().catalogs();
+    const QString inUse = catalogs.catalogInUse();
+    ASSERT_FALSE(catalogs.options(inUse).useownopt);
+    auto dialog = open();
+    dialog->ui().PageControl1->setCurrentWidget(dialog->ui().tsWallpaperOpts);
+    EXPECT_FALSE(dialog->ui().lblWPOptionNote->isVisible());
+    dialog.reset();
+
+    CatalogOptions own = catalogs.options(inUse);
+    own.useownopt = true;
+    catalogs.setOptions(inUse, own);
+    dialog = open();
+    dialog->ui().PageControl1->setCurrentWidget(dialog->ui().tsWallpaperOpts);
+    EXPECT_TRUE(dialog->ui().lblWPOptionNote->isVisible());
+    EXPECT_EQ(dialog->ui().lblWPOptionNote->text(), fixture.language.FmOptlblWPOptionNote_Caption());
+}
+
+TEST_F(OptionsDialogTest, OpensInTheMiddleOfItsOwnerOrOfTheScreen)
+{
+    // The main window is never shown: the screen's middle (give or take the rounding of the
+    // two middles).
+    auto dialog = open();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((dialog->frameGeometry().center() - screen.center()).manhattanLength(), 4);
+
+    // Over a window on the screen, its middle.
+    QWidget owner;
+    owner.setGeometry(40, 30, 700, 500);
+    owner.show();
+    TFmCatalogOption catalogOptions(&owner, config(), fixture.language, engine().catalogs());
+    catalogOptions.setCatalogID(engine().catalogs().catalogInUse());
+    catalogOptions.show();
+    EXPECT_LE((catalogOptions.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 4);
 }
 
 } // namespace

@@ -40,6 +40,8 @@ const QStringList kSectionsInFileOrder = {
     "Others",
     "UpdateCheck",
     "Library",
+    "FmPlayer",
+    "FmAbout",
 };
 
 class LanguageObjectTest : public ::testing::Test {
@@ -56,10 +58,9 @@ TEST_F(LanguageObjectTest, NewObjectSpeaksEnglish)
     EXPECT_EQ(lang.FmMainactExit_Caption(), "Exit");
     EXPECT_EQ(lang.FmMainmnuChangeAuto_Caption(), "&Change Wallpaper Automatically");
     EXPECT_EQ(lang.FmAddFolderCaption(), "Add Folder");
-    EXPECT_EQ(lang.FmImgMgrCaption(), "Wallpapers Management");
-    EXPECT_EQ(lang.FmOptlblWPOptionNote_Caption(),
-        "Note: This maybe does not affect current WP. Because WP catalog has its own options. Please go to "
-        "wallpaper manager window to change catalog options.");
+    EXPECT_EQ(lang.FmImgMgrCaption(), "Wallpaper Management");
+    EXPECT_EQ(lang.FmOptcboitemTitled(), "Tiled");
+    EXPECT_EQ(lang.FmCatOptionchkuseownopt_Caption(), "This catalog &uses its own options");
     EXPECT_EQ(lang.FmAddWPFromExplorerAlertAddSuccAndChangeCat(),
         "Added wallpapers successfully. Change catalog to [%s] now?");
     EXPECT_EQ(lang.OthersDefaultCatalogName(), "Default Catalog");
@@ -135,7 +136,7 @@ TEST_F(LanguageObjectTest, SaveToFileWritesEveryKeyUnderItsSectionInTableOrder)
         tableKeys.append(QString::fromLatin1(row.section) + QLatin1Char('/') + QString::fromLatin1(row.key));
     EXPECT_EQ(writtenKeys.size(), qsizetype(TLanguageObject::kTextCount));
     EXPECT_EQ(writtenKeys, tableKeys);
-    EXPECT_EQ(ini.readString("FmOpt", "cboitemTitled", "?"), "Titled");
+    EXPECT_EQ(ini.readString("FmOpt", "cboitemTitled", "?"), "Tiled");
 }
 
 TEST_F(LanguageObjectTest, SavedTextsLoadBackUnchanged)
@@ -259,6 +260,23 @@ TEST_F(LanguageObjectTest, LanguageSettingCannotLeaveTheLanguagesFolder)
     EXPECT_EQ(lang.FmMainactExit_Caption(), "Exit");
 }
 
+TEST(WithoutMnemonic, LeavesTheCaptionAPersonReads)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "&Delete", "Delete" },
+        { "Add &Images", "Add Images" },
+        { "Tom && Jerry", "Tom & Jerry" },
+        { "删除(&D)", "删除" },
+        { "主页(&H)：", "主页：" },
+        { "已选图片(%d)(&P)", "已选图片(%d)" },
+        { "保存（&S）", "保存" },
+        { "No marks", "No marks" },
+        { "Ends with &", "Ends with &" },
+    };
+    for (const auto& [caption, plain] : cases)
+        EXPECT_EQ(WithoutMnemonic(QString::fromUtf8(caption)), QString::fromUtf8(plain)) << caption;
+}
+
 TEST_F(LanguageObjectTest, ShippedEnglishFileIsWhatSaveToFileWrites)
 {
     ASSERT_TRUE(TLanguageObject().SaveToFile(path));
@@ -291,6 +309,11 @@ TEST_F(LanguageObjectTest, ShippedChineseFileTranslatesEveryText)
         // Every text carries Chinese characters, so none was left in English by mistake.
         const QString text = lang.text(idAt(i));
         EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00; })) << row.key;
+        // A text that marks a key in English marks one in Chinese too.
+        const auto marksAKey = [](const QString& caption) {
+            return WithoutMnemonic(caption) != QString(caption).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        };
+        EXPECT_EQ(marksAKey(text), marksAKey(defaultAt(i))) << row.key;
         // Every placeholder of the English text is kept.
         for (const char* placeholder : { "%s", "%d", "%1", "%2" }) {
             EXPECT_EQ(text.contains(QLatin1String(placeholder)), defaultAt(i).contains(QLatin1String(placeholder)))

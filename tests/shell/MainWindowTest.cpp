@@ -368,7 +368,7 @@ TEST_F(MainWindowTest, ForwardedPathsGatherInOneDialogEachPathOnce)
     EXPECT_FALSE(dialog->isModal());
     EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(dialog->listedPaths(), (QStringList { "/pics/A.jpg", "/pics/a.JPG", "/pics/b.png" }));
-    EXPECT_EQ(dialog->ui().grpSelectedPics->title(), "Selected Pictures(3)");
+    EXPECT_EQ(dialog->ui().grpSelectedPics->title(), "Selected &Pictures (3)");
 
     // Closing frees it; the next path starts a fresh list.
     dialog->close();
@@ -643,7 +643,7 @@ TEST_F(MainWindowTest, ExitClosesTheLibraryAndTheEngine)
 TEST_F(MainWindowTest, AboutShowsTheProductAndOpensItsAddresses)
 {
     TFmMain& main = fixture.start();
-    TFmAbout about(&main, fixture.config(), fixture.services.openUrl);
+    TFmAbout about(&main, fixture.config(), fixture.language, fixture.services.openUrl);
     EXPECT_EQ(about.windowTitle(), "About");
     EXPECT_EQ(about.ui().lblProductName->text(), "Quorly Wallpaper Tessaly");
     EXPECT_EQ(about.ui().lblVersion->text(), GetAppVersion());
