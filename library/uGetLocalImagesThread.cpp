@@ -1,6 +1,7 @@
 #include "library/uGetLocalImagesThread.h"
 
 #include "decode/PictureFiles.h"
+#include "library/PictureFingerprint.h"
 
 #include <QElapsedTimer>
 
@@ -42,16 +43,14 @@ QList<TScanBatch> TGetLocalImagesThread::takeBatches()
     return batches;
 }
 
-bool TGetLocalImagesThread::passes(const platform::WalkEntry& entry) const
+bool TGetLocalImagesThread::passes(const platform::WalkEntry& entry, const platform::ReadOnlyFile& file) const
 {
-    if (entry.enteredFolder || !picturefiles::isPictureName(entry.path))
-        return false;
     if (m_criteria.WidthValue == 0 && m_criteria.HeightValue == 0)
         return true;
-    // The size from the first bytes, read through the folder the walk holds open; they are the
-    // content check too: a file that holds no picture counts as 0 x 0, like an unreadable one.
+    // The size from the first bytes; they are the content check too: a file that holds no
+    // picture counts as 0 x 0, like an unreadable one.
     QSize size(0, 0);
-    if (const platform::ReadOnlyFile file = entry.openFile(); file.isOpen()) {
+    if (file.isOpen()) {
         const QSize read = picturefiles::uprightSize(
             [&file](qint64 offset, char* into, qint64 length) { return file.readAt(offset, into, length); },
             entry.path);
@@ -85,8 +84,19 @@ void TGetLocalImagesThread::run()
     platform::walkDirectory(
         m_criteria.StartFolder, m_criteria.IncludeSubFolder, m_stop, [&](const platform::WalkEntry& entry) {
             batch.lastVisited = entry.path;
-            if (passes(entry))
-                batch.found.append(entry.path);
+            if (!entry.enteredFolder && picturefiles::isPictureName(entry.path)) {
+                // Opened by its name in the folder the walk holds open, which costs far less
+                // than opening its path.
+                const platform::ReadOnlyFile file = entry.openFile();
+                if (passes(entry, file)) {
+                    batch.found.append(entry.path);
+                    batch.fingerprints.append(file.isOpen() ? picturefingerprint::ofContent(file.size(),
+                                                                  [&file](qint64 offset, char* into, qint64 length) {
+                                                                      return file.readAt(offset, into, length);
+                                                                  })
+                                                            : QString());
+                }
+            }
             if (++entries >= kEntriesPerBatch || sinceHandOver.elapsed() >= kBatchMilliseconds) {
                 handOver(batch);
                 entries = 0;

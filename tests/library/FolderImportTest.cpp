@@ -19,9 +19,11 @@ protected:
     }
 
     QString folder(const QString& name) const { return home.root() + "/" + name + "/"; }
-    QString picture(const QString& relative) const
+    // Each path its own colour, so that no two pictures are copies of each other.
+    QString picture(const QString& relative, std::optional<QColor> colour = std::nullopt) const
     {
-        return testpictures::write(home.root() + "/" + relative, testpictures::solid({ 8, 6 }, Qt::red), "jpeg");
+        return testpictures::write(home.root() + "/" + relative,
+            testpictures::solid({ 8, 6 }, colour.value_or(QColor::fromRgb(qHash(relative) & 0xffffff))), "jpeg");
     }
     static TSearchImageCriteria criteria(const QString& start)
     {
@@ -101,6 +103,36 @@ TEST_F(FolderImportTest, FinishStopsAndAnnouncesTheEndBeforeItReturns)
     EXPECT_FALSE(import.running());
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished.first().value(1).toLongLong(), catalogs->pictures("C").size());
+}
+
+TEST_F(FolderImportTest, CopiesAcrossTwoFoldersAndOfOlderPicturesAreSkippedAndCounted)
+{
+    const QString older = picture("older/sea.jpg", Qt::blue);
+    // A picture added before fingerprints were kept: it has none until the import needs it.
+    addPictures("C", { older });
+    const QString forest = picture("a/forest.jpg", Qt::darkGreen);
+    picture("b/forest copy.jpg", Qt::darkGreen);
+    picture("b/sea again.jpg", Qt::blue);
+    const QString sand = picture("b/sand.jpg", Qt::yellow);
+    FolderImport import(*catalogs);
+    import.start("C", { criteria(folder("a")), criteria(folder("b")) });
+    const QVariantList end = runToEnd(import);
+    EXPECT_EQ(end.value(0).toLongLong(), 4);
+    EXPECT_EQ(end.value(1).toLongLong(), 2);
+    EXPECT_EQ(import.copiesSkipped(), 2) << "the forest's copy and the older sea's";
+    QStringList stored = catalogs->pictures("C");
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList { forest, sand, older }));
+    EXPECT_EQ(rows("SELECT count(*) FROM wallpapers WHERE wpfingerprint IS NULL")[0][0].toInt(), 0)
+        << "the older picture was fingerprinted on the way";
+    EXPECT_TRUE(catalogs->copyGroups("C").isEmpty());
+
+    // Another catalog keeps its own copies: the rule is per catalog.
+    addCatalog("D", "Other");
+    FolderImport second(*catalogs);
+    second.start("D", { criteria(folder("b")) });
+    EXPECT_EQ(runToEnd(second).value(1).toLongLong(), 3);
+    EXPECT_EQ(second.copiesSkipped(), 0);
 }
 
 } // namespace
