@@ -7,6 +7,7 @@
 #include "manager/PictureListModel.h"
 #include "manager/PictureRowDelegate.h"
 #include "manager/uFmAddFolder.h"
+#include "manager/uFmFindDuplicates.h"
 #include "options/uFmCatalogOption.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
@@ -57,10 +58,11 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
     actAddFolder = command("actAddFolder", QStringLiteral("new-catalog.svg"));
     actDelWallpaper = command("actDelWallpaper", QStringLiteral("delete-pictures.svg"));
     actSetWallpaper = command("actSetWallpaper", QStringLiteral("set-wallpaper.svg"));
+    actFindDuplicates = command("actFindDuplicates", QStringLiteral("delete-pictures.svg"));
     m_ui->ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_ui->ToolBar1->addActions({ actNewCatalog, actRenameCatalog, actDelCatalog, actSetDftCatalog, actCatalogOptions });
     m_ui->ToolBar2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_ui->ToolBar2->addActions({ actAddWallpaper, actAddFolder, actDelWallpaper, actSetWallpaper });
+    m_ui->ToolBar2->addActions({ actAddWallpaper, actAddFolder, actDelWallpaper, actSetWallpaper, actFindDuplicates });
     // Until the first selection says otherwise.
     actRenameCatalog->setEnabled(false);
     actDelCatalog->setEnabled(false);
@@ -83,6 +85,7 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
     connectCommand(actAddFolder, &TFmImagesManger::actAddFolderExecute);
     connectCommand(actDelWallpaper, &TFmImagesManger::actDelWallpaperExecute);
     connectCommand(actSetWallpaper, &TFmImagesManger::actSetWallpaperExecute);
+    connectCommand(actFindDuplicates, &TFmImagesManger::actFindDuplicatesExecute);
 
     connect(&m_catalogs, &CatalogController::catalogsChanged, this,
         [this] { MessageBoxes::guard(this, [this] { catalogsChanged(); }); });
@@ -160,6 +163,10 @@ void TFmImagesManger::WMUpdateLanguage()
     hint(actAddFolder, l.FmImgMgrbtnAddFolder_Caption());
     hint(actDelWallpaper, l.FmImgMgrbtnDeletePicFile_Caption());
     hint(actSetWallpaper, l.FmImgMgractSetWallpaper_Caption());
+    actFindDuplicates->setText(l.FmImgMgractFindDuplicates_Caption());
+    actFindDuplicates->setToolTip(actFindDuplicates->iconText()); // without its mnemonic
+    if (QWidget* button = m_ui->ToolBar2->widgetForAction(actFindDuplicates))
+        button->setAccessibleName(actFindDuplicates->iconText());
     m_ui->btnCancelGetImg->setText(l.FmImgMgrbtnCancelGetImg_Caption());
     m_ui->btnUndo->setText(l.FmImgMgrbtnUndo_Caption());
     m_ui->preview->applyLanguage(l);
@@ -297,7 +304,7 @@ void TFmImagesManger::lvCatalogClick()
     const bool selected = !m_ui->lvCatalog->selectedItems().isEmpty();
     const bool scanning = m_import.running();
     for (QAction* action : { actDelCatalog, actRenameCatalog, actSetDftCatalog, actCatalogOptions, actAddWallpaper,
-             actAddFolder, actDelWallpaper, actSetWallpaper })
+             actAddFolder, actDelWallpaper, actSetWallpaper, actFindDuplicates })
         action->setEnabled(selected && !scanning);
     if (!selected) {
         m_pictures->clear();
@@ -419,6 +426,16 @@ void TFmImagesManger::actAddFolderExecute()
     setScanning(true);
 }
 
+void TFmImagesManger::actFindDuplicatesExecute()
+{
+    const CatalogEntry catalog = selectedCatalog();
+    if (catalog.id.isEmpty())
+        return;
+    TFmFindDuplicates dialog(this, m_language, m_catalogs, catalog);
+    dialog.exec();
+    offerUndo(dialog.removed(), catalog.name);
+}
+
 void TFmImagesManger::scanFinished(qsizetype added, bool cancelled, const QString& error)
 {
     setScanning(false);
@@ -427,8 +444,10 @@ void TFmImagesManger::scanFinished(qsizetype added, bool cancelled, const QStrin
         return;
     }
     // What the import came to stays in the status line.
-    m_ui->lblStatus->setText(
-        (cancelled ? m_language.FmImgMgrScanCancelled() : m_language.FmImgMgrScanFinished()).arg(added));
+    QString outcome = (cancelled ? m_language.FmImgMgrScanCancelled() : m_language.FmImgMgrScanFinished()).arg(added);
+    if (m_import.copiesSkipped() > 0)
+        outcome += QStringLiteral(", ") + m_language.FmImgMgrDuplicatesSkipped().arg(m_import.copiesSkipped());
+    m_ui->lblStatus->setText(outcome);
 }
 
 void TFmImagesManger::setScanning(bool scanning)

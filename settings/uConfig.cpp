@@ -5,6 +5,7 @@
 #include "platform/SpecialFolders.h"
 #include "settings/SettingsLog.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -174,6 +175,30 @@ qint64 TConfig::PicChangeInterVal() const
 void TConfig::setPicChangeInterVal(qint64 minutes)
 {
     FIniFile.writeString(kSection, QStringLiteral("PicChangeInterval"), QString::number(minutes));
+}
+
+bool TConfig::CountIntervalAcrossRestarts() const
+{
+    return FIniFile.readBool(kSection, QStringLiteral("CountIntervalAcrossRestarts"), false);
+}
+
+void TConfig::setCountIntervalAcrossRestarts(bool value)
+{
+    FIniFile.writeBool(kSection, QStringLiteral("CountIntervalAcrossRestarts"), value);
+}
+
+std::optional<qint64> TConfig::NextChangeTime() const
+{
+    // Written as UTC time for a person to read.
+    const QDateTime time = QDateTime::fromString(
+        FIniFile.readString(kSection, QStringLiteral("NextChangeTime"), QString()), Qt::ISODateWithMs);
+    return time.isValid() ? std::optional<qint64>(time.toMSecsSinceEpoch()) : std::nullopt;
+}
+
+void TConfig::setNextChangeTime(qint64 msecsSinceEpoch)
+{
+    FIniFile.writeString(kSection, QStringLiteral("NextChangeTime"),
+        QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC).toString(Qt::ISODateWithMs));
 }
 
 std::optional<int> TConfig::FailedUpdateVersion() const

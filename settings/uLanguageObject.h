@@ -82,6 +82,8 @@ class TConfig;
     X(FmImgMgr, ScanFinished, "Done: %1 pictures added")                                                               \
     X(FmImgMgr, UnreadableNamesSkipped, "%1 files with unreadable names were skipped")                                 \
     X(FmImgMgr, pnlPreview_Caption, "Preview")                                                                         \
+    X(FmImgMgr, actFindDuplicates_Caption, "Find &Duplicates")                                                         \
+    X(FmImgMgr, DuplicatesSkipped, "%1 duplicates skipped")                                                            \
     X(FmOpt, Caption, "Options")                                                                                       \
     X(FmOpt, tsGeneral_Caption, "General")                                                                             \
     X(FmOpt, chkRawss_Caption, "Automatically Start Wallpaper Tessaly When I Start up my computer")                    \
@@ -151,7 +153,13 @@ class TConfig;
     X(Library, CannotStartChange, "The picture library could not start a change: %1")                                  \
     X(Library, CatalogMissing, "The catalog %1 is not in the library.")                                                \
     X(Library, CatalogNameTaken, "A catalog called \"%1\" exists already.")                                            \
-    X(Library, CannotSaveChange, "The picture library could not save a change: %1")
+    X(Library, CannotSaveChange, "The picture library could not save a change: %1")                                    \
+    X(FmFindDup, Caption, "Duplicates in %1")                                                                          \
+    X(FmFindDup, Reading, "Reading pictures: %1 of %2")                                                                \
+    X(FmFindDup, NoDuplicates, "No duplicates were found.")                                                            \
+    X(FmFindDup, Found, "%1 pictures have copies. The oldest of each is kept; the copies selected are removed.")       \
+    X(FmFindDup, Group, "%1 copies of one picture")                                                                    \
+    X(FmFindDup, btnRemove_Caption, "&Remove Selected")
 
 // One row of the text table.
 struct TLanguageText {

@@ -3,6 +3,7 @@
 #include "engine/uWallPaper.h"
 #include "manager/uFmAddWPFromExplorer.h"
 #include "platform/DesktopServices.h"
+#include "platform/SleepWatcher.h"
 #include "platform/filemanager/FileManagerEntries.h"
 #include "platform/instance/InstanceProtocol.h"
 #include "settings/uConfig.h"
@@ -53,6 +54,12 @@ TFmMain::TFmMain(TConfig& config, TLanguageObject& language, TFmMainServices ser
     createTrayIcon();
     connectCommands();
     connect(m_timerCwp, &LongIntervalTimer::timeout, this, [this] { tmrCwpTimer(); });
+    m_sleepWatcher = SleepWatcher::onSystemBus();
+    m_timerCwp->watchResume(m_sleepWatcher.get());
+    connect(m_timerCwp, &LongIntervalTimer::deadlineChanged, this, [this](qint64 deadline) {
+        if (deadline >= 0 && m_config.CountIntervalAcrossRestarts())
+            m_config.setNextChangeTime(deadline);
+    });
     m_tmrUpdate.setSingleShot(true);
     m_tmrUpdate.setInterval(kUpdateCheckDelayMs);
     connect(&m_tmrUpdate, &QTimer::timeout, this, &TFmMain::tmrUpdateTimer);

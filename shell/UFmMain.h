@@ -18,6 +18,7 @@
 
 class LongIntervalTimer;
 class QSystemTrayIcon;
+class SleepWatcher;
 class TConfig;
 class TFmAddWPFromExplorer;
 class TFmPlayer;
@@ -150,6 +151,7 @@ private:
     std::unique_ptr<TTrayMenu> m_trayMenu;
     QSystemTrayIcon* m_trayIcon = nullptr;
     LongIntervalTimer* m_timerCwp = nullptr;
+    std::unique_ptr<SleepWatcher> m_sleepWatcher;
     QTimer m_tmrUpdate;
     QSqlDatabase ADOConnection1;
     std::unique_ptr<TWallPaper> FWallPaper;

@@ -1,7 +1,8 @@
 // Start-up of the built Mirevo up to its idle message loop, with a 100,000-picture library,
-// against the same build stopping as soon as its application object exists. Each round is a
-// fresh process in a temporary home with the "file" desktop and no network (the ad server is
-// a closed local port).
+// against the same build stopping as soon as its application object exists, and the same
+// start in random order against in order (two installations, their runs taking turns). Each
+// round is a fresh process in a temporary home with the "file" desktop and no network (the ad
+// server is a closed local port).
 //
 //   build/bench/mirevo-bench-startup [pictures=100000] [rounds=11]
 
@@ -42,32 +43,45 @@ int main(int argc, char** argv)
     const int pictures = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 11;
 
+    // In order from the first picture, the cheapest place for an ordered step to start from.
     const BenchInstallation installation("DefaultCatalogID=BIG\nCurrentIndex=0\n");
+    const BenchInstallation randomInstallation("DefaultCatalogID=BIG\nCurrentIndex=0\nChangePicRandom=1\n");
     // Real pictures, so the change at start does its whole work.
     QStringList samples;
     for (int i = 1; i <= 5; ++i)
         samples << installation.appPath() + QStringLiteral("wallpaper/%1.jpg").arg(i);
     installation.seedCatalog(samples, pictures);
-    const QProcessEnvironment environment = installation.environment();
-    const QString program = installation.program();
+    randomInstallation.seedCatalog(samples, pictures);
 
+    const auto withStop = [](const BenchInstallation& at, const char* stop) {
+        QProcessEnvironment environment = at.environment();
+        environment.insert(QStringLiteral("MIREVO_BENCH_STARTUP"), QString::fromLatin1(stop));
+        return environment;
+    };
+    const QString program = installation.program();
+    const QProcessEnvironment appEnvironment = withStop(installation, "app");
+    const QProcessEnvironment idleEnvironment = withStop(installation, "idle");
+    const QProcessEnvironment randomEnvironment = withStop(randomInstallation, "idle");
     std::vector<double> appOnly;
     std::vector<double> idle;
-    QProcessEnvironment appEnvironment = environment;
-    appEnvironment.insert(QStringLiteral("MIREVO_BENCH_STARTUP"), QStringLiteral("app"));
-    QProcessEnvironment idleEnvironment = environment;
-    idleEnvironment.insert(QStringLiteral("MIREVO_BENCH_STARTUP"), QStringLiteral("idle"));
-    timeRun(program, idleEnvironment); // warms the file cache
+    std::vector<double> randomIdle;
+    // Warms the file cache of both.
+    timeRun(program, idleEnvironment);
+    timeRun(randomInstallation.program(), randomEnvironment);
     for (int round = 0; round < rounds; ++round) {
         appOnly.push_back(timeRun(program, appEnvironment));
         idle.push_back(timeRun(program, idleEnvironment));
+        randomIdle.push_back(timeRun(randomInstallation.program(), randomEnvironment));
     }
     const double a = median(appOnly);
     const double b = median(idle);
+    const double r = median(randomIdle);
     std::printf("pictures: %d, rounds: %d, platform: %s\n", pictures, rounds,
-        qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))));
-    std::printf("application object only: %8.1f ms (median)\n", a);
-    std::printf("up to the idle loop:      %8.1f ms (median)\n", b);
+        qPrintable(installation.environment().value(QStringLiteral("QT_QPA_PLATFORM"))));
+    std::printf("application object only:       %8.1f ms (median)\n", a);
+    std::printf("up to the idle loop, in order: %8.1f ms (median)\n", b);
+    std::printf("up to the idle loop, random:   %8.1f ms (median)\n", r);
     std::printf("start-up beyond the application object: %.1f ms, ratio %.2f\n", b - a, b / a);
+    std::printf("random against in order: %+.1f ms, ratio %.2f\n", r - b, r / b);
     return 0;
 }

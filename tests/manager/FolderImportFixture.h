@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <optional>
+
 #include <unistd.h>
 
 // A temporary user with a real library and engine, a folder tree of real pictures to import,
@@ -28,9 +30,13 @@ protected:
     QString scanRoot() const { return home.root() + QStringLiteral("/scan/"); }
 
     // A JPEG (or `format`) of `size` at `relative` below the scan root.
-    QString picture(const QString& relative, QSize size, const char* format = "jpeg") const
+    // Each path its own colour unless one is given, so that only pictures meant as copies
+    // are copies of each other.
+    QString picture(const QString& relative, QSize size, const char* format = "jpeg",
+        std::optional<QColor> colour = std::nullopt) const
     {
-        return testpictures::write(scanRoot() + relative, testpictures::solid(size, Qt::darkGreen), format);
+        return testpictures::write(scanRoot() + relative,
+            testpictures::solid(size, colour.value_or(QColor::fromRgb(qHash(relative) & 0xffffff))), format);
     }
 
     // `count` pictures, `perFolder` to a folder (album0/, album1/, ...), all names of one small

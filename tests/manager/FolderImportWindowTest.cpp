@@ -88,8 +88,10 @@ TEST_F(FolderImportWindowTest, ImportsWithMinimumsSkipsExactDuplicatesAndReloads
     const QString listed = picture("IMG_1.JPG", { 800, 600 });
     addPictures("C1", { listed });
     const QString otherCase = picture("img_1.jpg", { 800, 600 });
-    const QString big = picture("sub/big.jpeg", { 900, 900 });
+    const QString big = picture("sub/big.jpeg", { 900, 900 }, "jpeg", Qt::darkGreen);
     picture("sub/small.jpg", { 300, 200 });
+    // The same picture under another name: known by its content, skipped and counted.
+    picture("sub/z copy of big.jpeg", { 900, 900 }, "jpeg", Qt::darkGreen);
     TFmImagesManger& window = openManager("C1");
 
     addFolder(window, 640, 480);
@@ -98,7 +100,7 @@ TEST_F(FolderImportWindowTest, ImportsWithMinimumsSkipsExactDuplicatesAndReloads
     QTRY_VERIFY_WITH_TIMEOUT(!window.scanning(), 10000);
 
     expectScanningState(window, false);
-    EXPECT_EQ(window.ui().lblStatus->text(), "Done: 2 pictures added");
+    EXPECT_EQ(window.ui().lblStatus->text(), "Done: 2 pictures added, 1 duplicates skipped");
     QStringList expected = { listed, otherCase, big };
     EXPECT_EQ(window.pictures().paths(), catalogRows("C1"));
     QStringList stored = catalogRows("C1");

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 // A running main window (library, engine, settings) for the library windows to work with,
 // file choosers answered by the test, and a few helpers to read the library back.
 class ManagerTest : public ::testing::Test {
@@ -29,10 +31,12 @@ protected:
     TConfig& config() { return fixture.config(); }
 
     // A real picture in the temporary home.
-    QString picture(const QString& name, QSize size = QSize(64, 48))
+    // A real picture in the temporary home, each name its own colour unless one is given.
+    QString picture(const QString& name, QSize size = QSize(64, 48), std::optional<QColor> colour = std::nullopt)
     {
         return testpictures::write(fixture.home.root() + QStringLiteral("/pictures/") + name,
-            testpictures::solid(size, Qt::darkCyan), name.endsWith(QStringLiteral(".png")) ? "png" : "jpeg");
+            testpictures::solid(size, colour.value_or(QColor::fromRgb(qHash(name) & 0xffffff))),
+            name.endsWith(QStringLiteral(".png")) ? "png" : "jpeg");
     }
 
     QString catalogNamed(const QString& name)

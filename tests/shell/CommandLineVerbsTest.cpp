@@ -48,6 +48,8 @@ TEST_F(CommandLineVerbs, NextThenPreviousComeBackToTheSamePicture)
     EXPECT_EQ(run({ QStringLiteral("--previous") }).exitCode, 0);
     ASSERT_TRUE(waitFor([&] { return appliedWallpaper() == first; }, 10000)) << appliedWallpaper().toStdString();
     EXPECT_EQ(status().value(QStringLiteral("path")), first);
+    EXPECT_EQ(status().value(QStringLiteral("history")), QStringList({ first, second, first }).join(QLatin1Char('\t')))
+        << "newest first";
     EXPECT_EQ(instance.state(), QProcess::Running);
 }
 
