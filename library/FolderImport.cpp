@@ -46,11 +46,16 @@ void FolderImport::start(const QString& catalogId, const QList<TSearchImageCrite
 void FolderImport::failed(const std::exception& error)
 {
     m_error = QString::fromUtf8(error.what());
+    stopAll();
+}
+
+void FolderImport::stopAll()
+{
     m_waiting.clear();
-    if (m_thread)
-        m_thread->Terminate();
     if (m_backfill)
         m_backfill->stop();
+    if (m_thread)
+        m_thread->Terminate();
 }
 
 void FolderImport::takeFingerprints()
@@ -128,11 +133,7 @@ void FolderImport::cancel()
     if (!running())
         return;
     m_cancelled = true;
-    m_waiting.clear();
-    if (m_backfill)
-        m_backfill->stop();
-    if (m_thread)
-        m_thread->Terminate();
+    stopAll();
 }
 
 void FolderImport::finish()

@@ -48,6 +48,8 @@ private:
     void takeFingerprints();
     void backfillEnded();
     void failed(const std::exception& error);
+    // Drops the waiting folders and stops the reading or the scan running.
+    void stopAll();
 
     CatalogController& m_catalogs;
     QString m_catalogId;

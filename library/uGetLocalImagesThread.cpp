@@ -89,12 +89,12 @@ void TGetLocalImagesThread::run()
                 // than opening its path.
                 const platform::ReadOnlyFile file = entry.openFile();
                 if (passes(entry, file)) {
+                    // A file that could not be opened has no size, and so no fingerprint.
                     batch.found.append(entry.path);
-                    batch.fingerprints.append(file.isOpen() ? picturefingerprint::ofContent(file.size(),
-                                                                  [&file](qint64 offset, char* into, qint64 length) {
-                                                                      return file.readAt(offset, into, length);
-                                                                  })
-                                                            : QString());
+                    batch.fingerprints.append(
+                        picturefingerprint::ofContent(file.size(), [&file](qint64 offset, char* into, qint64 length) {
+                            return file.readAt(offset, into, length);
+                        }));
                 }
             }
             if (++entries >= kEntriesPerBatch || sinceHandOver.elapsed() >= kBatchMilliseconds) {

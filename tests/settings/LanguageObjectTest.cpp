@@ -40,6 +40,7 @@ const QStringList kSectionsInFileOrder = {
     "Others",
     "UpdateCheck",
     "Library",
+    "FmFindDup",
 };
 
 class LanguageObjectTest : public ::testing::Test {

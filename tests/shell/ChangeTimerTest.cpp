@@ -1,9 +1,10 @@
 // The change timer on the wall clock: suspend, resume and clock changes, driven by a clock of
 // the test's own, with logind's resume signal sent on a private bus.
+#include "engine/uWallPaper.h"
 #include "platform/SleepWatcher.h"
 #include "shell/LongIntervalTimer.h"
-#include "shell/MainWindowFixture.h"
 #include "shell/TrayMenu.h"
+#include "tests/shell/MainWindowFixture.h"
 
 #include <gtest/gtest.h>
 
