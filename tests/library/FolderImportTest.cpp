@@ -4,6 +4,9 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPictures.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 namespace {
@@ -19,11 +22,17 @@ protected:
     }
 
     QString folder(const QString& name) const { return home.root() + "/" + name + "/"; }
-    // Each path its own colour, so that no two pictures are copies of each other.
-    QString picture(const QString& relative, std::optional<QColor> colour = std::nullopt) const
+    // Each path its own file: no two pictures are copies of each other unless copied.
+    QString picture(const QString& relative) const
     {
         return testpictures::write(home.root() + "/" + relative,
-            testpictures::solid({ 8, 6 }, colour.value_or(QColor::fromRgb(qHash(relative) & 0xffffff))), "jpeg");
+            testpictures::labelled(testpictures::solid({ 8, 6 }, Qt::red), relative), "jpeg");
+    }
+    QString copy(const QString& from, const QString& relative) const
+    {
+        QDir().mkpath(QFileInfo(home.root() + "/" + relative).path());
+        EXPECT_TRUE(QFile::copy(from, home.root() + "/" + relative));
+        return home.root() + "/" + relative;
     }
     static TSearchImageCriteria criteria(const QString& start)
     {
@@ -107,13 +116,13 @@ TEST_F(FolderImportTest, FinishStopsAndAnnouncesTheEndBeforeItReturns)
 
 TEST_F(FolderImportTest, CopiesAcrossTwoFoldersAndOfOlderPicturesAreSkippedAndCounted)
 {
-    const QString older = picture("older/sea.jpg", Qt::blue);
+    const QString older = picture("older/sea.jpg");
     // A picture added before fingerprints were kept: it has none until the import needs it.
     addPictures("C", { older });
-    const QString forest = picture("a/forest.jpg", Qt::darkGreen);
-    picture("b/forest copy.jpg", Qt::darkGreen);
-    picture("b/sea again.jpg", Qt::blue);
-    const QString sand = picture("b/sand.jpg", Qt::yellow);
+    const QString forest = picture("a/forest.jpg");
+    copy(forest, "b/forest copy.jpg");
+    copy(older, "b/sea again.jpg");
+    const QString sand = picture("b/sand.jpg");
     FolderImport import(*catalogs);
     import.start("C", { criteria(folder("a")), criteria(folder("b")) });
     const QVariantList end = runToEnd(import);

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -161,9 +162,10 @@ TEST_F(ImageManagerTest, RemovedPicturesComeBackWithUndo)
 TEST_F(ImageManagerTest, FindDuplicatesKeepsTheOldestOfEachGroupAndItsRemovalCanBeUndone)
 {
     const QString inUse = config().DftCatalogID();
-    const QString sea = picture(QStringLiteral("sea.jpg"), { 64, 48 }, Qt::blue);
-    const QString seaCopy = picture(QStringLiteral("copies/sea.jpg"), { 64, 48 }, Qt::blue);
-    const QString seaAgain = picture(QStringLiteral("copies/sea again.jpg"), { 64, 48 }, Qt::blue);
+    const QString sea = picture(QStringLiteral("sea.jpg"));
+    const QString seaCopy = fixture.home.root() + QStringLiteral("/pictures/sea copy.jpg");
+    const QString seaAgain = fixture.home.root() + QStringLiteral("/pictures/sea again.jpg");
+    ASSERT_TRUE(QFile::copy(sea, seaCopy) && QFile::copy(sea, seaAgain));
     // As an older release added them: without fingerprints, which the window reads first.
     QSqlQuery query(main().connection());
     for (const QString& path : { sea, seaCopy, seaAgain })

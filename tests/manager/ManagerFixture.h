@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 // A running main window (library, engine, settings) for the library windows to work with,
 // file choosers answered by the test, and a few helpers to read the library back.
 class ManagerTest : public ::testing::Test {
@@ -31,11 +29,11 @@ protected:
     TConfig& config() { return fixture.config(); }
 
     // A real picture in the temporary home.
-    // A real picture in the temporary home, each name its own colour unless one is given.
-    QString picture(const QString& name, QSize size = QSize(64, 48), std::optional<QColor> colour = std::nullopt)
+    // A real picture in the temporary home, each name its own file.
+    QString picture(const QString& name, QSize size = QSize(64, 48))
     {
         return testpictures::write(fixture.home.root() + QStringLiteral("/pictures/") + name,
-            testpictures::solid(size, colour.value_or(QColor::fromRgb(qHash(name) & 0xffffff))),
+            testpictures::labelled(testpictures::solid(size, Qt::darkCyan), name),
             name.endsWith(QStringLiteral(".png")) ? "png" : "jpeg");
     }
 
