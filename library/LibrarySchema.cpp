@@ -105,7 +105,8 @@ namespace {
             QStringLiteral("CREATE TABLE wpround (catalogid TEXT PRIMARY KEY NOT NULL, lastkey INTEGER NOT NULL, "
                            "lastrow INTEGER NOT NULL, historyat INTEGER) WITHOUT ROWID"));
         runStatement(query,
-            QStringLiteral("CREATE TABLE wphistory (catalogid TEXT NOT NULL, wallpaper INTEGER NOT NULL, wpfile TEXT)"));
+            QStringLiteral(
+                "CREATE TABLE wphistory (catalogid TEXT NOT NULL, wallpaper INTEGER NOT NULL, wpfile TEXT)"));
         runStatement(query, QStringLiteral("CREATE INDEX wphistory_catalogid ON wphistory (catalogid)"));
         // A key after the round's last one, or any key while the catalog has no round yet.
         runStatement(query,

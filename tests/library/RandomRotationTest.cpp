@@ -1,5 +1,5 @@
-#include "library/CatalogController.h"
 #include "library/RandomRotation.h"
+#include "library/CatalogController.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/QtPrinters.h"
 
