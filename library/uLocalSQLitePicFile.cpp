@@ -89,8 +89,14 @@ std::optional<RandomRotation::Picture> TSQLitePicFile::currentPicture() const
 
 void TSQLitePicFile::recordCurrent()
 {
-    if (const auto picture = currentPicture())
-        m_random.record(m_positions.catalogId(), *picture);
+    // The history is no reason to stop a step that needs nothing else of the library (one
+    // held by another program, say): it misses this picture, and the step goes on.
+    try {
+        if (const auto picture = currentPicture())
+            m_random.record(m_positions.catalogId(), *picture);
+    } catch (const TLibraryError& error) {
+        qCWarning(lcLibrary) << "The picture shown was not kept in the history:" << error.what();
+    }
 }
 
 std::optional<int> TSQLitePicFile::randomStep(int direction)

@@ -45,7 +45,8 @@ public:
     // The current picture's rows have left the catalog since it was held.
     bool currentIsGone() const { return m_currentGone; }
 
-    // The current picture joins the catalog's history of pictures shown.
+    // The current picture joins the catalog's history of pictures shown; a library that
+    // cannot take it is logged, not thrown.
     void recordCurrent();
     // The paths last shown in the catalog, newest first, at most `count`.
     QStringList recentPictures(int count) const { return m_random.recent(m_positions.catalogId(), count); }

@@ -204,6 +204,11 @@ TEST_F(CommandLineVerbs, AddTwoFilesAndAMissingOne)
     for (const QString& name : { QStringLiteral("sea.jpg"), QStringLiteral("hill.jpg") }) {
         fresh.append(home.root() + QLatin1Char('/') + name);
         ASSERT_TRUE(QFile::copy(picture(1), fresh.last()));
+        // Its own name after the picture's end, which readers pass over: a picture of its own
+        // rather than a copy of one the catalog holds, which would not be added.
+        QFile file(fresh.last());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(name.toUtf8());
     }
     const QString missing = home.root() + QStringLiteral("/missing.jpg");
     const Finished added = run({ QStringLiteral("--add"), fresh[0], missing, fresh[1] });
