@@ -107,8 +107,7 @@ void RandomRotation::append(const QString& catalogId, const Picture& picture)
         { catalogId, catalogId });
 }
 
-std::optional<RandomRotation::Picture> RandomRotation::next(
-    const QString& catalogId, const std::optional<Picture>& current)
+std::optional<RandomRotation::Picture> RandomRotation::next(const QString& catalogId, const CurrentPicture& current)
 {
     ScopedTransaction transaction(m_db);
     if (const std::optional<qint64> at = historyAt(catalogId)) {
@@ -129,19 +128,28 @@ std::optional<RandomRotation::Picture> RandomRotation::next(
         }
         setHistoryAt(catalogId, std::nullopt);
     }
-    runStatement(m_query, QStringLiteral("SELECT 1 FROM wphistory WHERE catalogid = ? LIMIT 1"), { catalogId });
-    const bool noHistory = !m_query.next();
+    runStatement(m_query,
+        QStringLiteral("SELECT wallpaper, wpfile FROM wphistory WHERE catalogid = ? ORDER BY rowid DESC LIMIT 1"),
+        { catalogId });
+    // The picture on the desktop is the newest entry of the history; it is read from the
+    // catalog only when the history is empty (finding it there walks the catalog).
+    std::optional<Picture> shown;
+    if (m_query.next())
+        shown = Picture { m_query.value(0).toLongLong(), m_query.value(1).toString() };
     m_query.finish();
+    const bool noHistory = !shown;
+    if (noHistory && current)
+        shown = current();
     std::optional<Picture> drawn = draw(catalogId);
     // The picture on the desktop counts as shown in this round.
-    if (drawn && current && drawn->rowId == current->rowId) {
+    if (drawn && shown && drawn->rowId == shown->rowId) {
         if (const std::optional<Picture> again = draw(catalogId))
             drawn = again;
     }
     if (drawn) {
         // The picture before the first draw is where Previous first goes back to.
-        if (noHistory && current && current->rowId >= 0)
-            append(catalogId, *current);
+        if (noHistory && shown && shown->rowId >= 0)
+            append(catalogId, *shown);
         append(catalogId, *drawn);
     }
     transaction.commit();

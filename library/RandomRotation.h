@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The random order of each catalog and the pictures it last showed, kept in the library so
@@ -34,10 +35,13 @@ public:
 
     explicit RandomRotation(const QSqlDatabase& db);
 
+    // The picture on the desktop, asked for only when it is needed.
+    using CurrentPicture = std::function<std::optional<Picture>()>;
+
     // Forward in random order: the next entry of the history while walking back through it,
-    // else the next picture of the round, which joins the history (after `current`, the
-    // picture on the desktop, when the history has nothing yet). Nothing for an empty catalog.
-    std::optional<Picture> next(const QString& catalogId, const std::optional<Picture>& current);
+    // else the next picture of the round, which joins the history (after the current picture
+    // when the history has nothing yet). Nothing for an empty catalog.
+    std::optional<Picture> next(const QString& catalogId, const CurrentPicture& current);
     // One entry further back in the history; nothing when there is none.
     std::optional<Picture> previous(const QString& catalogId);
     // A picture shown otherwise (in order, or chosen): it joins the history, and a walk back

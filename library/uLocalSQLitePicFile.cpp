@@ -103,7 +103,7 @@ std::optional<int> TSQLitePicFile::randomStep(int direction)
 {
     const QString catalog = m_positions.catalogId();
     const std::optional<RandomRotation::Picture> picture
-        = direction > 0 ? m_random.next(catalog, currentPicture()) : m_random.previous(catalog);
+        = direction > 0 ? m_random.next(catalog, [this] { return currentPicture(); }) : m_random.previous(catalog);
     if (!picture)
         return std::nullopt;
     int index = m_positions.indexOfEntry(picture->rowId, picture->path);

@@ -52,7 +52,7 @@ TEST_F(RandomRotationTest, EveryPictureOnceARoundAndEachPlaceAsLikelyOverManyRou
     for (int round = 0; round < kRounds; ++round) {
         QStringList order;
         for (int place = 0; place < kPictures; ++place) {
-            const auto picture = rotation.next("C", std::nullopt);
+            const auto picture = rotation.next("C", {});
             ASSERT_TRUE(picture);
             order.append(picture->path);
             placeCounts[QStringView(picture->path).mid(10).split(u'.').first().toInt()][place]++;
