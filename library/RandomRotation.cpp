@@ -39,17 +39,42 @@ std::optional<std::pair<RandomRotation::Picture, qint64>> RandomRotation::after(
     return result;
 }
 
+std::pair<qint64, qint64> RandomRotation::roundAt(const QString& catalogId)
+{
+    std::pair<qint64, qint64> at { -1, -1 };
+    runStatement(m_query, QStringLiteral("SELECT lastkey, lastrow FROM wpround WHERE catalogid = ?"), { catalogId });
+    if (m_query.next())
+        at = { m_query.value(0).toLongLong(), m_query.value(1).toLongLong() };
+    m_query.finish();
+    return at;
+}
+
+void RandomRotation::countAsDrawn(const QString& catalogId, qint64 rowId)
+{
+    const std::pair<qint64, qint64> at = roundAt(catalogId);
+    runStatement(m_query, QStringLiteral("SELECT wpshuffle FROM wallpapers WHERE rowid = ? AND catalogid = ?"),
+        { rowId, catalogId });
+    std::optional<qint64> key;
+    if (m_query.next() && !m_query.isNull(0))
+        key = m_query.value(0).toLongLong();
+    m_query.finish();
+    if (!key || std::pair(*key, rowId) <= at)
+        return;
+    // Drawn keys are never negative: -1 puts it before everything drawn, and while nothing
+    // has been drawn yet the round's place moves past it.
+    runStatement(m_query, QStringLiteral("UPDATE wallpapers SET wpshuffle = -1 WHERE rowid = ?"), { rowId });
+    if (at.first < 0) {
+        runStatement(m_query,
+            QStringLiteral(
+                "INSERT INTO wpround (catalogid, lastkey, lastrow) VALUES (?, -1, ?) ON CONFLICT (catalogid) "
+                "DO UPDATE SET lastrow = max(lastrow, excluded.lastrow)"),
+            { catalogId, rowId });
+    }
+}
+
 std::optional<RandomRotation::Picture> RandomRotation::draw(const QString& catalogId)
 {
-    qint64 lastKey = -1;
-    qint64 lastRow = -1;
-    runStatement(m_query, QStringLiteral("SELECT lastkey, lastrow FROM wpround WHERE catalogid = ?"), { catalogId });
-    if (m_query.next()) {
-        lastKey = m_query.value(0).toLongLong();
-        lastRow = m_query.value(1).toLongLong();
-    }
-    m_query.finish();
-
+    const auto [lastKey, lastRow] = roundAt(catalogId);
     auto drawn = after(catalogId, lastKey, lastRow);
     if (!drawn) {
         // The round is through: a new order for the next one.
@@ -140,8 +165,12 @@ std::optional<RandomRotation::Picture> RandomRotation::next(const QString& catal
     const bool noHistory = !shown;
     if (noHistory && current)
         shown = current();
+    // The picture on the desktop counts as shown in this round, whether a draw showed it or
+    // not (it was there when the random order began, or was chosen, or reached in order).
+    if (shown && shown->rowId >= 0)
+        countAsDrawn(catalogId, shown->rowId);
     std::optional<Picture> drawn = draw(catalogId);
-    // The picture on the desktop counts as shown in this round.
+    // Nor does it come again at once when the round ends here.
     if (drawn && shown && drawn->rowId == shown->rowId) {
         if (const std::optional<Picture> again = draw(catalogId))
             drawn = again;

@@ -15,7 +15,9 @@
 // a round walks the catalog in key order, and when it is through every key is drawn anew. So
 // each picture is shown once a round, pictures added join the rest of the round running (they
 // get a key after the last one drawn), and pictures removed simply leave it. The first picture
-// of a round is never the last of the round before.
+// of a round is never the last of the round before, and the picture on the desktop counts as
+// drawn in the round running however it got there (it was there when the random order began,
+// or was chosen, or reached in order).
 //
 // The history holds the last kHistoryLength pictures shown in each catalog. Walking back moves
 // through it without drawing, and going forward again walks it to its newest entry before a
@@ -52,6 +54,10 @@ public:
 
 private:
     std::optional<Picture> draw(const QString& catalogId);
+    // Where the round running stands: the key and row last drawn, (-1, -1) before the first.
+    std::pair<qint64, qint64> roundAt(const QString& catalogId);
+    // The picture joins the part of the round already drawn, unless it is there.
+    void countAsDrawn(const QString& catalogId, qint64 rowId);
     // The first picture with a key after (key, row), in key order.
     std::optional<std::pair<Picture, qint64>> after(const QString& catalogId, qint64 key, qint64 row);
     void append(const QString& catalogId, const Picture& picture);

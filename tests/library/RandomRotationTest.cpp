@@ -94,14 +94,19 @@ TEST_F(RandomRotationTest, PicturesAddedJoinTheRestOfTheRoundAndPicturesRemovedL
     EXPECT_TRUE(allDifferent(next)) << next.join(' ').toStdString();
 }
 
-TEST_F(RandomRotationTest, TheRoundGoesOnAfterARestart)
+TEST_F(RandomRotationTest, TheRoundGoesOnAfterARestartWithThePictureItBeganOnCountedAsShown)
 {
     auto source = randomCatalogOf(8);
+    const QStringList start { source->CurrentPicFileName() };
     const QStringList before = forward(*source, 3);
     source.reset();
     source = openSource("C");
-    const QStringList after = forward(*source, 5);
-    EXPECT_TRUE(allDifferent(before + after)) << (before + after).join(' ').toStdString();
+    const QStringList after = forward(*source, 4);
+    const QStringList round = start + before + after;
+    EXPECT_TRUE(allDifferent(round)) << round.join(' ').toStdString();
+    const QStringList next = forward(*source, 8);
+    EXPECT_TRUE(allDifferent(next)) << next.join(' ').toStdString();
+    EXPECT_NE(next.first(), round.last());
 }
 
 TEST_F(RandomRotationTest, PreviousWalksBackThroughWhatWasShownAndNextWalksForwardAgain)
