@@ -201,15 +201,8 @@ TEST_F(CommandLineVerbs, AddTwoFilesAndAMissingOne)
     ASSERT_EQ(before.size(), 5) << "the instance did not start on Xvfb";
 
     QStringList fresh;
-    for (const QString& name : { QStringLiteral("sea.jpg"), QStringLiteral("hill.jpg") }) {
-        fresh.append(home.root() + QLatin1Char('/') + name);
-        ASSERT_TRUE(QFile::copy(picture(1), fresh.last()));
-        // Its own name after the picture's end, which readers pass over: a picture of its own
-        // rather than a copy of one the catalog holds, which would not be added.
-        QFile file(fresh.last());
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write(name.toUtf8());
-    }
+    for (const QString& name : { QStringLiteral("sea.jpg"), QStringLiteral("hill.jpg") })
+        fresh.append(ownPictureFrom(picture(1), name));
     const QString missing = home.root() + QStringLiteral("/missing.jpg");
     const Finished added = run({ QStringLiteral("--add"), fresh[0], missing, fresh[1] });
     EXPECT_EQ(added.exitCode, 1);
