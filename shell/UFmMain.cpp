@@ -190,16 +190,25 @@ void TFmMain::OnWpTessalyWallpaper()
         m_timerCwp->setEnabled(false);
         m_timerCwp->setEnabled(true);
     }
+    showRandomAd();
+}
+
+void TFmMain::OnAdUpdateFinish()
+{
+    // The feed's end is no change: a next change time kept across restarts stands.
+    if (m_config.CountIntervalAcrossRestarts())
+        showRandomAd();
+    else
+        OnWpTessalyWallpaper();
+}
+
+void TFmMain::showRandomAd()
+{
     const TAdItem defaultAd = DefaultAd(m_config.WebSiteUrl());
     TAdItem ad;
     GetRandomAd(ad, defaultAd);
     m_adItem = ad.AdText.isEmpty() ? defaultAd : ad;
     showAdInController();
-}
-
-void TFmMain::OnAdUpdateFinish()
-{
-    OnWpTessalyWallpaper();
 }
 
 void TFmMain::showAdInController()

@@ -143,6 +143,8 @@ private:
 
     void FormClose();
     TFmPlayer* createController();
+    // One of the fetched ads, or the default one, into the controller.
+    void showRandomAd();
     void showAdInController();
 
     TConfig& m_config;

@@ -172,6 +172,8 @@ TEST_F(KeptChangeTime, CountedAcrossRestartsTheNextChangeKeepsItsTime)
     TFmMain& main = fixture.start();
     EXPECT_EQ(main.TimerCwp().deadline(), kept);
     EXPECT_EQ(fixture.config().NextChangeTime(), kept);
+    main.OnAdUpdateFinish();
+    EXPECT_EQ(main.TimerCwp().deadline(), kept) << "the ad feed's end is no change";
     // A change of any kind begins a full interval, and that is kept for the next start.
     main.trayMenu().mnuNextPic->trigger();
     main.wallPaper()->waitForIdle();
