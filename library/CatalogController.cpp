@@ -1,6 +1,7 @@
 #include "library/CatalogController.h"
 
 #include "library/LibraryDatabase.h"
+#include "library/PictureFingerprint.h"
 #include "library/uLocalSQLitePicFile.h"
 #include "settings/uConfig.h"
 
@@ -127,6 +128,7 @@ void CatalogController::useCatalog(const QString& id, int pictureIndex)
     emit catalogInUseChanged(id);
     if (m_rotation->count() > 0) {
         m_rotation->setItemIndex(pictureIndex);
+        m_rotation->recordCurrent();
         emit wallpaperOutdated();
     }
     m_config.requireWritten(written);
@@ -160,13 +162,37 @@ template <typename Change> void CatalogController::changeRotatingRows(const QStr
     m_rotation->UpdatePicList();
 }
 
+AddedPictures CatalogController::addFingerprinted(const QString& id, const QList<NewPicture>& pictures)
+{
+    AddedPictures outcome;
+    changeRotatingRows(id, [&] { outcome = m_store.addFingerprinted(id, pictures); });
+    if (!outcome.added.isEmpty())
+        emit picturesAdded(id, outcome.added);
+    return outcome;
+}
+
 QStringList CatalogController::addPictures(const QString& id, const QStringList& paths)
 {
-    QStringList added;
-    changeRotatingRows(id, [&] { added = m_store.addPictures(id, paths); });
-    if (!added.isEmpty())
-        emit picturesAdded(id, added);
-    return added;
+    QList<NewPicture> pictures;
+    pictures.reserve(paths.size());
+    for (const QString& path : paths)
+        pictures.append({ path, picturefingerprint::ofFile(path) });
+    return addFingerprinted(id, pictures).added;
+}
+
+QList<std::pair<qint64, QString>> CatalogController::rowsWithoutFingerprint(const QString& id) const
+{
+    return m_store.rowsWithoutFingerprint(id);
+}
+
+void CatalogController::setFingerprints(const QList<std::pair<qint64, QString>>& fingerprints)
+{
+    m_store.setFingerprints(fingerprints);
+}
+
+QList<CopyGroup> CatalogController::copyGroups(const QString& id) const
+{
+    return m_store.copyGroups(id);
 }
 
 RemovedPictures CatalogController::removePictures(const QString& id, const QStringList& paths)
@@ -199,6 +225,11 @@ void CatalogController::restore(const RemovedPictures& removed)
         return;
     changeRotatingRows(removed.catalogId, [&] { m_store.restoreRows(removed.catalogId, removed.rows); });
     emit picturesRestored(removed.catalogId);
+}
+
+QStringList CatalogController::recentPictures(int count) const
+{
+    return m_rotation->recentPictures(count);
 }
 
 void CatalogController::reload()

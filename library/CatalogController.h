@@ -70,9 +70,18 @@ public:
     // The global wallpaper options changed: the catalog in use may follow them.
     void globalOptionsChanged();
 
-    // Adds the paths the catalog does not hold yet, each once, in one transaction. The paths
-    // added, in the order given.
+    // Adds the pictures the catalog does not hold yet, each once, in one transaction: a path it
+    // holds is left out, and so is a copy of one of its pictures under another path (known by
+    // its fingerprint, PictureFingerprint.h). The paths added, in the order given.
+    AddedPictures addFingerprinted(const QString& id, const QList<NewPicture>& pictures);
+    // The same for pictures not fingerprinted yet: the files are read here, which suits the
+    // few pictures a window adds.
     QStringList addPictures(const QString& id, const QStringList& paths);
+    // Fingerprints for the older rows, which have none until they are first needed.
+    QList<std::pair<qint64, QString>> rowsWithoutFingerprint(const QString& id) const;
+    void setFingerprints(const QList<std::pair<qint64, QString>>& fingerprints);
+    // The catalog's pictures that are copies of each other, oldest first in each group.
+    QList<CopyGroup> copyGroups(const QString& id) const;
     // Removes every row of each path from the catalog, in one transaction; the files stay.
     // What was removed, for an undo.
     RemovedPictures removePictures(const QString& id, const QStringList& paths);
@@ -85,6 +94,8 @@ public:
     void restore(const RemovedPictures& removed);
     // Reads the library again after another process changed it.
     void reload();
+    // The paths last shown in the catalog in use, newest first, at most `count`.
+    QStringList recentPictures(int count) const;
 
 signals:
     // A catalog was created, renamed or removed.

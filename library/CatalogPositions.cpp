@@ -86,6 +86,15 @@ int CatalogPositions::indexOfRow(qint64 rowId) const
     return query.next() ? std::min(query.value(0).toInt(), m_count) : 0;
 }
 
+int CatalogPositions::indexOfEntry(qint64 rowId, const QString& path) const
+{
+    const int index = indexOfRow(rowId);
+    if (index >= count() || (m_rowIds && m_rowIds->at(index) != rowId))
+        return -1;
+    m_lastRead = { index, { rowId, path } };
+    return index;
+}
+
 QStringList CatalogPositions::paths() const
 {
     QSqlQuery query(m_db);

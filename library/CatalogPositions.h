@@ -32,6 +32,9 @@ public:
     // The position of that row, or, for a row that has left the catalog, the position of the
     // first row after it.
     int indexOfRow(qint64 rowId) const;
+    // The position of that row with that path, remembered so that reading it costs nothing;
+    // -1 when the positions do not hold the row.
+    int indexOfEntry(qint64 rowId, const QString& path) const;
     // Every path, in position order, read in one pass.
     QStringList paths() const;
     // Deletes every row of the catalog that names the file at `index`, and that one position.

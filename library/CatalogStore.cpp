@@ -86,22 +86,96 @@ QStringList CatalogStore::pictures(const QString& id) const
     return result;
 }
 
+AddedPictures CatalogStore::addFingerprinted(const QString& id, const QList<NewPicture>& pictures)
+{
+    ScopedTransaction transaction(m_db);
+    // The file's own index finds its few rows, and the fingerprint's its copies, whatever the
+    // size of the catalog.
+    QSqlQuery copy(m_db);
+    copy.setForwardOnly(true);
+    prepareStatement(copy,
+        QStringLiteral("SELECT 1 FROM wallpapers WHERE catalogid = ? AND wpfingerprint = ? AND wpfile <> ? LIMIT 1"));
+    QSqlQuery insert(m_db);
+    prepareStatement(insert,
+        QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize, wpfingerprint) "
+                       "SELECT ?, ?, -1, -1, ? WHERE NOT EXISTS (SELECT 1 FROM wallpapers WHERE wpfile = ? AND "
+                       "catalogid = ?)"));
+    AddedPictures outcome;
+    for (const NewPicture& picture : pictures) {
+        const QVariant fingerprint
+            = picture.fingerprint.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(picture.fingerprint);
+        if (!picture.fingerprint.isEmpty()) {
+            runPrepared(copy, { id, fingerprint, picture.path });
+            const bool isCopy = copy.next();
+            copy.finish();
+            if (isCopy) {
+                ++outcome.copiesSkipped;
+                continue;
+            }
+        }
+        runPrepared(insert, { id, picture.path, fingerprint, picture.path, id });
+        if (insert.numRowsAffected() > 0)
+            outcome.added.append(picture.path);
+    }
+    transaction.commit();
+    return outcome;
+}
+
 QStringList CatalogStore::addPictures(const QString& id, const QStringList& paths)
+{
+    QList<NewPicture> pictures;
+    pictures.reserve(paths.size());
+    for (const QString& path : paths)
+        pictures.append({ path, QString() });
+    return addFingerprinted(id, pictures).added;
+}
+
+QList<std::pair<qint64, QString>> CatalogStore::rowsWithoutFingerprint(const QString& id) const
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    runStatement(query,
+        QStringLiteral("SELECT rowid, wpfile FROM wallpapers WHERE catalogid = ? AND wpfingerprint IS NULL "
+                       "ORDER BY rowid"),
+        { id });
+    QList<std::pair<qint64, QString>> rows;
+    while (query.next())
+        rows.append({ query.value(0).toLongLong(), query.value(1).toString() });
+    return rows;
+}
+
+void CatalogStore::setFingerprints(const QList<std::pair<qint64, QString>>& fingerprints)
 {
     ScopedTransaction transaction(m_db);
     QSqlQuery query(m_db);
-    // The file's own index finds its few rows, whatever the size of the catalog.
-    prepareStatement(query,
-        QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) SELECT ?, ?, -1, -1 "
-                       "WHERE NOT EXISTS (SELECT 1 FROM wallpapers WHERE wpfile = ? AND catalogid = ?)"));
-    QStringList added;
-    for (const QString& path : paths) {
-        runPrepared(query, { id, path, path, id });
-        if (query.numRowsAffected() > 0)
-            added.append(path);
+    prepareStatement(query, QStringLiteral("UPDATE wallpapers SET wpfingerprint = ? WHERE rowid = ?"));
+    for (const auto& [rowId, fingerprint] : fingerprints) {
+        if (!fingerprint.isEmpty())
+            runPrepared(query, { fingerprint, rowId });
     }
     transaction.commit();
-    return added;
+}
+
+QList<CopyGroup> CatalogStore::copyGroups(const QString& id) const
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    runStatement(query,
+        QStringLiteral("SELECT w.rowid, w.wpfile, w.wpfingerprint FROM wallpapers w JOIN (SELECT wpfingerprint, "
+                       "min(rowid) AS oldest FROM wallpapers WHERE catalogid = ? AND wpfingerprint IS NOT NULL "
+                       "GROUP BY wpfingerprint HAVING count(DISTINCT wpfile) > 1) g "
+                       "ON g.wpfingerprint = w.wpfingerprint WHERE w.catalogid = ? ORDER BY g.oldest, w.rowid"),
+        { id, id });
+    QList<CopyGroup> groups;
+    QString fingerprint;
+    while (query.next()) {
+        if (groups.isEmpty() || query.value(2).toString() != fingerprint) {
+            fingerprint = query.value(2).toString();
+            groups.append(CopyGroup());
+        }
+        groups.last().append({ query.value(0).toLongLong(), query.value(1).toString() });
+    }
+    return groups;
 }
 
 QList<std::pair<qint64, QString>> CatalogStore::rowsOf(const QString& id, const QStringList& paths) const

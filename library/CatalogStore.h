@@ -22,6 +22,21 @@ struct CatalogOptions {
     bool useownopt = false;
 };
 
+// A picture to add, with its content fingerprint (PictureFingerprint.h); empty when unknown.
+struct NewPicture {
+    QString path;
+    QString fingerprint;
+};
+
+// What an addition came to.
+struct AddedPictures {
+    QStringList added; // in the order given
+    qsizetype copiesSkipped = 0; // pictures the catalog holds already under another path
+};
+
+// Pictures of one catalog that are copies of each other, oldest first (row id and path).
+using CopyGroup = QList<std::pair<qint64, QString>>;
+
 // The catalogs and their pictures, as every window reads and changes them: the tray's catalog
 // menu, the image manager and the add-from-file-manager dialog. Rows come in the order the
 // database keeps them; every statement binds its values, so any name or path is taken as
@@ -48,9 +63,19 @@ public:
     void remove(const QString& id);
 
     QStringList pictures(const QString& id) const;
-    // The paths the catalog does not hold yet, each once, in one transaction; the paths added,
-    // in the order given.
+    // The pictures the catalog does not hold yet, each once, in one transaction: a path it
+    // holds is left out, and so is a picture whose fingerprint one of its pictures has (a copy,
+    // counted).
+    AddedPictures addFingerprinted(const QString& id, const QList<NewPicture>& pictures);
+    // The same without fingerprints: only paths the catalog holds are left out.
     QStringList addPictures(const QString& id, const QStringList& paths);
+    // The catalog's rows that have no fingerprint yet.
+    QList<std::pair<qint64, QString>> rowsWithoutFingerprint(const QString& id) const;
+    // Fingerprints of rows, by row id, in one transaction; empty ones are left out.
+    void setFingerprints(const QList<std::pair<qint64, QString>>& fingerprints);
+    // The catalog's pictures that have copies in it under other paths, in groups of equal
+    // fingerprints, groups in the order of their oldest rows.
+    QList<CopyGroup> copyGroups(const QString& id) const;
     // Every row of each path, all in one transaction; the files stay. The rows removed (row id
     // and path), in row order.
     QList<std::pair<qint64, QString>> removePictures(const QString& id, const QStringList& paths);

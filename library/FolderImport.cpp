@@ -24,8 +24,62 @@ void FolderImport::start(const QString& catalogId, const QList<TSearchImageCrite
     m_found = 0;
     m_added = 0;
     m_unreadableNames = 0;
+    m_copiesSkipped = 0;
     m_cancelled = false;
     m_error.clear();
+    QList<std::pair<qint64, QString>> older;
+    try {
+        older = m_catalogs.rowsWithoutFingerprint(catalogId);
+    } catch (const std::exception& error) {
+        failed(error);
+    }
+    if (older.isEmpty()) {
+        startNext();
+        return;
+    }
+    m_backfill = std::make_unique<FingerprintBackfill>(std::move(older));
+    connect(m_backfill.get(), &FingerprintBackfill::progress, this, &FolderImport::takeFingerprints);
+    connect(m_backfill.get(), &FingerprintBackfill::finished, this, [this] {
+        if (m_backfill)
+            backfillEnded();
+    });
+    m_backfill->start();
+}
+
+void FolderImport::failed(const std::exception& error)
+{
+    m_error = QString::fromUtf8(error.what());
+    stopAll();
+}
+
+void FolderImport::stopAll()
+{
+    m_waiting.clear();
+    if (m_backfill)
+        m_backfill->stop();
+    if (m_thread)
+        m_thread->Terminate();
+}
+
+void FolderImport::takeFingerprints()
+{
+    if (!m_backfill)
+        return;
+    const QList<std::pair<qint64, QString>> fingerprints = m_backfill->take();
+    if (!m_error.isEmpty() || fingerprints.isEmpty())
+        return;
+    try {
+        m_catalogs.setFingerprints(fingerprints);
+    } catch (const std::exception& error) {
+        failed(error);
+    }
+}
+
+void FolderImport::backfillEnded()
+{
+    m_backfill->wait();
+    takeFingerprints();
+    m_backfill.reset();
     startNext();
 }
 
@@ -73,12 +127,16 @@ bool FolderImport::addOneBatch()
     m_found += batch->found.size();
     m_unreadableNames += batch->unreadableNames;
     if (m_error.isEmpty()) {
+        QList<NewPicture> pictures;
+        pictures.reserve(batch->found.size());
+        for (qsizetype i = 0; i < batch->found.size(); ++i)
+            pictures.append({ batch->found.at(i), batch->fingerprints.value(i) });
         try {
-            m_added += m_catalogs.addPictures(m_catalogId, batch->found).size();
+            const AddedPictures outcome = m_catalogs.addFingerprinted(m_catalogId, pictures);
+            m_added += outcome.added.size();
+            m_copiesSkipped += outcome.copiesSkipped;
         } catch (const std::exception& error) {
-            m_error = QString::fromUtf8(error.what());
-            m_waiting.clear();
-            m_thread->Terminate();
+            failed(error);
         }
     }
     emit progress(m_found, m_added, batch->lastVisited);
@@ -95,17 +153,19 @@ void FolderImport::scanEnded()
 
 void FolderImport::cancel()
 {
-    if (!m_thread)
+    if (!running())
         return;
     m_cancelled = true;
-    m_waiting.clear();
-    m_thread->Terminate();
+    stopAll();
 }
 
 void FolderImport::finish()
 {
-    if (!m_thread)
+    if (!running())
         return;
     cancel();
-    scanEnded();
+    if (m_backfill)
+        backfillEnded();
+    else
+        scanEnded();
 }

@@ -83,10 +83,50 @@ namespace {
                 .arg(add));
     }
 
+    // Step 4: the random order and what was shown, kept per catalog, and each picture's content
+    // fingerprint. Every picture carries a shuffle key: a round shows the catalog's pictures in
+    // the order of their keys, wpround keeps where the round is (the key and row last drawn) and
+    // where a walk back through the history stands, and wphistory the pictures last shown. A row
+    // written by anyone gets its key from the database itself, inside the rest of the round
+    // running, so pictures added join it. Fingerprints are filled in on import, and for older
+    // rows when they are first needed.
+    void addRotationAndFingerprints(const QSqlDatabase& db)
+    {
+        QSqlQuery query(db);
+        runStatement(query, QStringLiteral("ALTER TABLE wallpapers ADD COLUMN wpshuffle INTEGER"));
+        runStatement(query, QStringLiteral("ALTER TABLE wallpapers ADD COLUMN wpfingerprint TEXT"));
+        runStatement(query, QStringLiteral("UPDATE wallpapers SET wpshuffle = random() & %1").arg(kShuffleKeyMask));
+        runStatement(query,
+            QStringLiteral("CREATE INDEX IF NOT EXISTS wallpapers_shuffle ON wallpapers (catalogid, wpshuffle)"));
+        runStatement(query,
+            QStringLiteral(
+                "CREATE INDEX IF NOT EXISTS wallpapers_fingerprint ON wallpapers (catalogid, wpfingerprint)"));
+        runStatement(query,
+            QStringLiteral("CREATE TABLE wpround (catalogid TEXT PRIMARY KEY NOT NULL, lastkey INTEGER NOT NULL, "
+                           "lastrow INTEGER NOT NULL, historyat INTEGER) WITHOUT ROWID"));
+        runStatement(query,
+            QStringLiteral(
+                "CREATE TABLE wphistory (catalogid TEXT NOT NULL, wallpaper INTEGER NOT NULL, wpfile TEXT)"));
+        runStatement(query, QStringLiteral("CREATE INDEX wphistory_catalogid ON wphistory (catalogid)"));
+        // A key after the round's last one, or any key while the catalog has no round yet.
+        runStatement(query,
+            QStringLiteral(
+                "CREATE TRIGGER wpshuffle_insert AFTER INSERT ON wallpapers WHEN NEW.wpshuffle IS NULL BEGIN "
+                "UPDATE wallpapers SET wpshuffle = coalesce((SELECT lastkey + 1 + (random() & %1) % (%2 - lastkey) "
+                "FROM wpround WHERE catalogid = NEW.catalogid AND lastkey < %2), random() & %1) "
+                "WHERE rowid = NEW.rowid; END")
+                .arg(kShuffleKeyMask)
+                .arg(kShuffleKeyMask));
+        runStatement(query,
+            QStringLiteral("CREATE TRIGGER wpcatalog_delete_rotation AFTER DELETE ON wpcatalog BEGIN "
+                           "DELETE FROM wpround WHERE catalogid = OLD.id; "
+                           "DELETE FROM wphistory WHERE catalogid = OLD.id; END"));
+    }
+
     const QList<std::function<void(const QSqlDatabase&)>>& steps()
     {
         static const QList<std::function<void(const QSqlDatabase&)>> all { addCatalogOptionColumns, addIndexes,
-            addPictureCounts };
+            addPictureCounts, addRotationAndFingerprints };
         return all;
     }
 
@@ -122,6 +162,7 @@ void createTables(const QSqlDatabase& db)
         QStringLiteral("CREATE TABLE wallpapers (catalogid TEXT, wpfile TEXT, wpposition INTEGER, wpsize INTEGER)"));
     addIndexes(db);
     addPictureCounts(db);
+    addRotationAndFingerprints(db);
     setVersion(db, currentVersion());
     transaction.commit();
 }

@@ -8,6 +8,10 @@
 // numbering read as version 0.
 namespace libraryschema {
 
+// Shuffle keys are drawn from 0 to this mask (62 bits), so that a key after any other still
+// fits in SQLite's integers.
+inline constexpr qint64 kShuffleKeyMask = (qint64(1) << 62) - 1;
+
 // The version a library has after every step.
 int currentVersion();
 

@@ -1,6 +1,7 @@
 #include "library/uGetLocalImagesThread.h"
 
 #include "decode/PictureFiles.h"
+#include "library/PictureFingerprint.h"
 
 #include <QElapsedTimer>
 
@@ -51,16 +52,14 @@ std::optional<TScanBatch> TGetLocalImagesThread::takeBatch()
     return m_batches.takeFirst();
 }
 
-bool TGetLocalImagesThread::passes(const platform::WalkEntry& entry) const
+bool TGetLocalImagesThread::passes(const platform::WalkEntry& entry, const platform::ReadOnlyFile& file) const
 {
-    if (entry.enteredFolder || !picturefiles::isPictureName(entry.path))
-        return false;
     if (m_criteria.WidthValue == 0 && m_criteria.HeightValue == 0)
         return true;
-    // The size from the first bytes, read through the folder the walk holds open; they are the
-    // content check too: a file that holds no picture counts as 0 x 0, like an unreadable one.
+    // The size from the first bytes; they are the content check too: a file that holds no
+    // picture counts as 0 x 0, like an unreadable one.
     QSize size(0, 0);
-    if (const platform::ReadOnlyFile file = entry.openFile(); file.isOpen()) {
+    if (file.isOpen()) {
         const QSize read = picturefiles::uprightSize(
             [&file](qint64 offset, char* into, qint64 length) { return file.readAt(offset, into, length); },
             entry.path);
@@ -94,11 +93,21 @@ void TGetLocalImagesThread::run()
     platform::walkDirectory(
         m_criteria.StartFolder, m_criteria.IncludeSubFolder, m_stop, [&](const platform::WalkEntry& entry) {
             batch.lastVisited = entry.path;
-            if (passes(entry)) {
-                if (entry.pathKeptWhole)
-                    batch.found.append(entry.path);
-                else
+            if (!entry.enteredFolder && picturefiles::isPictureName(entry.path)) {
+                // Opened by its name in the folder the walk holds open, which costs far less
+                // than opening its path.
+                const platform::ReadOnlyFile file = entry.openFile();
+                const bool taken = passes(entry, file);
+                if (taken && !entry.pathKeptWhole) {
                     ++batch.unreadableNames;
+                } else if (taken) {
+                    // A file that could not be opened has no size, and so no fingerprint.
+                    batch.found.append(entry.path);
+                    batch.fingerprints.append(
+                        picturefingerprint::ofContent(file.size(), [&file](qint64 offset, char* into, qint64 length) {
+                            return file.readAt(offset, into, length);
+                        }));
+                }
             }
             if (++entries >= kEntriesPerBatch || sinceHandOver.elapsed() >= kBatchMilliseconds) {
                 handOver(batch);

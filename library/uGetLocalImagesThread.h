@@ -27,11 +27,13 @@ struct TScanBatch {
     // Pictures left out because their path cannot be kept: a name not valid in the file names'
     // encoding, which the library could not open again.
     qsizetype unreadableNames = 0;
+    QStringList fingerprints; // of each picture found (PictureFingerprint.h), empty when unreadable
 };
 
 // The folder import's walk, on its own thread. Every entry with a picture's name (see
 // decode/PictureFiles.h) passes when it is at least the minimum width and height; the size
-// comes from the file's header, and with both minimums 0 no file is opened at all. Results
+// comes from the file's header. Each picture that passes is fingerprinted here too, so that
+// the window knows its copies without reading a file. Results
 // reach the window in batches (every 256 entries or 50 ms, whichever comes first) rather than
 // one at a time, so that the hand-over costs less than the walk; the window takes them on its
 // own thread, in walk order. The criteria are copied: later changes to the dialog do not
@@ -61,7 +63,7 @@ protected:
     void run() override;
 
 private:
-    bool passes(const platform::WalkEntry& entry) const;
+    bool passes(const platform::WalkEntry& entry, const platform::ReadOnlyFile& file) const;
     void handOver(TScanBatch& batch);
 
     const TSearchImageCriteria m_criteria;

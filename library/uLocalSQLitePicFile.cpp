@@ -24,6 +24,7 @@ TSQLitePicFile::TSQLitePicFile(const QString& dftCatalogName, const QString& pho
     , m_photoCatalogName(photoCatalogName)
     , FCurCatalogID(curCatID)
     , m_positions(conn)
+    , m_random(conn)
 {
     FQuery.setForwardOnly(true);
     CreateDefaultCatalogs();
@@ -75,6 +76,43 @@ void TSQLitePicFile::holdCurrent()
         return;
     if (const int index = ItemIndex(); index >= 0)
         m_current = m_positions.rowIdAt(index);
+}
+
+std::optional<RandomRotation::Picture> TSQLitePicFile::currentPicture() const
+{
+    const int index = ItemIndex();
+    const std::optional<qint64> row = m_positions.rowIdAt(index);
+    if (!row)
+        return std::nullopt;
+    return RandomRotation::Picture { *row, m_positions.pathAt(index) };
+}
+
+void TSQLitePicFile::recordCurrent()
+{
+    // The history is no reason to stop a step that needs nothing else of the library (one
+    // held by another program, say): it misses this picture, and the step goes on.
+    try {
+        if (const auto picture = currentPicture())
+            m_random.record(m_positions.catalogId(), *picture);
+    } catch (const TLibraryError& error) {
+        qCWarning(lcLibrary) << "The picture shown was not kept in the history:" << error.what();
+    }
+}
+
+std::optional<int> TSQLitePicFile::randomStep(int direction)
+{
+    const QString catalog = m_positions.catalogId();
+    const std::optional<RandomRotation::Picture> picture
+        = direction > 0 ? m_random.next(catalog, [this] { return currentPicture(); }) : m_random.previous(catalog);
+    if (!picture)
+        return std::nullopt;
+    int index = m_positions.indexOfEntry(picture->rowId, picture->path);
+    if (index < 0) {
+        // A picture another program added since the load: the positions are counted again.
+        m_positions.load(catalog);
+        index = m_positions.indexOfEntry(picture->rowId, picture->path);
+    }
+    return index < 0 ? std::nullopt : std::optional<int>(index);
 }
 
 void TSQLitePicFile::setCurCatalogID(const QString& value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/CatalogPositions.h"
+#include "library/RandomRotation.h"
 #include "library/uPicFile.h"
 #include "settings/uConfig.h"
 
@@ -44,16 +45,26 @@ public:
     // The current picture's rows have left the catalog since it was held.
     bool currentIsGone() const { return m_currentGone; }
 
+    // The current picture joins the catalog's history of pictures shown; a library that
+    // cannot take it is logged, not thrown.
+    void recordCurrent();
+    // The paths last shown in the catalog, newest first, at most `count`.
+    QStringList recentPictures(int count) const { return m_random.recent(m_positions.catalogId(), count); }
+
 protected:
     void currentMoved() override
     {
         m_current.reset();
         m_currentGone = false;
     }
+    // The shuffle of the catalog, or its history while Previous walks back through it.
+    std::optional<int> randomStep(int direction) override;
+    void movedInOrder() override { recordCurrent(); }
 
 private:
     void CreateDefaultCatalogs();
     void ImportPictureList();
+    std::optional<RandomRotation::Picture> currentPicture() const;
     // The first column of the first row, if any.
     std::optional<QVariant> firstValue(const QString& sql, const QVariantList& values = {});
 
@@ -65,6 +76,7 @@ private:
     // The pictures of the catalog shown: FCurCatalogID, or the first catalog when
     // FCurCatalogID names none.
     CatalogPositions m_positions;
+    RandomRotation m_random;
     // The current picture's row, once held.
     std::optional<qint64> m_current;
     bool m_currentGone = false;

@@ -2,8 +2,6 @@
 
 #include "settings/uConfig.h"
 
-#include <QRandomGenerator>
-
 TPicFile::TPicFile(TConfig& config)
     : m_config(config)
 {
@@ -24,19 +22,14 @@ void TPicFile::setItemIndex(int value)
     currentMoved();
 }
 
-int TPicFile::randomIndex() const
-{
-    return int(QRandomGenerator::global()->bounded(qint64(count())));
-}
-
 void TPicFile::step(int direction)
 {
     const int pictures = count();
     if (pictures == 0)
         return;
     if (m_config.ChangePicRandom()) {
-        // A fresh draw over the whole list, the current picture included, either way.
-        setItemIndex(randomIndex());
+        if (const std::optional<int> index = randomStep(direction))
+            setItemIndex(*index);
         return;
     }
     // From -1 ("no current picture") forward gives the first, backward the last.
@@ -45,6 +38,7 @@ void TPicFile::step(int direction)
         setItemIndex(index < pictures - 1 ? index + 1 : 0);
     else
         setItemIndex(index > 0 ? index - 1 : pictures - 1);
+    movedInOrder();
 }
 
 void TPicFile::Next()

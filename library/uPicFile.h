@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class TConfig;
 
 // The current catalog's effective wallpaper options.
@@ -17,7 +19,8 @@ struct TWpOptions {
 
 // A source of the current catalog's pictures: the list, the current position (kept in the
 // setting CurrentIndex, never in memory) and the rotation steps. The list is counted when it
-// loads; a path is read when its position is asked for.
+// loads; a path is read when its position is asked for. In order, a step moves to the next or
+// the previous position; in random order the source decides where a step goes.
 class TPicFile {
 public:
     explicit TPicFile(TConfig& config);
@@ -52,12 +55,15 @@ protected:
     TConfig& config() const { return m_config; }
     // The stored position was set: the current picture is whatever it now names.
     virtual void currentMoved() { }
+    // A step in random order: the position to move to, or nothing to stay.
+    virtual std::optional<int> randomStep(int direction) = 0;
+    // A step in order has made the picture at the stored position current.
+    virtual void movedInOrder() { }
 
     TWpOptions FWpOptions;
 
 private:
     void step(int direction);
-    int randomIndex() const;
 
     TConfig& m_config;
 };

@@ -9,6 +9,7 @@
 #include "manager/PictureListModel.h"
 #include "manager/PictureRowDelegate.h"
 #include "manager/uFmAddFolder.h"
+#include "manager/uFmFindDuplicates.h"
 #include "options/uFmCatalogOption.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
@@ -65,10 +66,11 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
     actAddFolder = command("actAddFolder", QStringLiteral("new-catalog.svg"));
     actDelWallpaper = command("actDelWallpaper", QStringLiteral("delete-pictures.svg"));
     actSetWallpaper = command("actSetWallpaper", QStringLiteral("set-wallpaper.svg"));
+    actFindDuplicates = command("actFindDuplicates", QStringLiteral("delete-pictures.svg"));
     m_ui->ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_ui->ToolBar1->addActions({ actNewCatalog, actRenameCatalog, actDelCatalog, actSetDftCatalog, actCatalogOptions });
     m_ui->ToolBar2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_ui->ToolBar2->addActions({ actAddWallpaper, actAddFolder, actDelWallpaper, actSetWallpaper });
+    m_ui->ToolBar2->addActions({ actAddWallpaper, actAddFolder, actDelWallpaper, actSetWallpaper, actFindDuplicates });
     // Until the first selection says otherwise.
     actRenameCatalog->setEnabled(false);
     actDelCatalog->setEnabled(false);
@@ -88,6 +90,7 @@ TFmImagesManger::TFmImagesManger(QWidget* owner, TConfig& config, TLanguageObjec
     connectCommand(actAddFolder, &TFmImagesManger::actAddFolderExecute);
     connectCommand(actDelWallpaper, &TFmImagesManger::actDelWallpaperExecute);
     connectCommand(actSetWallpaper, &TFmImagesManger::actSetWallpaperExecute);
+    connectCommand(actFindDuplicates, &TFmImagesManger::actFindDuplicatesExecute);
 
     connect(&m_catalogs, &CatalogController::catalogsChanged, this,
         [this] { MessageBoxes::guard(this, [this] { catalogsChanged(); }); });
@@ -203,6 +206,7 @@ void TFmImagesManger::WMUpdateLanguage()
     hint(actAddFolder, l.FmImgMgrbtnAddFolder_Caption(), true);
     hint(actDelWallpaper, l.FmImgMgrbtnDeletePicFile_Caption(), true);
     hint(actSetWallpaper, l.FmImgMgractSetWallpaper_Caption(), true);
+    hint(actFindDuplicates, l.FmImgMgractFindDuplicates_Caption(), true);
     m_ui->btnCancelGetImg->setText(l.FmImgMgrbtnCancelGetImg_Caption());
     m_ui->btnUndo->setText(l.FmImgMgrbtnUndo_Caption());
     m_ui->preview->applyLanguage(l);
@@ -354,7 +358,7 @@ void TFmImagesManger::lvCatalogClick()
     const bool selected = !m_ui->lvCatalog->selectedItems().isEmpty();
     const bool scanning = m_import.running();
     for (QAction* action : { actDelCatalog, actRenameCatalog, actSetDftCatalog, actCatalogOptions, actAddWallpaper,
-             actAddFolder, actDelWallpaper, actSetWallpaper })
+             actAddFolder, actDelWallpaper, actSetWallpaper, actFindDuplicates })
         action->setEnabled(selected && !scanning);
     if (!selected) {
         m_pictures->clear();
@@ -477,6 +481,16 @@ void TFmImagesManger::actAddFolderExecute()
     setScanning(true);
 }
 
+void TFmImagesManger::actFindDuplicatesExecute()
+{
+    const CatalogEntry catalog = selectedCatalog();
+    if (catalog.id.isEmpty())
+        return;
+    TFmFindDuplicates dialog(this, m_language, m_catalogs, catalog);
+    dialog.exec();
+    offerUndo(dialog.removed(), catalog.name);
+}
+
 void TFmImagesManger::scanFinished(qsizetype added, qsizetype unreadableNames, bool cancelled, const QString& error)
 {
     setScanning(false);
@@ -486,6 +500,8 @@ void TFmImagesManger::scanFinished(qsizetype added, qsizetype unreadableNames, b
     }
     // What the import came to stays in the status line.
     QString text = (cancelled ? m_language.FmImgMgrScanCancelled() : m_language.FmImgMgrScanFinished()).arg(added);
+    if (m_import.copiesSkipped() > 0)
+        text += QStringLiteral(", ") + m_language.FmImgMgrDuplicatesSkipped().arg(m_import.copiesSkipped());
     if (unreadableNames > 0)
         text += QStringLiteral(". ") + m_language.FmImgMgrUnreadableNamesSkipped().arg(unreadableNames);
     m_ui->lblStatus->setText(text);

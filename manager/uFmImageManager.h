@@ -53,6 +53,7 @@ public:
     QAction* actAddFolder = nullptr;
     QAction* actDelWallpaper = nullptr;
     QAction* actSetWallpaper = nullptr;
+    QAction* actFindDuplicates = nullptr;
 
     // Closing while a folder import runs stops it and waits for its end, keeping what it found.
     void done(int result) override;
@@ -80,6 +81,7 @@ private:
     void actAddWallpaperExecute();
     void actDelWallpaperExecute();
     void actAddFolderExecute();
+    void actFindDuplicatesExecute();
     void btnCancelGetImgClick();
     void setScanning(bool scanning);
     void lblAdClick();

@@ -110,6 +110,12 @@ qint64 ReadOnlyFile::readAt(qint64 offset, char* into, qint64 size) const
     return pread(m_fd, into, size_t(size), off_t(offset));
 }
 
+qint64 ReadOnlyFile::size() const
+{
+    struct stat st;
+    return fstat(m_fd, &st) == 0 ? qint64(st.st_size) : -1;
+}
+
 ReadOnlyFile WalkEntry::openFile() const
 {
     if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN)

@@ -27,6 +27,8 @@ public:
     // Up to `size` bytes at `offset` into `into`: the number read, fewer at the end, -1 on an
     // error.
     qint64 readAt(qint64 offset, char* into, qint64 size) const;
+    // The file's size in bytes; -1 when it cannot be told.
+    qint64 size() const;
 
 private:
     int m_fd = -1;

@@ -6,6 +6,7 @@
 #include "settings/SettingsLog.h"
 #include "settings/uLanguageObject.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -176,6 +177,30 @@ qint64 TConfig::PicChangeInterVal() const
 bool TConfig::setPicChangeInterVal(qint64 minutes)
 {
     return FIniFile.writeString(kSection, QStringLiteral("PicChangeInterval"), QString::number(minutes));
+}
+
+bool TConfig::CountIntervalAcrossRestarts() const
+{
+    return FIniFile.readBool(kSection, QStringLiteral("CountIntervalAcrossRestarts"), false);
+}
+
+bool TConfig::setCountIntervalAcrossRestarts(bool value)
+{
+    return FIniFile.writeBool(kSection, QStringLiteral("CountIntervalAcrossRestarts"), value);
+}
+
+std::optional<qint64> TConfig::NextChangeTime() const
+{
+    // Written as UTC time for a person to read.
+    const QDateTime time = QDateTime::fromString(
+        FIniFile.readString(kSection, QStringLiteral("NextChangeTime"), QString()), Qt::ISODateWithMs);
+    return time.isValid() ? std::optional<qint64>(time.toMSecsSinceEpoch()) : std::nullopt;
+}
+
+bool TConfig::setNextChangeTime(qint64 msecsSinceEpoch)
+{
+    return FIniFile.writeString(kSection, QStringLiteral("NextChangeTime"),
+        QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC).toString(Qt::ISODateWithMs));
 }
 
 std::optional<int> TConfig::FailedUpdateVersion() const

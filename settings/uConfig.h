@@ -68,6 +68,14 @@ public:
     // the default of 60 minutes.
     qint64 PicChangeInterVal() const;
     bool setPicChangeInterVal(qint64 minutes);
+    // Count the interval across restarts: the next change keeps its time when the program
+    // ends and starts again (a long interval survives logging out and in). Off by default.
+    bool CountIntervalAcrossRestarts() const;
+    bool setCountIntervalAcrossRestarts(bool value);
+    // The time of the next automatic change, in milliseconds since 1970 UTC, kept while
+    // CountIntervalAcrossRestarts is on; nothing when none is kept or it does not read.
+    std::optional<qint64> NextChangeTime() const;
+    bool setNextChangeTime(qint64 msecsSinceEpoch);
 
     // The package version of a necessary release that the updater could not install: Mirevo
     // then offers it through the normal question instead of ending itself for it again.

@@ -98,6 +98,8 @@ class TConfig;
     X(FmImgMgr, FilterGif, "GIF Image File")                                                                           \
     X(FmImgMgr, FilterWebP, "WebP Image File")                                                                         \
     X(FmImgMgr, FilterTiff, "TIFF Image File")                                                                         \
+    X(FmImgMgr, actFindDuplicates_Caption, "Find &Duplicates")                                                         \
+    X(FmImgMgr, DuplicatesSkipped, "%1 duplicates skipped")                                                            \
     X(FmOpt, Caption, "Options")                                                                                       \
     X(FmOpt, tsGeneral_Caption, "&General")                                                                            \
     X(FmOpt, chkRawss_Caption, "&Automatically Start Wallpaper Tessaly When I Start up my computer")                   \
@@ -188,6 +190,12 @@ class TConfig;
     X(FmAbout, Label3_Caption, "&Home Page:")                                                                          \
     X(FmAbout, Label4_Caption, "&Email:")                                                                              \
     X(FmAbout, Link_Description, "Opens the address and closes this window.")
+    X(FmFindDup, Caption, "Duplicates in %1")                                                                          \
+    X(FmFindDup, Reading, "Reading pictures: %1 of %2")                                                                \
+    X(FmFindDup, NoDuplicates, "No duplicates were found.")                                                            \
+    X(FmFindDup, Found, "%1 pictures have copies. The oldest of each is kept; the copies selected are removed.")       \
+    X(FmFindDup, Group, "%1 copies of one picture")                                                                    \
+    X(FmFindDup, btnRemove_Caption, "&Remove Selected")
 
 // One row of the text table.
 struct TLanguageText {

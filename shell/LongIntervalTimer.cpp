@@ -1,59 +1,93 @@
 #include "shell/LongIntervalTimer.h"
 
+#include "platform/SleepWatcher.h"
+
+#include <QAbstractEventDispatcher>
+#include <QDateTime>
+
 #include <algorithm>
 
 LongIntervalTimer::LongIntervalTimer(QObject* parent)
     : QObject(parent)
+    , m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     m_step.setSingleShot(true);
     m_step.setTimerType(Qt::CoarseTimer);
-    connect(&m_step, &QTimer::timeout, this, &LongIntervalTimer::stepEnded);
+    connect(&m_step, &QTimer::timeout, this, &LongIntervalTimer::check);
+    // Reading the clock costs next to nothing, so every wake of the loop looks.
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread()))
+        connect(loop, &QAbstractEventDispatcher::awake, this, &LongIntervalTimer::check);
 }
 
 void LongIntervalTimer::setInterval(qint64 milliseconds)
 {
     m_interval = std::max<qint64>(0, milliseconds);
     if (m_enabled)
-        restart();
+        setEnabled(true);
 }
 
 void LongIntervalTimer::setEnabled(bool enabled)
 {
     m_enabled = enabled;
-    if (enabled)
-        restart();
-    else
-        m_step.stop();
+    setDeadline(running() ? m_clock() + m_interval : -1);
+}
+
+void LongIntervalTimer::startUntil(qint64 deadline)
+{
+    m_enabled = true;
+    if (!running()) {
+        setDeadline(-1);
+        return;
+    }
+    // A deadline further away than a whole interval is of a longer interval, or of a clock
+    // put back since.
+    setDeadline(std::min(deadline, m_clock() + m_interval));
 }
 
 qint64 LongIntervalTimer::remaining() const
 {
-    if (!m_step.isActive())
+    if (!running())
         return -1;
-    // A coarse timer may report a little more than it will wait.
-    return std::min(m_interval, m_left + m_step.remainingTime());
+    return std::clamp<qint64>(m_deadline - m_clock(), 0, m_interval);
 }
 
-void LongIntervalTimer::restart()
+void LongIntervalTimer::setDeadline(qint64 deadline)
 {
-    m_step.stop();
-    if (m_interval == 0)
+    const bool changed = deadline != m_deadline;
+    m_deadline = deadline;
+    waitForDeadline();
+    if (changed)
+        emit deadlineChanged(deadline);
+}
+
+void LongIntervalTimer::waitForDeadline()
+{
+    if (!running()) {
+        m_step.stop();
         return;
-    m_left = m_interval;
-    stepEnded();
+    }
+    m_step.start(int(std::clamp<qint64>(m_deadline - m_clock(), 0, m_maxStep)));
 }
 
-void LongIntervalTimer::stepEnded()
+void LongIntervalTimer::check()
 {
-    if (m_left == 0) {
-        // The whole interval has passed: fire, and begin the next one unless the handler
-        // stopped or restarted us.
-        m_left = m_interval;
-        emit timeout();
-        if (!m_enabled || m_step.isActive())
-            return;
+    if (!running())
+        return;
+    const qint64 now = m_clock();
+    if (now < m_deadline) {
+        if (m_deadline - now > m_interval)
+            setDeadline(now + m_interval); // the clock was put back
+        else if (!m_step.isActive())
+            waitForDeadline();
+        return;
     }
-    const qint64 now = std::min<qint64>(m_left, m_maxStep);
-    m_left -= now;
-    m_step.start(static_cast<int>(now));
+    // The next deadline first: a check from inside the handler's own loop finds it ahead.
+    setDeadline(now + m_interval);
+    emit timeout();
+}
+
+void LongIntervalTimer::watchResume(SleepWatcher* watcher)
+{
+    if (watcher)
+        connect(watcher, &SleepWatcher::resumed, this, &LongIntervalTimer::check);
 }

@@ -134,7 +134,15 @@ void TFmMain::createWallPaper()
 void TFmMain::startChangeTimer()
 {
     m_timerCwp->setInterval(m_config.PicChangeInterVal());
-    m_timerCwp->setEnabled(true);
+    // Counted across restarts, the kept time stands; one passed meanwhile makes its change
+    // now, unless the change at start has just made it.
+    const std::optional<qint64> kept
+        = m_config.CountIntervalAcrossRestarts() ? m_config.NextChangeTime() : std::nullopt;
+    const bool changedAtStart = m_config.ChangeOnStart() && FWallPaper;
+    if (kept && (!changedAtStart || *kept > m_timerCwp->now()))
+        m_timerCwp->startUntil(*kept);
+    else
+        m_timerCwp->setEnabled(true);
 }
 
 void TFmMain::countRun()

@@ -40,11 +40,28 @@ QString catalogInUse(TFmMain& main)
 
 QString nextChange(TFmMain& main)
 {
-    const qint64 remaining = main.TimerCwp().remaining();
-    if (remaining < 0)
+    const qint64 deadline = main.TimerCwp().deadline();
+    if (deadline < 0)
         return QStringLiteral("none");
-    const QDateTime at = QDateTime::currentDateTime().addMSecs(remaining);
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(deadline);
     return at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+// The last pictures shown in the catalog in use, newest first, separated by tabs.
+QString history(TFmMain& main)
+{
+    constexpr int kShown = 5;
+    if (!main.wallPaper())
+        return {};
+    try {
+        QStringList recent = main.wallPaper()->catalogs().recentPictures(kShown);
+        for (QString& path : recent)
+            path = OneLine(path);
+        return recent.join(QLatin1Char('\t'));
+    } catch (const std::exception&) {
+        // As for the catalog's name: the rest of the status still helps.
+    }
+    return {};
 }
 
 // A window as the person knows it, by its class; the picker's windows live in a library of
@@ -61,6 +78,7 @@ QString windowInUsersWords(const QWidget* window)
         { "TFmAddFolder", "add folder" },
         { "TFmCatalogOption", "catalog options" },
         { "TFmAddWPFromExplorer", "add pictures" },
+        { "TFmFindDuplicates", "find duplicates" },
         { "TFmOptions", "options" },
         { "TFmSelFillBlankImg", "fill picture picker" },
         { "TFmDownloadBkgImg", "picture download" },
@@ -134,7 +152,7 @@ QString CommandLineStatus(TFmMain& main)
     const QString path = main.wallPaper() ? main.wallPaper()->CurrentPicFileName() : QString();
     const bool paused = !main.trayMenu().mnuChangeAuto->isChecked();
     // One value a line, whatever a name holds.
-    return QStringLiteral("path: %1\ncatalog: %2\npaused: %3\nnext change: %4\nwindows: %5\n")
+    return QStringLiteral("path: %1\ncatalog: %2\npaused: %3\nnext change: %4\nhistory: %5\nwindows: %6\n")
         .arg(OneLine(path), OneLine(catalogInUse(main)), paused ? QStringLiteral("yes") : QStringLiteral("no"),
-            nextChange(main), visibleWindows());
+            nextChange(main), history(main), visibleWindows());
 }

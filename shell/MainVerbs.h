@@ -14,6 +14,7 @@ bool RunCommandVerb(TFmMain& main, int number);
 //   catalog: the name of the catalog in use
 //   paused: yes when "Change Wallpaper Automatically" is off
 //   next change: local time with its UTC offset (ISO 8601), or "none"
+//   history: the last five pictures shown in the catalog in use, newest first, tab-separated
 //   windows: the program's visible windows in the user's words ("controller", "image
 //            manager", "options", "add pictures", ...), sorted and comma-separated
 QString CommandLineStatus(TFmMain& main);

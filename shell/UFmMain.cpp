@@ -5,6 +5,7 @@
 #include "manager/uFmImageManager.h"
 #include "options/uFmOptions.h"
 #include "platform/DesktopServices.h"
+#include "platform/SleepWatcher.h"
 #include "platform/filemanager/FileManagerEntries.h"
 #include "platform/instance/InstanceProtocol.h"
 #include "settings/uConfig.h"
@@ -56,6 +57,12 @@ TFmMain::TFmMain(TConfig& config, TLanguageObject& language, TFmMainServices ser
     createTrayIcon();
     connectCommands();
     connect(m_timerCwp, &LongIntervalTimer::timeout, this, [this] { tmrCwpTimer(); });
+    m_sleepWatcher = SleepWatcher::onSystemBus();
+    m_timerCwp->watchResume(m_sleepWatcher.get());
+    connect(m_timerCwp, &LongIntervalTimer::deadlineChanged, this, [this](qint64 deadline) {
+        if (deadline >= 0 && m_config.CountIntervalAcrossRestarts())
+            m_config.setNextChangeTime(deadline);
+    });
     m_tmrUpdate.setSingleShot(true);
     m_tmrUpdate.setInterval(kUpdateCheckDelayMs);
     connect(&m_tmrUpdate, &QTimer::timeout, this, &TFmMain::tmrUpdateTimer);
@@ -194,16 +201,25 @@ void TFmMain::OnWpTessalyWallpaper()
         m_timerCwp->setEnabled(false);
         m_timerCwp->setEnabled(true);
     }
+    showRandomAd();
+}
+
+void TFmMain::OnAdUpdateFinish()
+{
+    // The feed's end is no change: a next change time kept across restarts stands.
+    if (m_config.CountIntervalAcrossRestarts())
+        showRandomAd();
+    else
+        OnWpTessalyWallpaper();
+}
+
+void TFmMain::showRandomAd()
+{
     const TAdItem defaultAd = DefaultAd(m_config.WebSiteUrl());
     TAdItem ad;
     GetRandomAd(ad, defaultAd);
     m_adItem = ad.AdText.isEmpty() ? defaultAd : ad;
     showAdInController();
-}
-
-void TFmMain::OnAdUpdateFinish()
-{
-    OnWpTessalyWallpaper();
 }
 
 void TFmMain::showAdInController()

@@ -18,6 +18,7 @@
 
 class LongIntervalTimer;
 class QSystemTrayIcon;
+class SleepWatcher;
 class TConfig;
 class TFmAddWPFromExplorer;
 class TFmImagesManger;
@@ -146,6 +147,8 @@ private:
 
     void FormClose();
     TFmPlayer* createController();
+    // One of the fetched ads, or the default one, into the controller.
+    void showRandomAd();
     void showAdInController();
 
     TConfig& m_config;
@@ -154,6 +157,7 @@ private:
     std::unique_ptr<TTrayMenu> m_trayMenu;
     QSystemTrayIcon* m_trayIcon = nullptr;
     LongIntervalTimer* m_timerCwp = nullptr;
+    std::unique_ptr<SleepWatcher> m_sleepWatcher;
     QTimer m_tmrUpdate;
     QSqlDatabase ADOConnection1;
     std::unique_ptr<TWallPaper> FWallPaper;

@@ -70,6 +70,39 @@ TEST_F(CatalogStoreTest, AddingSkipsWhatTheCatalogHoldsAndRepeatsButNotOtherCata
     EXPECT_EQ(store().pictures("B"), QStringList { "/p/shared.jpg" });
 }
 
+TEST_F(CatalogStoreTest, CopiesAreKnownByFingerprintSkippedOnAddingAndGroupedOldestFirst)
+{
+    addCatalog("A", "First");
+    // Older rows without fingerprints, which then get theirs.
+    addPictures("A", { "/old/x.jpg", "/old/y.jpg", "/old/z.jpg" });
+    const auto older = store().rowsWithoutFingerprint("A");
+    ASSERT_EQ(older.size(), 3);
+    store().setFingerprints({ { older[0].first, "1:x" }, { older[1].first, "2:y" }, { older[2].first, "" } });
+    EXPECT_EQ(store().rowsWithoutFingerprint("A"), (QList<std::pair<qint64, QString>> { older[2] }))
+        << "a file that could not be read is tried again later";
+
+    const AddedPictures outcome = store().addFingerprinted("A",
+        { { "/new/x copy.jpg", "1:x" }, { "/old/y.jpg", "2:y" }, { "/new/w.jpg", "3:w" }, { "/new/w2.jpg", "3:w" },
+            { "/new/unread.jpg", "" } });
+    EXPECT_EQ(outcome.added, (QStringList { "/new/w.jpg", "/new/unread.jpg" }));
+    EXPECT_EQ(outcome.copiesSkipped, 2) << "x's copy and w's; y is the same path, not a copy";
+    EXPECT_TRUE(store().copyGroups("A").isEmpty());
+
+    // Copies that came in before fingerprints were kept are found as groups.
+    addPictures("A", { "/dup/w again.jpg", "/dup/x again.jpg", "/dup/x once more.jpg" });
+    const auto added = store().rowsWithoutFingerprint("A");
+    ASSERT_EQ(added.size(), 5) << "z and the unread one, still without, and the three";
+    store().setFingerprints({ { added[2].first, "3:w" }, { added[3].first, "1:x" }, { added[4].first, "1:x" } });
+    const QList<CopyGroup> groups = store().copyGroups("A");
+    ASSERT_EQ(groups.size(), 2);
+    QStringList first;
+    for (const auto& row : groups[0])
+        first.append(row.second);
+    EXPECT_EQ(first, (QStringList { "/old/x.jpg", "/dup/x again.jpg", "/dup/x once more.jpg" }));
+    EXPECT_EQ(groups[1].first().second, "/new/w.jpg");
+    EXPECT_EQ(groups[1].size(), 2);
+}
+
 TEST_F(CatalogStoreTest, PicturesKeepTheirOrderAndRemovingAPathTakesEveryRowOfIt)
 {
     addCatalog("A", "First");

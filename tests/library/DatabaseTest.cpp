@@ -14,12 +14,14 @@ TEST_F(DatabaseTest, ANewLibraryGetsBothTablesAndTheCountOfEachCatalog)
     db();
     EXPECT_TRUE(QFile::exists(libraryPath()));
     const auto tables = rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
-    ASSERT_EQ(tables.size(), 3);
+    ASSERT_EQ(tables.size(), 5);
     EXPECT_EQ(tables[0][0].toString(), "wallpapers");
     EXPECT_EQ(tables[1][0].toString(), "wpcatalog");
     EXPECT_EQ(tables[2][0].toString(), "wpcount");
+    EXPECT_EQ(tables[3][0].toString(), "wphistory");
+    EXPECT_EQ(tables[4][0].toString(), "wpround");
     EXPECT_EQ(libraryschema::version(db()), libraryschema::currentVersion());
-    EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE type = 'index'")[0][0].toInt(), 3);
+    EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE type = 'index'")[0][0].toInt(), 6);
 }
 
 // Writes a library as an older release left it: `tables` run on a bare file, version 0.
@@ -50,7 +52,7 @@ TEST_F(DatabaseTest, ALibraryOfTheLastReleaseTakesOnlyTheStepsItLacks)
     EXPECT_EQ(libraryschema::version(db()), 0);
     upgradeLibrarySchema(db());
     EXPECT_EQ(libraryschema::version(db()), libraryschema::currentVersion());
-    EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE type = 'index'")[0][0].toInt(), 3);
+    EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE type = 'index'")[0][0].toInt(), 6);
     EXPECT_EQ(rows("SELECT useownopt FROM wpcatalog")[0][0].toInt(), 0) << "a present column is left as it is";
 }
 
@@ -81,7 +83,8 @@ TEST_F(DatabaseTest, EachCatalogsNumberOfPicturesFollowsEveryWriterOfTheRows)
     QProcess sqlite;
     sqlite.start(QStringLiteral("sqlite3"),
         { libraryPath(),
-            QStringLiteral("INSERT INTO wallpapers VALUES ('B', '/b/2.jpg', -1, -1); "
+            QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) "
+                           "VALUES ('B', '/b/2.jpg', -1, -1); "
                            "DELETE FROM wallpapers WHERE catalogid = 'C';") });
     ASSERT_TRUE(sqlite.waitForFinished(30000));
     ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();

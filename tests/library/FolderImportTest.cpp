@@ -5,6 +5,9 @@
 #include "tests/support/TestPictures.h"
 
 #include <QScopeGuard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <sys/stat.h>
@@ -25,9 +28,17 @@ protected:
     }
 
     QString folder(const QString& name) const { return home.root() + "/" + name + "/"; }
+    // Each path its own file: no two pictures are copies of each other unless copied.
     QString picture(const QString& relative) const
     {
-        return testpictures::write(home.root() + "/" + relative, testpictures::solid({ 8, 6 }, Qt::red), "jpeg");
+        return testpictures::write(home.root() + "/" + relative,
+            testpictures::labelled(testpictures::solid({ 8, 6 }, Qt::red), relative), "jpeg");
+    }
+    QString copy(const QString& from, const QString& relative) const
+    {
+        QDir().mkpath(QFileInfo(home.root() + "/" + relative).path());
+        EXPECT_TRUE(QFile::copy(from, home.root() + "/" + relative));
+        return home.root() + "/" + relative;
     }
     static TSearchImageCriteria criteria(const QString& start)
     {
@@ -130,6 +141,36 @@ TEST_F(FolderImportTest, FinishStopsAndAnnouncesTheEndBeforeItReturns)
     EXPECT_FALSE(import.running());
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished.first().value(1).toLongLong(), catalogs->pictures("C").size());
+}
+
+TEST_F(FolderImportTest, CopiesAcrossTwoFoldersAndOfOlderPicturesAreSkippedAndCounted)
+{
+    const QString older = picture("older/sea.jpg");
+    // A picture added before fingerprints were kept: it has none until the import needs it.
+    addPictures("C", { older });
+    const QString forest = picture("a/forest.jpg");
+    copy(forest, "b/forest copy.jpg");
+    copy(older, "b/sea again.jpg");
+    const QString sand = picture("b/sand.jpg");
+    FolderImport import(*catalogs);
+    import.start("C", { criteria(folder("a")), criteria(folder("b")) });
+    const QVariantList end = runToEnd(import);
+    EXPECT_EQ(end.value(0).toLongLong(), 4);
+    EXPECT_EQ(end.value(1).toLongLong(), 2);
+    EXPECT_EQ(import.copiesSkipped(), 2) << "the forest's copy and the older sea's";
+    QStringList stored = catalogs->pictures("C");
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList { forest, sand, older }));
+    EXPECT_EQ(rows("SELECT count(*) FROM wallpapers WHERE wpfingerprint IS NULL")[0][0].toInt(), 0)
+        << "the older picture was fingerprinted on the way";
+    EXPECT_TRUE(catalogs->copyGroups("C").isEmpty());
+
+    // Another catalog keeps its own copies: the rule is per catalog.
+    addCatalog("D", "Other");
+    FolderImport second(*catalogs);
+    second.start("D", { criteria(folder("b")) });
+    EXPECT_EQ(runToEnd(second).value(1).toLongLong(), 3);
+    EXPECT_EQ(second.copiesSkipped(), 0);
 }
 
 } // namespace

@@ -75,7 +75,8 @@ TEST_F(PicFileTest, RandomStepsStayInsideTheListAndReachEveryPicture)
     config.setChangePicRandom(true);
     std::set<int> seen;
     for (int i = 0; i < 200; ++i) {
-        i % 2 ? source->Next() : source->previous();
+        // Three forward, one back through the history.
+        i % 4 == 3 ? source->previous() : source->Next();
         const int index = source->ItemIndex();
         ASSERT_GE(index, 0);
         ASSERT_LT(index, 4);

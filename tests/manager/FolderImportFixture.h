@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <unistd.h>
-
 // A temporary user with a real library and engine, a folder tree of real pictures to import,
 // and the choosers and message boxes answered by the test.
 class FolderImportFixture : public EngineFixture {
@@ -28,22 +26,26 @@ protected:
     QString scanRoot() const { return home.root() + QStringLiteral("/scan/"); }
 
     // A JPEG (or `format`) of `size` at `relative` below the scan root.
+    // Each path its own file: no two pictures are copies of each other unless copied.
     QString picture(const QString& relative, QSize size, const char* format = "jpeg") const
     {
-        return testpictures::write(scanRoot() + relative, testpictures::solid(size, Qt::darkGreen), format);
+        return testpictures::write(
+            scanRoot() + relative, testpictures::labelled(testpictures::solid(size, Qt::darkGreen), relative), format);
     }
 
-    // `count` pictures, `perFolder` to a folder (album0/, album1/, ...), all names of one small
-    // JPEG; a big tree is made in a moment.
+    // `count` pictures, `perFolder` to a folder (album0/, album1/, ...): one small JPEG, each
+    // copy with its number after the picture's end (which readers pass over), so that no two
+    // are copies of each other; a big tree is made in a moment.
     void manyPictures(int count, int perFolder) const
     {
-        const QString original = picture(QStringLiteral("original/one.jpg"), { 16, 12 });
+        const QByteArray original = TempHome::readFile(picture(QStringLiteral("original/one.jpg"), { 16, 12 }));
         for (int i = 0; i < count; ++i) {
             const QString folder = scanRoot() + QStringLiteral("album%1/").arg(i / perFolder);
             if (i % perFolder == 0)
                 QDir().mkpath(folder);
-            const QByteArray path = QFile::encodeName(folder + QStringLiteral("IMG_%1.jpg").arg(i));
-            ASSERT_EQ(::link(QFile::encodeName(original).constData(), path.constData()), 0);
+            QFile file(folder + QStringLiteral("IMG_%1.jpg").arg(i));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(original + QByteArray::number(i));
         }
     }
 

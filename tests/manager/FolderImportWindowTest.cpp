@@ -92,6 +92,10 @@ TEST_F(FolderImportWindowTest, ImportsWithMinimumsSkipsExactDuplicatesAndReloads
     const QString otherCase = picture("img_1.jpg", { 800, 600 });
     const QString big = picture("sub/big.jpeg", { 900, 900 });
     picture("sub/small.jpg", { 300, 200 });
+    // The same picture under another name: known by its content, skipped and counted.
+    const QString copy = scanRoot() + "copy/big.jpeg";
+    QDir().mkpath(scanRoot() + "copy");
+    ASSERT_TRUE(QFile::copy(big, copy));
     TFmImagesManger& window = openManager("C1");
 
     addFolder(window, 640, 480);
@@ -100,8 +104,9 @@ TEST_F(FolderImportWindowTest, ImportsWithMinimumsSkipsExactDuplicatesAndReloads
     QTRY_VERIFY_WITH_TIMEOUT(!window.scanning(), 10000);
 
     expectScanningState(window, false);
-    EXPECT_EQ(window.ui().lblStatus->text(), "Done: 2 pictures added");
-    QStringList expected = { listed, otherCase, big };
+    EXPECT_EQ(window.ui().lblStatus->text(), "Done: 2 pictures added, 1 duplicates skipped");
+    // Whichever of the two the walk met first stays.
+    QStringList expected = { listed, otherCase, catalogRows("C1").contains(copy) ? copy : big };
     EXPECT_EQ(window.pictures().paths(), catalogRows("C1"));
     QStringList stored = catalogRows("C1");
     stored.sort();

@@ -1,6 +1,7 @@
 #include "library/LibraryDatabase.h"
 #include "manager/ManagerResources.h"
 #include "manager/PictureListModel.h"
+#include "manager/uFmFindDuplicates.h"
 #include "manager/uFmImageManager.h"
 #include "shell/MainVerbs.h"
 #include "shell/uFmPlayer.h"
@@ -14,6 +15,7 @@
 #include <QListView>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -156,6 +158,65 @@ TEST_F(ImageManagerTest, RemovedPicturesComeBackWithUndo)
     EXPECT_EQ(manager.pictures().paths(), before);
     EXPECT_EQ(store().pictures(config().DftCatalogID()), before);
     EXPECT_FALSE(manager.ui().btnUndo->isVisibleTo(&manager));
+    EXPECT_TRUE(manager.ui().lblStatus->text().isEmpty());
+}
+
+TEST_F(ImageManagerTest, FindDuplicatesKeepsTheOldestOfEachGroupAndItsRemovalCanBeUndone)
+{
+    const QString inUse = config().DftCatalogID();
+    const QString sea = picture(QStringLiteral("sea.jpg"));
+    const QString seaCopy = fixture.home.root() + QStringLiteral("/pictures/sea copy.jpg");
+    const QString seaAgain = fixture.home.root() + QStringLiteral("/pictures/sea again.jpg");
+    ASSERT_TRUE(QFile::copy(sea, seaCopy) && QFile::copy(sea, seaAgain));
+    // As an older release added them: without fingerprints, which the window reads first.
+    QSqlQuery query(main().connection());
+    for (const QString& path : { sea, seaCopy, seaAgain })
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) "
+                                              "VALUES ('%1', '%2', -1, -1)")
+                                   .arg(inUse, path)));
+    selectCatalog(QStringLiteral("My Photos"));
+    selectCatalog(QStringLiteral("Default Catalog"));
+    ASSERT_TRUE(manager.actFindDuplicates->isEnabled());
+    EXPECT_EQ(manager.actFindDuplicates->text(), "Find &Duplicates");
+
+    QStringList shown;
+    QList<Qt::CheckState> states;
+    QTimer::singleShot(0, &manager, [&] {
+        auto* dialog = manager.findChild<TFmFindDuplicates*>();
+        ASSERT_NE(dialog, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->ready(), 10000);
+        EXPECT_EQ(dialog->windowTitle(), "Duplicates in Default Catalog");
+        EXPECT_EQ(dialog->status().text(),
+            "1 pictures have copies. The oldest of each is kept; the copies selected are removed.");
+        ASSERT_EQ(dialog->groups().topLevelItemCount(), 1);
+        const QTreeWidgetItem* group = dialog->groups().topLevelItem(0);
+        EXPECT_EQ(group->text(0), "3 copies of one picture");
+        for (int i = 0; i < group->childCount(); ++i) {
+            shown.append(group->child(i)->text(0));
+            states.append(group->child(i)->checkState(0));
+        }
+        dialog->removeButton().click();
+    });
+    manager.actFindDuplicates->trigger();
+    EXPECT_EQ(shown, (QStringList { sea, seaCopy, seaAgain }));
+    EXPECT_EQ(states, (QList<Qt::CheckState> { Qt::Unchecked, Qt::Checked, Qt::Checked }));
+    EXPECT_TRUE(store().pictures(inUse).contains(sea));
+    EXPECT_FALSE(store().pictures(inUse).contains(seaCopy) || store().pictures(inUse).contains(seaAgain));
+    EXPECT_EQ(manager.ui().lblStatus->text(), "Removed 2 pictures from Default Catalog");
+    manager.ui().btnUndo->click();
+    EXPECT_EQ(store().pictures(inUse).mid(5), (QStringList { sea, seaCopy, seaAgain }));
+
+    // Without copies the window says so and removes nothing.
+    selectCatalog(QStringLiteral("My Photos"));
+    QTimer::singleShot(0, &manager, [&] {
+        auto* dialog = manager.findChild<TFmFindDuplicates*>();
+        ASSERT_NE(dialog, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->ready(), 10000);
+        EXPECT_EQ(dialog->status().text(), "No duplicates were found.");
+        EXPECT_FALSE(dialog->removeButton().isEnabled());
+        dialog->reject();
+    });
+    manager.actFindDuplicates->trigger();
     EXPECT_TRUE(manager.ui().lblStatus->text().isEmpty());
 }
 

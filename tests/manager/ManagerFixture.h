@@ -29,10 +29,12 @@ protected:
     TConfig& config() { return fixture.config(); }
 
     // A real picture in the temporary home.
+    // A real picture in the temporary home, each name its own file.
     QString picture(const QString& name, QSize size = QSize(64, 48))
     {
         return testpictures::write(fixture.home.root() + QStringLiteral("/pictures/") + name,
-            testpictures::solid(size, Qt::darkCyan), name.endsWith(QStringLiteral(".png")) ? "png" : "jpeg");
+            testpictures::labelled(testpictures::solid(size, Qt::darkCyan), name),
+            name.endsWith(QStringLiteral(".png")) ? "png" : "jpeg");
     }
 
     QString catalogNamed(const QString& name)

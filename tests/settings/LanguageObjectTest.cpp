@@ -42,6 +42,7 @@ const QStringList kSectionsInFileOrder = {
     "Library",
     "FmPlayer",
     "FmAbout",
+    "FmFindDup",
 };
 
 class LanguageObjectTest : public ::testing::Test {

@@ -51,6 +51,8 @@ TEST_F(CommandLineVerbs, NextThenPreviousComeBackToTheSamePicture)
     EXPECT_EQ(run({ QStringLiteral("--previous") }).exitCode, 0);
     ASSERT_TRUE(waitFor([&] { return appliedWallpaper() == first; }, 10000)) << appliedWallpaper().toStdString();
     EXPECT_EQ(status().value(QStringLiteral("path")), first);
+    EXPECT_EQ(status().value(QStringLiteral("history")), QStringList({ first, second, first }).join(QLatin1Char('\t')))
+        << "newest first";
     EXPECT_EQ(instance.state(), QProcess::Running);
 }
 
@@ -285,10 +287,8 @@ TEST_F(CommandLineVerbs, AddTwoFilesAndAMissingOne)
     ASSERT_EQ(before.size(), 5) << "the instance did not start on Xvfb";
 
     QStringList fresh;
-    for (const QString& name : { QStringLiteral("sea.jpg"), QStringLiteral("hill.jpg") }) {
-        fresh.append(home.root() + QLatin1Char('/') + name);
-        ASSERT_TRUE(QFile::copy(picture(1), fresh.last()));
-    }
+    for (const QString& name : { QStringLiteral("sea.jpg"), QStringLiteral("hill.jpg") })
+        fresh.append(ownPictureFrom(picture(1), name));
     const QString missing = home.root() + QStringLiteral("/missing.jpg");
     const Finished added = run({ QStringLiteral("--add"), fresh[0], missing, fresh[1] });
     EXPECT_EQ(added.exitCode, 1);

@@ -89,10 +89,8 @@ TEST_F(MirevoEndToEnd, PicturesFromTheFileManagerGatherInOneDialogAndEnterAddsTh
 
     const QString inCatalog = home.appPath() + QStringLiteral("wallpaper/3.jpg");
     QStringList fresh;
-    for (const QString& name : { QStringLiteral("beach.jpg"), QStringLiteral("Beach.jpg") }) {
-        fresh.append(home.root() + QLatin1Char('/') + name);
-        ASSERT_TRUE(QFile::copy(home.appPath() + QStringLiteral("wallpaper/1.jpg"), fresh.last()));
-    }
+    for (const QString& name : { QStringLiteral("beach.jpg"), QStringLiteral("Beach.jpg") })
+        fresh.append(ownPictureFrom(home.appPath() + QStringLiteral("wallpaper/1.jpg"), name));
     for (const QString& path : QStringList { inCatalog, fresh[0], fresh[1] })
         ASSERT_TRUE(runSecond({ QStringLiteral("-addfile"), path }).has_value());
 

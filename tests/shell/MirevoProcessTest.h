@@ -84,6 +84,17 @@ protected:
 
     QString program() const { return home.appPath() + QStringLiteral("Mirevo"); }
 
+    // A picture of its own at `name` in the home, made from the sample picture `from`: its
+    // name follows the picture's end, which readers pass over, so that it is no copy of a
+    // picture the catalog holds (a copy would not be added).
+    QString ownPictureFrom(const QString& from, const QString& name) const
+    {
+        const QString path = home.root() + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(QFile::copy(from, path) && file.open(QIODevice::Append) && file.write(name.toUtf8()) > 0);
+        return path;
+    }
+
     InstanceClient client() const
     {
         const InstancePaths paths = InstancePaths::forUser(kProduct, home.appDataPath() + QStringLiteral("instance"));

@@ -80,6 +80,12 @@ QString write(const QString& path, const QImage& image, const char* format, int 
     return TempHome::writeFile(path, encoded(image, format, quality));
 }
 
+QImage labelled(QImage image, const QString& label)
+{
+    image.setText(QStringLiteral("Label"), label);
+    return image;
+}
+
 QByteArray exifSegment(int orientation, bool bigEndian)
 {
     // TIFF header, then one directory with one entry: orientation, SHORT, count 1.

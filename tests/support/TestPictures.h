@@ -18,6 +18,9 @@ QImage pattern(QSize size);
 
 // Writes `image` in `format` ("png", "jpeg", "bmp") to `path` (folders created).
 QString write(const QString& path, const QImage& image, const char* format, int quality = 95);
+// The picture with a text of its own, written into the file (a JPEG comment, a PNG text
+// chunk): two pictures of the same pixels and other labels are different files, not copies.
+QImage labelled(QImage image, const QString& label);
 
 // An APP1 EXIF segment with just an orientation tag.
 QByteArray exifSegment(int orientation, bool bigEndian = false);
