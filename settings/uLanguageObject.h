@@ -189,7 +189,7 @@ class TConfig;
     X(FmAbout, Caption, "About")                                                                                       \
     X(FmAbout, Label3_Caption, "&Home Page:")                                                                          \
     X(FmAbout, Label4_Caption, "&Email:")                                                                              \
-    X(FmAbout, Link_Description, "Opens the address and closes this window.")
+    X(FmAbout, Link_Description, "Opens the address and closes this window.")                                          \
     X(FmFindDup, Caption, "Duplicates in %1")                                                                          \
     X(FmFindDup, Reading, "Reading pictures: %1 of %2")                                                                \
     X(FmFindDup, NoDuplicates, "No duplicates were found.")                                                            \
