@@ -165,7 +165,8 @@ void TFmImagesManger::setUpKeyboard()
     m_ui->lvCatalog->addActions(
         { actNewCatalog, actRenameCatalog, actDelCatalog, separator(), actSetDftCatalog, actCatalogOptions });
     m_ui->lbPicFile->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_ui->lbPicFile->addActions({ actAddWallpaper, actAddFolder, actDelWallpaper, separator(), actSetWallpaper });
+    m_ui->lbPicFile->addActions(
+        { actAddWallpaper, actAddFolder, actDelWallpaper, separator(), actSetWallpaper, actFindDuplicates });
     // The Delete key removes what is selected in the list that has the focus; F2 renames.
     actDelWallpaper->setShortcut(QKeySequence::Delete);
     actDelWallpaper->setShortcutContext(Qt::WidgetShortcut);

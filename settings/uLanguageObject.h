@@ -98,7 +98,7 @@ class TConfig;
     X(FmImgMgr, FilterGif, "GIF Image File")                                                                           \
     X(FmImgMgr, FilterWebP, "WebP Image File")                                                                         \
     X(FmImgMgr, FilterTiff, "TIFF Image File")                                                                         \
-    X(FmImgMgr, actFindDuplicates_Caption, "Find &Duplicates")                                                         \
+    X(FmImgMgr, actFindDuplicates_Caption, "Fi&nd Duplicates")                                                         \
     X(FmImgMgr, DuplicatesSkipped, "%1 duplicates skipped")                                                            \
     X(FmOpt, Caption, "Options")                                                                                       \
     X(FmOpt, tsGeneral_Caption, "&General")                                                                            \

@@ -4,10 +4,10 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPictures.h"
 
-#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <sys/stat.h>

@@ -177,7 +177,7 @@ TEST_F(ImageManagerTest, FindDuplicatesKeepsTheOldestOfEachGroupAndItsRemovalCan
     selectCatalog(QStringLiteral("My Photos"));
     selectCatalog(QStringLiteral("Default Catalog"));
     ASSERT_TRUE(manager.actFindDuplicates->isEnabled());
-    EXPECT_EQ(manager.actFindDuplicates->text(), "Find &Duplicates");
+    EXPECT_EQ(manager.actFindDuplicates->text(), "Fi&nd Duplicates");
 
     QStringList shown;
     QList<Qt::CheckState> states;

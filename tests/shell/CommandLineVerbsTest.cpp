@@ -209,9 +209,10 @@ TEST_F(CommandLineVerbs, StatusKeepsEachValueOnItsLine)
     EXPECT_EQ(run({ QStringLiteral("--previous") }).exitCode, 0);
     const Finished answer = run({ QStringLiteral("--status") });
     const QStringList lines = answer.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 5) << answer.output.toStdString();
+    ASSERT_EQ(lines.size(), 6) << answer.output.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("path: ") + home.root() + QStringLiteral("/nl\\npaused: FAKE\\n.jpg"));
     EXPECT_EQ(lines[2], QStringLiteral("paused: no"));
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("history: "))) << lines[4].toStdString();
 }
 
 // More files than the add dialog takes at once: the rest is counted, and that is no success.

@@ -149,8 +149,8 @@ TEST_F(KeyboardTest, TabGoesThroughEveryCommandAndListOfTheManagerAsTheWindowRea
         reached.append(focusName());
     }
     EXPECT_EQ(reached,
-        (QStringList { "actAddWallpaper", "actAddFolder", "actDelWallpaper", "actSetWallpaper", "lbPicFile",
-            "btnCancel", "actNewCatalog", "actRenameCatalog", "actDelCatalog", "actSetDftCatalog",
+        (QStringList { "actAddWallpaper", "actAddFolder", "actDelWallpaper", "actSetWallpaper", "actFindDuplicates",
+            "lbPicFile", "btnCancel", "actNewCatalog", "actRenameCatalog", "actDelCatalog", "actSetDftCatalog",
             "actCatalogOptions" }));
     // A click on a command's button leaves the focus on the list it acts on.
     QTest::mouseClick(manager.ui().ToolBar2->widgetForAction(manager.actSetWallpaper), Qt::LeftButton);
