@@ -1,6 +1,7 @@
 #include "library/CatalogController.h"
 
 #include "library/LibraryDatabase.h"
+#include "library/ScreenPictures.h"
 #include "library/uLocalSQLitePicFile.h"
 #include "settings/uConfig.h"
 
@@ -28,6 +29,7 @@ CatalogController::CatalogController(const QString& dftCatalogName, const QStrin
     : QObject(parent)
     , m_config(config)
     , m_store(db)
+    , m_sizes(db)
     , m_rotation(std::make_unique<TSQLitePicFile>(dftCatalogName, photoCatalogName, config.DftCatalogID(), db, config))
 {
 }
@@ -162,9 +164,26 @@ QStringList CatalogController::addPictures(const QString& id, const QStringList&
 {
     QStringList added;
     changeRotatingRows(id, [&] { added = m_store.addPictures(id, paths); });
-    if (!added.isEmpty())
-        emit picturesAdded(id, added);
+    if (added.isEmpty())
+        return added;
+    m_sizes.recordAdded(added);
+    emit picturesAdded(id, added);
     return added;
+}
+
+QStringList CatalogController::nextForScreens(const QList<PictureShape>& screens, const QStringList& keepApart)
+{
+    return screenpictures::next(*m_rotation, m_sizes, screens, keepApart);
+}
+
+void CatalogController::picturesEdited(const QStringList& paths)
+{
+    m_sizes.forget(paths);
+}
+
+QStringList CatalogController::previousForScreens(const QList<PictureShape>& screens)
+{
+    return screenpictures::previous(*m_rotation, m_sizes, screens);
 }
 
 RemovedPictures CatalogController::removePictures(const QString& id, const QStringList& paths)

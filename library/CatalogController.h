@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/CatalogStore.h"
+#include "library/PictureSizes.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -70,8 +71,19 @@ public:
     // The global wallpaper options changed: the catalog in use may follow them.
     void globalOptionsChanged();
 
-    // Adds the paths the catalog does not hold yet, each once, in one transaction. The paths
-    // added, in the order given.
+    // Each screen its own next picture from the catalog in use, the screens' shapes given
+    // left to right, the pictures they get returned in that order; the position moves by one
+    // step a screen (ScreenPictures.h). `keepApart`: pictures other screens keep showing.
+    QStringList nextForScreens(const QList<PictureShape>& screens, const QStringList& keepApart = {});
+    // The pictures the screens showed before the last nextForScreens.
+    QStringList previousForScreens(const QList<PictureShape>& screens);
+    // These picture files were rewritten (turned or mirrored): what is known of them is
+    // read again when next needed.
+    void picturesEdited(const QStringList& paths);
+
+    // Adds the paths the catalog does not hold yet, each once, in one transaction, and keeps
+    // the size of each picture added (read from its header). The paths added, in the order
+    // given.
     QStringList addPictures(const QString& id, const QStringList& paths);
     // Removes every row of each path from the catalog, in one transaction; the files stay.
     // What was removed, for an undo.
@@ -104,5 +116,6 @@ private:
 
     TConfig& m_config;
     CatalogStore m_store;
+    PictureSizes m_sizes;
     std::unique_ptr<TSQLitePicFile> m_rotation;
 };

@@ -132,6 +132,16 @@ void TConfig::setAppWpPosition(int value)
     FIniFile.writeInteger(kSection, QStringLiteral("AppWpPosition"), value);
 }
 
+ScreensMode TConfig::SeveralScreens() const
+{
+    return screensModeFromCode(FIniFile.readInteger(kSection, QStringLiteral("SeveralScreens"), 0));
+}
+
+void TConfig::setSeveralScreens(ScreensMode value)
+{
+    FIniFile.writeInteger(kSection, QStringLiteral("SeveralScreens"), int(value));
+}
+
 bool TConfig::ChangePicRandom() const
 {
     return FIniFile.readBool(kSection, QStringLiteral("ChangePicRandom"), false);

@@ -41,7 +41,7 @@ class TConfig;
     X(FmMain, mnuCatalog_Caption, "Catalogs")                                                                          \
     X(FmMain, ImgEditAlert, "This action will change your original picture, do you want to do this?")                  \
     X(FmMain, ContextMenuAddto, "Add To %s")                                                                           \
-    X(FmMain, AlertConfirmDelete, "Confirm Delete %1 ？")                                                              \
+    X(FmMain, AlertConfirmDelete, "Confirm Delete %1 ？")                                                               \
     X(FmMain, AlertNoPictures, "The current catalog has no pictures.")                                                 \
     X(FmMain, FirstRunBalloon,                                                                                         \
         "Your wallpaper now changes on its own. Click this icon for the next or previous picture, your catalogs, the " \
@@ -103,6 +103,10 @@ class TConfig;
     X(FmOpt, lblWPOptionNote_Caption,                                                                                  \
         "Note: This maybe does not affect current WP. Because WP catalog has its own options. Please go to "           \
         "wallpaper manager window to change catalog options.")                                                         \
+    X(FmOpt, lblSeveralScreens_Caption, "Se&veral screens")                                                            \
+    X(FmOpt, cboScreensSame, "The same picture on each screen")                                                        \
+    X(FmOpt, cboScreensDifferent, "A different picture on each screen")                                                \
+    X(FmOpt, cboScreensAcross, "One picture across all screens")                                                       \
     X(FmDownloadBkgImg, Caption, "Download Image")                                                                     \
     X(FmDownloadBkgImg, AlertTooLarge, "The picture is larger than %1 MB.")                                            \
     X(FmDownloadBkgImg, AlertStalled, "Nothing arrived for %1 seconds; the download was stopped.")                     \

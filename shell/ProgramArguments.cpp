@@ -29,10 +29,11 @@ constexpr Verb kVerbs[] = {
     { "toggle-pause", kTogglePause, "Pause if changing, resume if paused." },
     { "manager", kOpenManager, "Open the image manager." },
     { "options", kOpenOptions, "Open the options." },
-    { "status", kStatus, "Print the picture, catalog, pause and next change." },
+    { "status", kStatus, "Print the picture, catalog, pause, next change and screens." },
 };
 
 const QString kAdd = QStringLiteral("add");
+const QString kScreen = QStringLiteral("screen");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 
@@ -87,6 +88,7 @@ ProgramArguments ProgramArguments::parse(const QStringList& arguments)
     for (const Verb& verb : kVerbs)
         parser.addOption(QCommandLineOption(QString::fromLatin1(verb.name)));
     parser.addOption(QCommandLineOption(kAdd));
+    parser.addOption(QCommandLineOption(kScreen, QString(), QStringLiteral("NAME")));
     parser.addOption(QCommandLineOption(kHelp));
     parser.addOption(QCommandLineOption(kVersion));
     if (!parser.parse(arguments))
@@ -107,7 +109,19 @@ ProgramArguments ProgramArguments::parse(const QStringList& arguments)
     if (!parser.isSet(kAdd) && !files.isEmpty())
         return invalid(QStringLiteral("Unexpected argument '%1'; files are added with --add.").arg(files.first()));
 
+    // "--next --screen NAME" moves that one screen on; the screen needs its "--next".
+    const bool nextIsSet = parser.isSet(QStringLiteral("next"));
+    if (parser.isSet(kScreen) && !nextIsSet)
+        return invalid(QStringLiteral("--screen goes with --next."));
+    const QString screen = parser.value(kScreen);
+
     for (const QString& name : parser.optionNames()) {
+        if (name == kScreen)
+            continue;
+        if (name == QLatin1String("next") && parser.isSet(kScreen)) {
+            parsed.requests.append({ int(kNextPictureOnScreen), screen });
+            continue;
+        }
         if (name == kAdd) {
             // Named once or more, the files are added once.
             if (std::none_of(parsed.requests.begin(), parsed.requests.end(),
@@ -136,6 +150,7 @@ QString ProgramArguments::usage()
     };
     for (const Verb& verb : kVerbs)
         line(QStringLiteral("--") + QLatin1String(verb.name), QString::fromLatin1(verb.description));
+    line(QStringLiteral("--screen NAME"), QStringLiteral("With --next: only the screen NAME moves on."));
     line(QStringLiteral("--add FILE..."), QStringLiteral("Add picture files to the catalog in use."));
     line(QStringLiteral("--help"), QStringLiteral("Show this help."));
     line(QStringLiteral("--version"), QStringLiteral("Show the version."));
