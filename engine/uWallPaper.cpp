@@ -127,7 +127,8 @@ void TWallPaper::nextOnScreen(const QString& screenName)
         QStringList names;
         for (const DesktopScreen& screen : screens)
             names << screen.name;
-        qCWarning(lcEngine).noquote() << "No screen is named" << screenName << "; the screens are" << names;
+        qCWarning(lcEngine).noquote() << "No screen is named" << screenName + QStringLiteral("; the screens are")
+                                      << names.join(QStringLiteral(", "));
         showHint(QStringLiteral("There is no screen ") + screenName + QStringLiteral("; the screens are ")
             + names.join(QStringLiteral(", ")) + QLatin1Char('.'));
         return;
@@ -153,8 +154,8 @@ void TWallPaper::nextOnScreen(const QString& screenName)
 QList<std::pair<QString, QString>> TWallPaper::screenPictures() const
 {
     const QString current = CurrentPicFileName();
-    const bool own = !screensWithOwnPictures().isEmpty()
-        && m_screenPicturesCatalog == FCatalogs->rotation().shownCatalogID();
+    const bool own
+        = !screensWithOwnPictures().isEmpty() && m_screenPicturesCatalog == FCatalogs->rotation().shownCatalogID();
     QList<std::pair<QString, QString>> shown;
     const QList<DesktopScreen> screens = m_environment.screens ? m_environment.screens() : QList<DesktopScreen>();
     for (const DesktopScreen& screen : screenlayout::leftToRight(screens))
