@@ -1,3 +1,4 @@
+#include "platform/desktop/GSettingsBackend.h"
 #include "platform/desktop/LxqtBackend.h"
 #include "platform/desktop/SwayBackend.h"
 #include "platform/desktop/XfceBackend.h"
@@ -251,4 +252,77 @@ TEST_F(CommandBackends, WithoutRoomForACopyThePictureItselfIsHandedOver)
     EXPECT_EQ(pcmanfm.calls().at(0).value(0), QStringLiteral("--set-wallpaper=") + picture);
     EXPECT_TRUE(hints.isEmpty());
     EXPECT_TRUE(QFile::exists(picture));
+}
+
+namespace {
+
+// Two screens, each with a bitmap made for it.
+DesktopWallpaper twoScreens(const QString& left, const QString& right)
+{
+    DesktopWallpaper wallpaper;
+    wallpaper.screens << ScreenWallpaper { DesktopScreen {
+                                               QStringLiteral("DP-1"), QRect(0, 0, 48, 27), QRect(0, 0, 48, 27), true },
+        left, WallpaperPosition::Centre, true }
+                      << ScreenWallpaper { DesktopScreen { QStringLiteral("HDMI-A-1"), QRect(48, 0, 27, 48),
+                                               QRect(48, 0, 27, 48), false },
+                             right, WallpaperPosition::Centre, true };
+    return wallpaper;
+}
+
+} // namespace
+
+// Each output its own picture, filled; the outputs sway has are read back.
+TEST_F(CommandBackends, SwaySetsEachOutputItsOwnPictureAndReadsTheOutputsBack)
+{
+    const QString left = writePicture(home.appPath() + QStringLiteral("Wallpaper.png"), 48, 27, Qt::darkRed);
+    const QString right
+        = writePicture(home.appPath() + QStringLiteral("Wallpaper-HDMI-A-1.png"), 27, 48, Qt::darkGreen);
+    const FakeTool swaymsg(tools(), QStringLiteral("swaymsg"),
+        R"([{"name": "DP-1", "active": true}, {"name": "HDMI-A-1", "active": true}])", 0, QByteArray(), "get_outputs");
+    auto backend = make<SwayBackend>();
+    ASSERT_TRUE(backend->applyWallpaper(twoScreens(left, right))) << hints.join(QLatin1Char('\n')).toStdString();
+    const auto set = [&](const char* output, int number) {
+        return QStringList { QLatin1String(output), QStringLiteral("bg"),
+            QStringLiteral("\"'") + copy(number, QStringLiteral("png")) + QStringLiteral("'\""), QStringLiteral("fill"),
+            QStringLiteral("#000000") };
+    };
+    const std::vector<QStringList> expected { QStringList { QStringLiteral("output") } + set("DP-1", 1),
+        QStringList { QStringLiteral("output") } + set("HDMI-A-1", 2),
+        { QStringLiteral("-t"), QStringLiteral("get_outputs") } };
+    EXPECT_EQ(swaymsg.calls(), expected);
+    EXPECT_EQ(QImage(copy(2, QStringLiteral("png"))).size(), QSize(27, 48));
+    EXPECT_TRUE(hints.isEmpty()) << hints.join(QLatin1Char('\n')).toStdString();
+}
+
+// A desktop that silently keeps what it had: the change failed, and the hint says so.
+TEST_F(CommandBackends, ADesktopThatKeepsTheOldValueIsAFailedChange)
+{
+    {
+        SCOPED_TRACE("sway without the output");
+        const FakeTool swaymsg(tools(), QStringLiteral("swaymsg"), R"([{"name": "DP-1", "active": true}])", 0,
+            QByteArray(), "get_outputs");
+        const QString left = writePicture(home.appPath() + QStringLiteral("Wallpaper.png"), 48, 27, Qt::darkRed);
+        auto backend = make<SwayBackend>();
+        EXPECT_FALSE(backend->applyWallpaper(twoScreens(left, picture)));
+        EXPECT_EQ(hints,
+            QStringList {
+                QStringLiteral("The wallpaper was not changed: sway has no output HDMI-A-1 (it has DP-1).") });
+    }
+    hints.clear();
+    {
+        SCOPED_TRACE("gsettings keeping its picture");
+        const FakeTool gsettings(
+            tools(), QStringLiteral("gsettings"), "'file:///old/picture.jpg'\n", 0, QByteArray(), "get");
+        GSettingsBackend backend(GSettingsBackend::kGnome, runner(), WallpaperHandoff(QString(), 5000));
+        backend.setHintSink([this](const QString& text) { hints << text; });
+        EXPECT_FALSE(backend.apply(picture, WallpaperPosition::Centre));
+        EXPECT_EQ(hints,
+            QStringList {
+                QStringLiteral("The wallpaper was not changed: the desktop still shows file:///old/picture.jpg.") });
+        EXPECT_EQ(gsettings.calls().back(),
+            (QStringList { QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"),
+                QStringLiteral("picture-uri") }));
+        // The copies the desktops did not take do not stay behind.
+        EXPECT_EQ(QDir(cacheFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }
