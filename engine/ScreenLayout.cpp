@@ -1,5 +1,7 @@
 #include "engine/ScreenLayout.h"
 
+#include "platform/desktop/RandrMonitors.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -12,12 +14,19 @@ QList<DesktopScreen> fromQt()
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return {};
     const QScreen* primary = QGuiApplication::primaryScreen();
+    // On X11 the server knows each monitor's exact place; a fractional scale would round it.
+    const QList<RandrMonitor> native
+        = QGuiApplication::platformName() == QLatin1String("xcb") ? randrMonitors() : QList<RandrMonitor>();
     QList<DesktopScreen> screens;
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect logical = screen->geometry();
         const qreal ratio = screen->devicePixelRatio();
-        const QSize physical(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
-        screens << DesktopScreen { screen->name(), QRect(logical.topLeft(), physical), logical, screen == primary };
+        QRect physical(logical.topLeft(), QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
+        for (const RandrMonitor& monitor : native) {
+            if (monitor.name == screen->name())
+                physical = monitor.place;
+        }
+        screens << DesktopScreen { screen->name(), physical, logical, screen == primary };
     }
     screens = leftToRight(screens);
     std::stable_partition(screens.begin(), screens.end(), [](const DesktopScreen& screen) { return screen.primary; });

@@ -15,7 +15,8 @@ class QScreen;
 // virtual desktop and its size in physical pixels. Qt gives a screen's top-left corner in
 // physical pixels and its size in scaled ones; the physical size is the scaled one times the
 // device pixel ratio, rounded to the nearest pixel as Qt and the desktops round it (a
-// 3840 x 2160 screen at 1.5 is 2560 x 1440 scaled and 3840 x 2160 again).
+// 3840 x 2160 screen at 1.5 is 2560 x 1440 scaled and 3840 x 2160 again). On X11 the server's
+// own place of each monitor is taken, exact at any scale.
 namespace screenlayout {
 
 // The screens Qt knows, the primary first, then the others left to right; empty without a
@@ -39,8 +40,8 @@ public:
     // How long a burst of screen signals is gathered.
     static constexpr int kSettleMs = 400;
 
-    ScreenWatcher(std::function<QList<DesktopScreen>()> screens, std::function<void()> changed,
-        QObject* parent = nullptr);
+    ScreenWatcher(
+        std::function<QList<DesktopScreen>()> screens, std::function<void()> changed, QObject* parent = nullptr);
 
 private:
     void watch(QScreen* screen);

@@ -24,15 +24,25 @@ protected:
         MirevoProcessTest::SetUp();
         if (!canTypeIntoWindows() || QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty())
             GTEST_SKIP() << "Xvfb and xrandr are needed for several screens";
-        server = std::make_unique<XvfbServer>(QSize(600, 384));
-        ASSERT_FALSE(server->display().isEmpty()) << "Xvfb did not start";
-        // Qt reports one screen for each monitor, named after it.
-        ASSERT_TRUE(xrandr({ QStringLiteral("--setmonitor"), QStringLiteral("*LEFT"),
-            QStringLiteral("384/500x216/280+0+0"), QStringLiteral("screen") }));
-        ASSERT_TRUE(xrandr({ QStringLiteral("--setmonitor"), QStringLiteral("RIGHT"),
-            QStringLiteral("216/300x384/500+384+0"), QStringLiteral("none") }));
         environment.insert(QStringLiteral("MIREVO_DESKTOP"), QStringLiteral("x11"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        startServer(QSize(600, 384), kLeft, kRight);
+    }
+
+    // A new X server of that size with the monitors LEFT (primary) and RIGHT at those places.
+    void startServer(QSize size, const QRect& left, const QRect& right)
+    {
+        server.reset();
+        server = std::make_unique<XvfbServer>(size);
+        ASSERT_FALSE(server->display().isEmpty()) << "Xvfb did not start";
+        // Qt reports one screen for each monitor, named after it.
+        const auto place = [](const QRect& r) {
+            return QStringLiteral("%1/300x%2/300+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+        };
+        ASSERT_TRUE(
+            xrandr({ QStringLiteral("--setmonitor"), QStringLiteral("*LEFT"), place(left), QStringLiteral("screen") }));
+        ASSERT_TRUE(
+            xrandr({ QStringLiteral("--setmonitor"), QStringLiteral("RIGHT"), place(right), QStringLiteral("none") }));
         environment.insert(QStringLiteral("DISPLAY"), server->display());
     }
 
@@ -158,6 +168,40 @@ TEST_F(SeveralScreens, TheRootShowsEachMonitorsOwnComposition)
             }
         }
         EXPECT_EQ(shown.value(QStringLiteral("read-back")), QStringLiteral("yes"));
+        stopInstance();
+    }
+}
+
+// HiDPI: the compositions are in physical pixels whatever Qt's scale, whole or fractional, and
+// a 4K monitor gets a 4K bitmap.
+TEST_F(SeveralScreens, CompositionsAreInPhysicalPixelsAtEveryScale)
+{
+    struct Case {
+        const char* scale;
+        QSize root;
+        QRect left;
+        QRect right;
+    };
+    const Case cases[] = {
+        { "2", QSize(600, 384), kLeft, kRight },
+        { "1.5", QSize(600, 384), kLeft, kRight },
+        { "1.25", QSize(600, 384), QRect(0, 0, 382, 215), QRect(382, 0, 215, 383) },
+        { "2", QSize(4920, 2160), QRect(0, 0, 3840, 2160), QRect(3840, 0, 1080, 1920) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scale) + " on " + std::to_string(c.root.width()));
+        startServer(c.root, c.left, c.right);
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(c.scale));
+        QFile::remove(composed());
+        ASSERT_TRUE(startWithMode(1));
+        ASSERT_TRUE(waitFor([&] { return appliedWallpaper() == composed() && rootPixmap(); }, 20000));
+        const QImage left = opaque(composed());
+        const QImage right = opaque(composed(QStringLiteral("RIGHT")));
+        EXPECT_EQ(left.size(), c.left.size());
+        EXPECT_EQ(right.size(), c.right.size());
+        const QImage pixels = root();
+        EXPECT_EQ(pixels.copy(c.left), left);
+        EXPECT_EQ(pixels.copy(c.right), right);
         stopInstance();
     }
 }
