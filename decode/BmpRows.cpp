@@ -166,7 +166,8 @@ Writer::Writer(const QString& path, QSize size, Depth depth)
     const QByteArray header = fileHeader(size, m_bitsPerPixel);
     const qint64 total = header.size() + qint64(rowBytes(size.width(), m_bitsPerPixel)) * size.height();
     // The whole file at once, all zero: black wherever nothing is written.
-    if (::ftruncate(m_file.handle(), total) != 0 || !writeFully(m_file.handle(), 0, header.constData(), header.size())) {
+    if (::ftruncate(m_file.handle(), total) != 0
+        || !writeFully(m_file.handle(), 0, header.constData(), header.size())) {
         m_file.setWriteError(errno);
         return;
     }
@@ -196,7 +197,8 @@ bool Writer::write(QPoint at, const uchar* rows, int width, int height, qsizetyp
                 std::memcpy(packed + qsizetype(x) * 3, source + qsizetype(x) * 4, 3);
             span = m_row.constData();
         }
-        const qint64 offset = pixelsAt + qint64(m_size.height() - 1 - y) * stored + qint64(placed.left()) * bytesPerPixel;
+        const qint64 offset
+            = pixelsAt + qint64(m_size.height() - 1 - y) * stored + qint64(placed.left()) * bytesPerPixel;
         if (!writeFully(m_file.handle(), offset, span, qint64(placed.width()) * bytesPerPixel)) {
             m_file.setWriteError(errno);
             m_open = false;

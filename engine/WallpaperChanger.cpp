@@ -1,9 +1,9 @@
 #include "engine/WallpaperChanger.h"
 
+#include "decode/BmpRows.h"
 #include "engine/BitmapConversion.h"
 #include "engine/EngineLog.h"
 #include "engine/ScreenLayout.h"
-#include "decode/BmpRows.h"
 #include "platform/desktop/DesktopBackend.h"
 
 #include <QDir>
@@ -169,7 +169,8 @@ ChangeOutcome WallpaperChanger::make(const ChangeRequest& request)
         if (!request.screens.isEmpty()) {
             wallpaper.screens.clear();
             for (const ScreenJob& job : request.screens)
-                wallpaper.screens << ScreenWallpaper { job.screen, applied, request.composition.position, composedHere };
+                wallpaper.screens << ScreenWallpaper { job.screen, applied, request.composition.position,
+                    composedHere };
         }
     }
     // The large bitmaps go before the desktop reads the files: it may need room of its own.
@@ -238,8 +239,8 @@ DesktopWallpaper WallpaperChanger::composeScreens(
                 own.picture = options.picture;
             }
             own.screen = job.screen.geometry.size();
-            const QString key = own.picture + QLatin1Char('\n') + QString::number(own.screen.width())
-                + QLatin1Char('x') + QString::number(own.screen.height());
+            const QString key = own.picture + QLatin1Char('\n') + QString::number(own.screen.width()) + QLatin1Char('x')
+                + QString::number(own.screen.height());
             if (const auto shared = made.constFind(key); shared != made.cend()) {
                 wallpaper.screens << *shared;
                 wallpaper.screens.last().screen = job.screen;

@@ -58,8 +58,7 @@ bool WallpaperComposer::paintCentred(
     const QPoint offset = wallpaper::centredOffset(request.screen, drawSize) - origin;
     const QRect pictureRect = QRect(offset, drawSize).intersected(m_canvas.rect());
     const bool hides = !pictureRect.isEmpty() && !picture.hasAlpha();
-    paintBackground(
-        hides ? QRegion(m_canvas.rect()).subtracted(pictureRect) : QRegion(m_canvas.rect()), tiled, origin);
+    paintBackground(hides ? QRegion(m_canvas.rect()).subtracted(pictureRect) : QRegion(m_canvas.rect()), tiled, origin);
     // An undecodable picture counts as 0 x 0: only the background shows.
     pictureShown = !pictureRect.isEmpty() && picture.drawOnto(m_canvas, offset, drawSize);
     if (!pictureShown)
@@ -132,8 +131,9 @@ CompositionResult WallpaperComposer::composePart(const CompositionRequest& reque
             paintCentred(bare, picture, plan.drawSize, origin, drawn);
         }
         // A part the picture does not reach is whole without it.
-        drawn = drawn || (!image.isEmpty() && picture.decodable()
-            && !QRect(wallpaper::centredOffset(request.screen, plan.drawSize), plan.drawSize).intersects(part));
+        drawn = drawn
+            || (!image.isEmpty() && picture.decodable()
+                && !QRect(wallpaper::centredOffset(request.screen, plan.drawSize), plan.drawSize).intersects(part));
         break;
     case WallpaperPosition::Tile: {
         m_canvas.fill(Qt::transparent);

@@ -57,8 +57,8 @@ private:
     void paintBackground(const QRegion& region, bool tiled, QPoint origin = QPoint(0, 0));
     // Draws the picture centred at `drawSize` over the background; false when the background
     // cannot be used (nothing is drawn then). `pictureShown`: whether the picture is on it.
-    bool paintCentred(const CompositionRequest& request, PictureDecoder& picture, QSize drawSize, QPoint origin,
-        bool& pictureShown);
+    bool paintCentred(
+        const CompositionRequest& request, PictureDecoder& picture, QSize drawSize, QPoint origin, bool& pictureShown);
 
     QImage m_canvas;
     QImage m_tile;

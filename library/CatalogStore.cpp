@@ -67,8 +67,8 @@ void CatalogStore::setOptions(const QString& id, const CatalogOptions& options)
     runStatement(query,
         QStringLiteral("UPDATE wpcatalog SET wpposition = ?, wpsize = ?, usebkgimg = ?, useownopt = ?, wpscreens = ? "
                        "WHERE id = ?"),
-        { options.wpposition, options.wpsize, options.usebkgimg ? -1 : 0, options.useownopt ? -1 : 0,
-            options.wpscreens, id });
+        { options.wpposition, options.wpsize, options.usebkgimg ? -1 : 0, options.useownopt ? -1 : 0, options.wpscreens,
+            id });
 }
 
 void CatalogStore::remove(const QString& id)

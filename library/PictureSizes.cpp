@@ -7,8 +7,7 @@
 
 namespace {
 
-const QString kKeepSize
-    = QStringLiteral("INSERT OR REPLACE INTO wpsizes (wpfile, wpwidth, wpheight) VALUES (?, ?, ?)");
+const QString kKeepSize = QStringLiteral("INSERT OR REPLACE INTO wpsizes (wpfile, wpwidth, wpheight) VALUES (?, ?, ?)");
 
 // The size from a picture's header; 0 x 0 for a file that holds no readable picture.
 QSize headerSize(const QString& path)
@@ -119,8 +118,8 @@ std::optional<qint64> PictureSizes::nearestFitting(const QString& catalogId, qin
     const std::pair<qint64, std::optional<qint64>> legs[] = { { rowId, std::nullopt }, { edge, rowId } };
     for (const auto& [start, until] : legs) {
         qint64 from = start;
-        while (const std::optional<Candidate> candidate
-            = nextCandidate(catalogId, from, until, after, shape, keepApart)) {
+        while (
+            const std::optional<Candidate> candidate = nextCandidate(catalogId, from, until, after, shape, keepApart)) {
             // A size not read yet is read now while the change may read more; after that the
             // picture is taken as it comes.
             if (!candidate->unread || headerReads <= 0)

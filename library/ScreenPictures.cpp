@@ -4,8 +4,8 @@
 
 namespace screenpictures {
 
-QStringList next(TSQLitePicFile& rotation, PictureSizes& sizes, const QList<PictureShape>& screens,
-    const QStringList& keepApart)
+QStringList next(
+    TSQLitePicFile& rotation, PictureSizes& sizes, const QList<PictureShape>& screens, const QStringList& keepApart)
 {
     QStringList picked;
     int headerReads = PictureSizes::kHeaderReadsPerChange;

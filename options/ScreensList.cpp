@@ -13,5 +13,6 @@ void fillScreensList(QLabel& label, QComboBox& list, const TLanguageObject& lang
     static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)|&(?=.)"));
     list.setAccessibleName(QString(language.FmOptlblSeveralScreens_Caption()).remove(mnemonic));
     list.clear();
-    list.addItems({ language.FmOptcboScreensSame(), language.FmOptcboScreensDifferent(), language.FmOptcboScreensAcross() });
+    list.addItems(
+        { language.FmOptcboScreensSame(), language.FmOptcboScreensDifferent(), language.FmOptcboScreensAcross() });
 }

@@ -41,7 +41,7 @@ class TConfig;
     X(FmMain, mnuCatalog_Caption, "Catalogs")                                                                          \
     X(FmMain, ImgEditAlert, "This action will change your original picture, do you want to do this?")                  \
     X(FmMain, ContextMenuAddto, "Add To %s")                                                                           \
-    X(FmMain, AlertConfirmDelete, "Confirm Delete %1 ？")                                                               \
+    X(FmMain, AlertConfirmDelete, "Confirm Delete %1 ？")                                                              \
     X(FmMain, AlertNoPictures, "The current catalog has no pictures.")                                                 \
     X(FmMain, FirstRunBalloon,                                                                                         \
         "Your wallpaper now changes on its own. Click this icon for the next or previous picture, your catalogs, the " \

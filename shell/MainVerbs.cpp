@@ -137,8 +137,8 @@ QString screensStatus(TFmMain& main)
     }
     text += QStringLiteral("read-back: ")
         + (wallpaper->desktopReadsBack()
-                  ? QStringLiteral("yes")
-                  : QStringLiteral("not available on this desktop (") + wallpaper->desktopName() + QLatin1Char(')'))
+                ? QStringLiteral("yes")
+                : QStringLiteral("not available on this desktop (") + wallpaper->desktopName() + QLatin1Char(')'))
         + QLatin1Char('\n');
     return text;
 }

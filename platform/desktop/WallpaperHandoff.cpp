@@ -142,8 +142,7 @@ QString WallpaperHandoff::prepare(const QString& finalPath, Bitmaps bitmaps, QSt
     }
     const std::optional<picturefiles::Format> format = picturefiles::fileFormat(finalPath);
     const char* rewriteAs = rewriteFormat(format, bitmaps);
-    const QString target
-        = freshPath(rewriteAs ? QString::fromLatin1(rewriteAs) : QFileInfo(finalPath).suffix());
+    const QString target = freshPath(rewriteAs ? QString::fromLatin1(rewriteAs) : QFileInfo(finalPath).suffix());
     const bool written = rewriteAs
         ? writeRewritten(finalPath, target, rewriteAs, format == picturefiles::Format::Bmp, error)
         : linkOrCopy(finalPath, target, error);

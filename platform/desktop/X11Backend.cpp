@@ -56,8 +56,8 @@ std::optional<xcb_pixmap_t> pixmapProperty(xcb_connection_t* connection, xcb_win
 
 // Sends rows of a picture to `at` on the pixmap in slices of whole rows, each within the
 // server's request size.
-void putImageInRows(xcb_connection_t* connection, xcb_pixmap_t pixmap, xcb_gcontext_t gc, const QImage& image,
-    QPoint at, uint8_t depth)
+void putImageInRows(
+    xcb_connection_t* connection, xcb_pixmap_t pixmap, xcb_gcontext_t gc, const QImage& image, QPoint at, uint8_t depth)
 {
     constexpr uint64_t kPutImageHeader = 24;
     // In four-byte units; with BIG-REQUESTS far beyond 64 KiB.

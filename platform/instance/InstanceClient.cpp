@@ -155,8 +155,8 @@ bool InstanceClient::deliver(int number, const QByteArray& payload, bool recogni
         case Attempt::TryAgain:
             break;
         }
-        const bool patient = isVerb(std::uint32_t(number)) || number == int(kStatus)
-            || number == int(kNextPictureOnScreen);
+        const bool patient
+            = isVerb(std::uint32_t(number)) || number == int(kStatus) || number == int(kNextPictureOnScreen);
         if ((!patient && attempts >= kMaxAttempts) || total.remainingTime() <= kPauseMs)
             return false;
         QThread::msleep(kPauseMs);

@@ -38,10 +38,9 @@ protected:
         config.setCurrentIndex(index);
         TWallPaperEnvironment environment;
         environment.screens = [this] {
-            return screenLayout.isEmpty()
-                ? QList<DesktopScreen> { DesktopScreen { QStringLiteral("screen"), QRect(QPoint(0, 0), screen),
-                      QRect(QPoint(0, 0), screen), true } }
-                : screenLayout;
+            return screenLayout.isEmpty() ? QList<DesktopScreen> { DesktopScreen {
+                       QStringLiteral("screen"), QRect(QPoint(0, 0), screen), QRect(QPoint(0, 0), screen), true } }
+                                          : screenLayout;
         };
         environment.legacyOs = legacyOs;
         // One engine at a time, as in the program: closing one closes the library's connection.
