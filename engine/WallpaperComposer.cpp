@@ -19,6 +19,19 @@ void resize(QImage& image, QSize size)
         image = QImage(size, QImage::Format_ARGB32_Premultiplied);
 }
 
+// The plan for the request's picture; an undecodable picture counts as 0 x 0 and is told in
+// `result`. `image`: the picture's upright size as planned.
+wallpaper::WallpaperPlan planFor(
+    const CompositionRequest& request, const PictureDecoder& picture, QSize& image, CompositionResult& result)
+{
+    image = picture.uprightSize();
+    if (!picture.decodable()) {
+        result.pictureReadable = false;
+        image = QSize(0, 0);
+    }
+    return wallpaper::planWallpaper(image, request.screen, request.position, request.sizeCode);
+}
+
 } // namespace
 
 bool WallpaperComposer::loadTile(const QString& background)
@@ -70,13 +83,8 @@ CompositionResult WallpaperComposer::compose(const CompositionRequest& request)
 {
     CompositionResult result { request.picture, true, QString() };
     PictureDecoder picture(request.picture);
-    QSize image = picture.uprightSize();
-    if (!picture.decodable()) {
-        result.pictureReadable = false;
-        image = QSize(0, 0);
-    }
-    const wallpaper::WallpaperPlan plan
-        = wallpaper::planWallpaper(image, request.screen, request.position, request.sizeCode);
+    QSize image;
+    const wallpaper::WallpaperPlan plan = planFor(request, picture, image, result);
     if (plan.composition == Composition::None)
         return result;
 
@@ -107,13 +115,8 @@ CompositionResult WallpaperComposer::composePart(const CompositionRequest& reque
 {
     CompositionResult result { request.picture, true, QString() };
     PictureDecoder picture(request.picture);
-    QSize image = picture.uprightSize();
-    if (!picture.decodable()) {
-        result.pictureReadable = false;
-        image = QSize(0, 0);
-    }
-    const wallpaper::WallpaperPlan plan
-        = wallpaper::planWallpaper(image, request.screen, request.position, request.sizeCode);
+    QSize image;
+    const wallpaper::WallpaperPlan plan = planFor(request, picture, image, result);
     resize(m_canvas, part.size());
     if (m_canvas.isNull()) {
         result.writeError = QStringLiteral("No memory for a bitmap of ") + QString::number(part.width())

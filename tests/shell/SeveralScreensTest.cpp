@@ -70,19 +70,6 @@ protected:
         instance.waitForFinished(10000);
     }
 
-    QMap<QString, QString> status()
-    {
-        const Finished answer = run({ QStringLiteral("--status") });
-        EXPECT_EQ(answer.exitCode, 0) << answer.error.toStdString();
-        QMap<QString, QString> values;
-        for (const QString& line : answer.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const qsizetype colon = line.indexOf(QStringLiteral(": "));
-            if (colon > 0)
-                values.insert(line.left(colon), line.mid(colon + 2));
-        }
-        return values;
-    }
-
     QString composed(const QString& name = QString()) const
     {
         return home.appPath()
