@@ -92,25 +92,22 @@ void TWallPaper::rememberScreenPictures(const QList<DesktopScreen>& screens, con
 
 void TWallPaper::Next()
 {
-    const QList<DesktopScreen> screens = screensWithOwnPictures();
-    if (screens.isEmpty()) {
-        picFile().Next();
-    } else {
-        const QStringList pictures = FCatalogs->nextForScreens(shapesOf(screens));
-        if (pictures.isEmpty())
-            return;
-        rememberScreenPictures(screens, pictures);
-    }
-    ChangeWallpaper();
+    step(true);
 }
 
 void TWallPaper::previous()
 {
+    step(false);
+}
+
+void TWallPaper::step(bool forward)
+{
     const QList<DesktopScreen> screens = screensWithOwnPictures();
     if (screens.isEmpty()) {
-        picFile().previous();
+        forward ? picFile().Next() : picFile().previous();
     } else {
-        const QStringList pictures = FCatalogs->previousForScreens(shapesOf(screens));
+        const QStringList pictures
+            = forward ? FCatalogs->nextForScreens(shapesOf(screens)) : FCatalogs->previousForScreens(shapesOf(screens));
         if (pictures.isEmpty())
             return;
         rememberScreenPictures(screens, pictures);

@@ -99,6 +99,9 @@ public:
 
 private:
     void showHint(const QString& text) const;
+    // Every screen one step on (or back): one step of the rotation, or one a screen where each
+    // shows its own picture.
+    void step(bool forward);
     void editCurrentPicture(PictureEdit edit);
     // The path is read once per change: with a big catalog, reading it is a query.
     // announce: the change event follows (not for a change of the screens alone).
