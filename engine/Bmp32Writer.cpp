@@ -1,11 +1,9 @@
 #include "engine/Bmp32Writer.h"
 
 #include "base/AtomicFile.h"
-
-#include <QtEndian>
+#include "decode/BmpRows.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <vector>
@@ -13,32 +11,6 @@
 #include <sys/uio.h>
 
 namespace {
-
-constexpr int kFileHeaderSize = 14;
-constexpr int kInfoHeaderSize = 40;
-constexpr int kPixelsPerMetre = 2835; // 72 dpi
-
-std::array<uchar, kFileHeaderSize + kInfoHeaderSize> bmpHeader(int width, int height)
-{
-    std::array<uchar, kFileHeaderSize + kInfoHeaderSize> header {};
-    const quint32 pixelBytes = quint32(width) * quint32(height) * 4u;
-    auto put16 = [&](int at, quint16 value) { qToLittleEndian<quint16>(value, header.data() + at); };
-    auto put32 = [&](int at, quint32 value) { qToLittleEndian<quint32>(value, header.data() + at); };
-    header[0] = 'B';
-    header[1] = 'M';
-    put32(2, kFileHeaderSize + kInfoHeaderSize + pixelBytes);
-    put32(10, kFileHeaderSize + kInfoHeaderSize);
-    put32(14, kInfoHeaderSize);
-    put32(18, quint32(width));
-    put32(22, quint32(height)); // positive: bottom-up rows
-    put16(26, 1); // planes
-    put16(28, 32); // bits per pixel
-    put32(30, 0); // BI_RGB
-    put32(34, pixelBytes);
-    put32(38, kPixelsPerMetre);
-    put32(42, kPixelsPerMetre);
-    return header;
-}
 
 // Writes every piece, resuming after short writes; false on an error (errno says which).
 bool writeAll(int fd, std::vector<iovec>& pieces)
@@ -82,12 +54,12 @@ bool writeBmp32(const QImage& image, const QString& path, QString* error)
     AtomicFile file(path);
     if (!file.open())
         return fail(file.errorString());
-    const auto header = bmpHeader(pixels.width(), pixels.height());
+    const QByteArray header = bmprows::fileHeader(pixels.size(), 32);
     // The header and the rows, bottom row first, handed to the kernel in a few large
     // gathered writes straight from the picture's memory.
     std::vector<iovec> pieces;
     pieces.reserve(size_t(pixels.height()) + 1);
-    pieces.push_back({ const_cast<uchar*>(header.data()), header.size() });
+    pieces.push_back({ const_cast<char*>(header.constData()), size_t(header.size()) });
     const size_t rowBytes = size_t(pixels.width()) * 4;
     for (int y = pixels.height() - 1; y >= 0; --y)
         pieces.push_back({ const_cast<uchar*>(pixels.constScanLine(y)), rowBytes });

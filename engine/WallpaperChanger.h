@@ -2,6 +2,8 @@
 
 #include "engine/PictureEdit.h"
 #include "engine/WallpaperComposer.h"
+#include "platform/desktop/DesktopScreens.h"
+#include "settings/ScreensMode.h"
 
 #include <QList>
 #include <QMutex>
@@ -23,10 +25,22 @@ struct PictureEditJob {
     PictureEdit edit;
 };
 
+// What one screen is to show.
+struct ScreenJob {
+    DesktopScreen screen;
+    QString picture;
+};
+
 // One change as plain values: the worker never sees the settings or the library.
 struct ChangeRequest {
     QList<PictureEditJob> edits; // done first, in order
+    // The primary screen's picture and the options; its output is "Wallpaper.bmp", and the
+    // other screens' bitmaps go beside it as "Wallpaper-<connector>.bmp".
     CompositionRequest composition;
+    // Every screen, the primary first; with one (or none known) the change is the one of a
+    // single screen.
+    QList<ScreenJob> screens;
+    ScreensMode screensMode = ScreensMode::SamePicture;
     bool jpegAsBitmap = false; // the old systems: a JPEG is handed over as a converted BMP
     bool announce = true; // the change event follows this change
 };
@@ -34,9 +48,10 @@ struct ChangeRequest {
 // What became of one change, delivered on the thread that asked for it.
 struct ChangeOutcome {
     QStringList hints; // in the order they arose: edits, composing, the desktop
+    QStringList edited; // the picture files rewritten by the change's edits
     bool made = false; // false when the picture file was missing: nothing was handed over
     bool accepted = false; // the desktop took `applied`
-    QString applied;
+    QString applied; // the primary screen's file, or the picture spanning all screens
     WallpaperPosition position = WallpaperPosition::Centre;
     bool announce = true;
 };
@@ -45,6 +60,8 @@ struct ChangeOutcome {
 // writing the bitmap and waiting for a desktop tool never hold the menus. One change runs
 // at a time; those asked for meanwhile collapse into the newest (their edits all stay).
 // Outcomes come back in order through the event loop of the thread that made this object.
+// Several screens are composed one after the other, each at its own size, so that a change
+// holds one screen's bitmap at a time.
 class WallpaperChanger {
 public:
     using Delivery = std::function<void(const ChangeOutcome&)>;
@@ -56,6 +73,9 @@ public:
     WallpaperChanger& operator=(const WallpaperChanger&) = delete;
 
     void request(ChangeRequest request);
+    // The desktop's name and whether it is asked afterwards what it shows.
+    const QString& desktopName() const { return m_desktopName; }
+    bool desktopReadsBack() const { return m_desktopReadsBack; }
     // Blocks until every change asked for is made and delivered.
     void waitForIdle();
     // Waits for a running change and returns its outcome undelivered; a waiting one is made
@@ -67,11 +87,15 @@ private:
     void start(ChangeRequest request);
     void workLoop();
     ChangeOutcome make(const ChangeRequest& request);
+    // The screens' bitmaps when they differ; the primary's path is first.
+    DesktopWallpaper composeScreens(const ChangeRequest& request, ChangeOutcome& outcome, QStringList& written);
     std::optional<ChangeOutcome> takeDone(bool wait);
     void collect();
     void advance(const ChangeOutcome& done);
 
     std::unique_ptr<DesktopBackend> m_desktop;
+    QString m_desktopName;
+    bool m_desktopReadsBack = false;
     WallpaperComposer m_composer;
     Delivery m_deliver;
     ChangeOutcome* m_making = nullptr; // the worker's current outcome, for the desktop's hints

@@ -3,9 +3,13 @@
 #include "platform/desktop/WallpaperPosition.h"
 
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QRegion>
 #include <QSize>
 #include <QString>
+
+class PictureDecoder;
 
 // What the desktop should show for one picture with one set of options.
 struct CompositionRequest {
@@ -13,7 +17,7 @@ struct CompositionRequest {
     WallpaperPosition position = WallpaperPosition::Centre;
     int sizeCode = 0; // 0 original size, 1 fit
     QString background; // tiled under a centred picture; empty leaves the blank space black
-    QSize screen;
+    QSize screen; // the size of the whole wallpaper: a screen, or the box around all of them
     QString output; // where a composed bitmap is written
 };
 
@@ -31,10 +35,30 @@ struct CompositionResult {
 class WallpaperComposer {
 public:
     CompositionResult compose(const CompositionRequest& request);
+    // Draws the part `part` (in the wallpaper's own coordinates) of the wallpaper the request
+    // describes, as the desktop would show it there, and writes it as a bitmap of the part's
+    // size: always a bitmap, for one screen of several or for its part of one picture spanning
+    // them all. Centred and fitted as compose() does, tiled from the wallpaper's top-left
+    // corner, or stretched over the whole wallpaper; only the part is decoded. A background
+    // that cannot be used leaves the blank space black; a picture that cannot be read leaves
+    // the part without it. appliedPath is the picture itself when the bitmap could not be
+    // written.
+    CompositionResult composePart(const CompositionRequest& request, const QRect& part);
+    // The bitmap the last composePart() drew, until the next composition.
+    const QImage& lastPart() const { return m_canvas; }
+    // Gives back the memory of the bitmaps kept beyond the size of a common screen, so that a
+    // change over several large screens holds one screen's bitmap at a time, and none after.
+    void releaseLarge();
 
 private:
     bool loadTile(const QString& background);
-    void paintBackground(const QRegion& region, bool tiled);
+    // The background (or black) over `region` of the canvas, whose top-left corner is `origin`
+    // in the wallpaper: the tiles start at the wallpaper's top-left corner.
+    void paintBackground(const QRegion& region, bool tiled, QPoint origin = QPoint(0, 0));
+    // Draws the picture centred at `drawSize` over the background; false when the background
+    // cannot be used (nothing is drawn then). `pictureShown`: whether the picture is on it.
+    bool paintCentred(
+        const CompositionRequest& request, PictureDecoder& picture, QSize drawSize, QPoint origin, bool& pictureShown);
 
     QImage m_canvas;
     QImage m_tile;

@@ -2,6 +2,7 @@
 
 #include "library/LibraryDatabase.h"
 #include "library/PictureFingerprint.h"
+#include "library/ScreenPictures.h"
 #include "library/uLocalSQLitePicFile.h"
 #include "settings/uConfig.h"
 
@@ -29,6 +30,7 @@ CatalogController::CatalogController(const QString& dftCatalogName, const QStrin
     : QObject(parent)
     , m_config(config)
     , m_store(db)
+    , m_sizes(db)
     , m_rotation(std::make_unique<TSQLitePicFile>(dftCatalogName, photoCatalogName, config.DftCatalogID(), db, config))
 {
 }
@@ -177,7 +179,11 @@ QStringList CatalogController::addPictures(const QString& id, const QStringList&
     pictures.reserve(paths.size());
     for (const QString& path : paths)
         pictures.append({ path, picturefingerprint::ofFile(path) });
-    return addFingerprinted(id, pictures).added;
+    const QStringList added = addFingerprinted(id, pictures).added;
+    // A window adds a few pictures: their sizes are read now. A folder import leaves them to
+    // be read when a screen first asks, off the walk's hot path.
+    m_sizes.recordAdded(added);
+    return added;
 }
 
 QList<std::pair<qint64, QString>> CatalogController::rowsWithoutFingerprint(const QString& id) const
@@ -193,6 +199,21 @@ void CatalogController::setFingerprints(const QList<std::pair<qint64, QString>>&
 QList<CopyGroup> CatalogController::copyGroups(const QString& id) const
 {
     return m_store.copyGroups(id);
+}
+
+QStringList CatalogController::nextForScreens(const QList<PictureShape>& screens, const QStringList& keepApart)
+{
+    return screenpictures::next(*m_rotation, m_sizes, screens, keepApart);
+}
+
+void CatalogController::picturesEdited(const QStringList& paths)
+{
+    m_sizes.forget(paths);
+}
+
+QStringList CatalogController::previousForScreens(const QList<PictureShape>& screens)
+{
+    return screenpictures::previous(*m_rotation, m_sizes, screens);
 }
 
 RemovedPictures CatalogController::removePictures(const QString& id, const QStringList& paths)

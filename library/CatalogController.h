@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/CatalogStore.h"
+#include "library/PictureSizes.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -70,12 +71,22 @@ public:
     // The global wallpaper options changed: the catalog in use may follow them.
     void globalOptionsChanged();
 
+    // Each screen its own next picture from the catalog in use, the screens' shapes given
+    // left to right, the pictures they get returned in that order; the position moves by one
+    // step a screen (ScreenPictures.h). `keepApart`: pictures other screens keep showing.
+    QStringList nextForScreens(const QList<PictureShape>& screens, const QStringList& keepApart = {});
+    // The pictures the screens showed before the last nextForScreens.
+    QStringList previousForScreens(const QList<PictureShape>& screens);
+    // These picture files were rewritten (turned or mirrored): what is known of them is
+    // read again when next needed.
+    void picturesEdited(const QStringList& paths);
+
     // Adds the pictures the catalog does not hold yet, each once, in one transaction: a path it
     // holds is left out, and so is a copy of one of its pictures under another path (known by
     // its fingerprint, PictureFingerprint.h). The paths added, in the order given.
     AddedPictures addFingerprinted(const QString& id, const QList<NewPicture>& pictures);
     // The same for pictures not fingerprinted yet: the files are read here, which suits the
-    // few pictures a window adds.
+    // few pictures a window adds, and so are their sizes (from their headers).
     QStringList addPictures(const QString& id, const QStringList& paths);
     // Fingerprints for the older rows, which have none until they are first needed.
     QList<std::pair<qint64, QString>> rowsWithoutFingerprint(const QString& id) const;
@@ -115,5 +126,6 @@ private:
 
     TConfig& m_config;
     CatalogStore m_store;
+    PictureSizes m_sizes;
     std::unique_ptr<TSQLitePicFile> m_rotation;
 };

@@ -34,9 +34,10 @@ QString CatalogStore::create(const QString& name, const CatalogOptions& options)
     const QString id = newCatalogId();
     QSqlQuery query(m_db);
     runStatement(query,
-        QStringLiteral("INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize, usebkgimg, useownopt) "
-                       "VALUES (?, ?, ?, ?, ?, ?)"),
-        { id, name, options.wpposition, options.wpsize, options.usebkgimg ? -1 : 0, options.useownopt ? -1 : 0 });
+        QStringLiteral("INSERT INTO wpcatalog (id, catalogname, wpposition, wpsize, usebkgimg, useownopt, wpscreens) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        { id, name, options.wpposition, options.wpsize, options.usebkgimg ? -1 : 0, options.useownopt ? -1 : 0,
+            options.wpscreens });
     return id;
 }
 
@@ -50,20 +51,24 @@ CatalogOptions CatalogStore::options(const QString& id) const
 {
     QSqlQuery query(m_db);
     runStatement(query,
-        QStringLiteral("SELECT wpposition, wpsize, usebkgimg, useownopt FROM wpcatalog WHERE id = ? LIMIT 1"), { id });
+        QStringLiteral(
+            "SELECT wpposition, wpsize, usebkgimg, useownopt, wpscreens FROM wpcatalog WHERE id = ? LIMIT 1"),
+        { id });
     if (!query.next())
         throw TLibraryError(TLanguageObject::TextId::LibraryCatalogMissing, { id });
     // An empty column counts as "not set", as the engine reads it.
     const auto code = [&query](int column) { return query.isNull(column) ? -1 : query.value(column).toInt(); };
-    return { code(0), code(1), query.value(2).toInt() != 0, query.value(3).toInt() != 0 };
+    return { code(0), code(1), query.value(2).toInt() != 0, query.value(3).toInt() != 0, code(4) };
 }
 
 void CatalogStore::setOptions(const QString& id, const CatalogOptions& options)
 {
     QSqlQuery query(m_db);
     runStatement(query,
-        QStringLiteral("UPDATE wpcatalog SET wpposition = ?, wpsize = ?, usebkgimg = ?, useownopt = ? WHERE id = ?"),
-        { options.wpposition, options.wpsize, options.usebkgimg ? -1 : 0, options.useownopt ? -1 : 0, id });
+        QStringLiteral("UPDATE wpcatalog SET wpposition = ?, wpsize = ?, usebkgimg = ?, useownopt = ?, wpscreens = ? "
+                       "WHERE id = ?"),
+        { options.wpposition, options.wpsize, options.usebkgimg ? -1 : 0, options.useownopt ? -1 : 0, options.wpscreens,
+            id });
 }
 
 void CatalogStore::remove(const QString& id)

@@ -20,6 +20,7 @@ struct CatalogOptions {
     int wpsize = 1;
     bool usebkgimg = true;
     bool useownopt = false;
+    int wpscreens = -1; // how several screens are used (ScreensMode)
 };
 
 // A picture to add, with its content fingerprint (PictureFingerprint.h); empty when unknown.
@@ -57,7 +58,7 @@ public:
     // The catalog's own options as stored, a position or size outside the known codes
     // included; throws when no catalog has that id.
     CatalogOptions options(const QString& id) const;
-    // All four columns, whatever they hold.
+    // All five columns, whatever they hold.
     void setOptions(const QString& id, const CatalogOptions& options);
     // The catalog and its picture rows, together; the picture files stay.
     void remove(const QString& id);

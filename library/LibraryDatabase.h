@@ -32,8 +32,8 @@ QSqlDatabase openLibraryDatabase(const QString& path);
 
 // Brings an older library to the current schema (LibrarySchema.h): older libraries gain the
 // catalog columns usebkgimg and useownopt (the first catalog then keeps its own position by
-// getting useownopt set when its position is set), the indexes and the kept number of
-// pictures of each catalog.
+// getting useownopt set when its position is set), the indexes, the kept number of
+// pictures of each catalog, the pictures' sizes and a catalog's own use of several screens.
 void upgradeLibrarySchema(const QSqlDatabase& db);
 
 // Runs one statement with bound values; throws TLibraryError when it fails.

@@ -123,10 +123,34 @@ namespace {
                            "DELETE FROM wphistory WHERE catalogid = OLD.id; END"));
     }
 
+    // Step 5: what several screens need. Each picture's upright size, kept so that which
+    // pictures are portrait is known without opening them: read from the header when a
+    // picture is added, and later, a few at a change, for the pictures that came before (no
+    // row: not read yet; 0 x 0: not a readable picture). A table of its own keyed by the file,
+    // so that the rows of `wallpapers` keep their four columns for every program that writes
+    // them, and a file in several catalogs is read once; its size goes with its last row.
+    // And a catalog's own choice of how several screens are used (-1: not set, the setting
+    // applies). Each part is looked for first, so the step does not depend on the steps
+    // around it.
+    void addScreenColumns(const QSqlDatabase& db)
+    {
+        QSqlQuery query(db);
+        runStatement(query,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS wpsizes (wpfile TEXT PRIMARY KEY NOT NULL, "
+                           "wpwidth INTEGER NOT NULL, wpheight INTEGER NOT NULL) WITHOUT ROWID"));
+        runStatement(query,
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS wpsizes_forget AFTER DELETE ON wallpapers "
+                           "WHEN NOT EXISTS (SELECT 1 FROM wallpapers WHERE wpfile = OLD.wpfile) "
+                           "BEGIN DELETE FROM wpsizes WHERE wpfile = OLD.wpfile; END"));
+        if (!hasColumn(db, QStringLiteral("wpcatalog"), QStringLiteral("wpscreens")))
+            runStatement(
+                query, QStringLiteral("ALTER TABLE wpcatalog ADD COLUMN wpscreens INTEGER NOT NULL DEFAULT -1"));
+    }
+
     const QList<std::function<void(const QSqlDatabase&)>>& steps()
     {
         static const QList<std::function<void(const QSqlDatabase&)>> all { addCatalogOptionColumns, addIndexes,
-            addPictureCounts, addRotationAndFingerprints };
+            addPictureCounts, addRotationAndFingerprints, addScreenColumns };
         return all;
     }
 
@@ -163,6 +187,7 @@ void createTables(const QSqlDatabase& db)
     addIndexes(db);
     addPictureCounts(db);
     addRotationAndFingerprints(db);
+    addScreenColumns(db);
     setVersion(db, currentVersion());
     transaction.commit();
 }

@@ -138,11 +138,13 @@ void TSQLitePicFile::UpdatePicList()
 void TSQLitePicFile::UpdateWpOptions()
 {
     runStatement(FQuery,
-        QStringLiteral("SELECT id, wpposition, wpsize, usebkgimg, useownopt FROM wpcatalog WHERE id = ? LIMIT 1"),
+        QStringLiteral(
+            "SELECT id, wpposition, wpsize, usebkgimg, useownopt, wpscreens FROM wpcatalog WHERE id = ? LIMIT 1"),
         { FCurCatalogID });
     // -1 in a row means "not set": the global setting applies.
     int position = -1;
     int size = -1;
+    int screens = -1;
     FWpOptions = TWpOptions();
     if (FQuery.next() && FQuery.value(4).toInt() != 0) {
         position = FQuery.value(1).isNull() ? -1 : FQuery.value(1).toInt();
@@ -150,10 +152,12 @@ void TSQLitePicFile::UpdateWpOptions()
         FWpOptions.UseBkgImg = FQuery.value(3).toInt() != 0;
         if (FWpOptions.UseBkgImg)
             FWpOptions.bkgImg = FQuery.value(0).toString() + QStringLiteral("_bkg.jpg");
+        screens = FQuery.value(5).isNull() ? -1 : FQuery.value(5).toInt();
     }
     FQuery.finish();
     FWpOptions.WPPosition = wallpaperPositionFromCode(position == -1 ? config().AppWpPosition() : position);
     FWpOptions.WPSize = size == -1 ? config().ImageSize() : size;
+    FWpOptions.Screens = screens < 0 ? config().SeveralScreens() : screensModeFromCode(screens);
     if (!FWpOptions.UseBkgImg)
         FWpOptions.UseBkgImg = config().AutoFillBlankSpace();
 }

@@ -38,6 +38,11 @@ public:
     // names none; empty without catalogs.
     const QString& shownCatalogID() const { return m_positions.catalogId(); }
 
+    // The row at a position, and the position of a row (or of the first row after it, for a
+    // row that has left the catalog).
+    std::optional<qint64> rowIdAt(int index) const { return m_positions.rowIdAt(index); }
+    int indexOfRow(qint64 rowId) const { return m_positions.indexOfRow(rowId); }
+
     // Holds the current picture by its row, so that the next load finds it again however many
     // rows before it have come or gone: CurrentIndex is then written anew with its position.
     // A current picture whose rows have gone leaves its position to the picture after it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop/WallpaperPosition.h"
+#include "settings/ScreensMode.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@ struct TWpOptions {
     int WPSize = -1; // 0 original size, 1 fit to the screen
     bool UseBkgImg = true;
     QString bkgImg; // catalog id + "_bkg.jpg" when the catalog's own options ask for it
+    ScreensMode Screens = ScreensMode::SamePicture; // how several screens are used
 };
 
 // A source of the current catalog's pictures: the list, the current position (kept in the

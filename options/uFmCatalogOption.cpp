@@ -3,6 +3,7 @@
 #include "engine/BackgroundPictures.h"
 #include "library/CatalogController.h"
 #include "options/BackgroundPreview.h"
+#include "options/ScreensList.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
 #include "ui_uFmCatalogOption.h"
@@ -56,6 +57,9 @@ void TFmCatalogOption::WMUpdateLanguage()
     m_ui->cboImgSize->clear();
     m_ui->cboImgSize->addItems({ l.FmOptcboImgSizeOriginal(), l.FmOptcboImgSizeAutoAdjust() });
     m_ui->cboImgSize->setCurrentIndex(size);
+    const int screens = m_ui->cboSeveralScreens->currentIndex();
+    fillScreensList(*m_ui->lblSeveralScreens, *m_ui->cboSeveralScreens, l);
+    m_ui->cboSeveralScreens->setCurrentIndex(screens);
 }
 
 void TFmCatalogOption::setCatalogID(const QString& id)
@@ -74,6 +78,9 @@ void TFmCatalogOption::setCatalogID(const QString& id)
         setGroupControlsEnabled(false);
     m_ui->cboImgSize->setCurrentIndex(options.wpsize < m_ui->cboImgSize->count() ? options.wpsize : -1);
     m_ui->chkAutoFillBlankSpace->setChecked(options.usebkgimg);
+    // A catalog that has not chosen shows what applies to it: the setting's choice.
+    m_ui->cboSeveralScreens->setCurrentIndex(
+        int(options.wpscreens >= 0 ? screensModeFromCode(options.wpscreens) : m_config.SeveralScreens()));
     // A catalog starts from a copy of the global picture; its own is never overwritten here.
     using backgroundpictures::Access;
     if (!backgroundpictures::catalogFileName(FCatalogID).isEmpty()
@@ -86,7 +93,8 @@ void TFmCatalogOption::setCatalogID(const QString& id)
 void TFmCatalogOption::setGroupControlsEnabled(bool enabled)
 {
     for (QWidget* control : std::initializer_list<QWidget*> { m_ui->cboImgSize, m_ui->cboWpPosition,
-             m_ui->btnSelFIBSPic, m_ui->chkAutoFillBlankSpace, m_ui->lblImageSize, m_ui->lblPosition })
+             m_ui->btnSelFIBSPic, m_ui->chkAutoFillBlankSpace, m_ui->lblImageSize, m_ui->lblPosition,
+             m_ui->cboSeveralScreens, m_ui->lblSeveralScreens })
         control->setEnabled(enabled);
 }
 
@@ -135,7 +143,8 @@ void TFmCatalogOption::btnSaveClick()
     const bool saved = MessageBoxes::guard(this, [this] {
         m_catalogs.setOptions(FCatalogID,
             { m_ui->cboWpPosition->currentIndex(), m_ui->cboImgSize->currentIndex(),
-                m_ui->chkAutoFillBlankSpace->isChecked(), m_ui->chkuseownopt->isChecked() });
+                m_ui->chkAutoFillBlankSpace->isChecked(), m_ui->chkuseownopt->isChecked(),
+                m_ui->cboSeveralScreens->currentIndex() });
     });
     // After a failure the dialog stays open, so the user can try again or cancel.
     if (saved)

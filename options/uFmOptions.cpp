@@ -3,6 +3,7 @@
 #include "engine/BackgroundPictures.h"
 #include "library/CatalogController.h"
 #include "options/BackgroundPreview.h"
+#include "options/ScreensList.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
 #include "ui_uFmOptions.h"
@@ -66,6 +67,7 @@ void TFmOptions::WMUpdateLanguage()
     m_ui->cboWpPosition->addItems({ l.FmOptcboItemCenter(), l.FmOptcboitemTitled(), l.FmOptcboItemStretched() });
     m_ui->cboImgSize->clear();
     m_ui->cboImgSize->addItems({ l.FmOptcboImgSizeOriginal(), l.FmOptcboImgSizeAutoAdjust() });
+    fillScreensList(*m_ui->lblSeveralScreens, *m_ui->cboSeveralScreens, l);
 }
 
 void TFmOptions::showEvent(QShowEvent* event)
@@ -87,6 +89,7 @@ void TFmOptions::FormShow()
     m_ui->chkChangeOnStart->setChecked(m_config.ChangeOnStart());
     m_ui->cboImgSize->setCurrentIndex(m_config.ImageSize());
     m_ui->chkAutoFillBlankSpace->setChecked(m_config.AutoFillBlankSpace());
+    m_ui->cboSeveralScreens->setCurrentIndex(int(m_config.SeveralScreens()));
     // Last, so that on opening the picker button follows the fill setting alone, whatever
     // the position: a tiled wallpaper with the fill on can still have its picture changed.
     m_ui->btnSelFIBSPic->setEnabled(m_config.AutoFillBlankSpace() && m_openFillPicker);
@@ -159,6 +162,7 @@ void TFmOptions::saveSettings()
     written &= m_config.setAutoFillBlankSpace(m_ui->chkAutoFillBlankSpace->isChecked());
     written &= m_config.setChangeOnStart(m_ui->chkChangeOnStart->isChecked());
     written &= m_config.setImageSize(m_ui->cboImgSize->currentIndex());
+    written &= m_config.setSeveralScreens(screensModeFromCode(m_ui->cboSeveralScreens->currentIndex()));
     m_config.requireWritten(written);
 }
 

@@ -10,7 +10,7 @@ $SUDO apt-get install -y --no-install-recommends \
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6sql6-sqlite libqt6svg6 qt6-image-formats-plugins libgl-dev qt6-translations-l10n \
   libgtest-dev googletest libbenchmark-dev \
   libxcb1-dev libxcb-randr0-dev libjpeg-dev libpng-dev libssl-dev sqlite3 \
-  xvfb xauth x11-apps x11-utils xdotool xfwm4 dbus dbus-x11 \
+  xvfb xauth x11-apps x11-utils x11-xserver-utils xdotool xfwm4 dbus dbus-x11 xfconf \
   libglib2.0-bin gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common \
   fonts-dejavu-core fonts-noto-cjk \
   python3 imagemagick time \

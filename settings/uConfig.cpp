@@ -135,6 +135,16 @@ bool TConfig::setAppWpPosition(int value)
     return FIniFile.writeInteger(kSection, QStringLiteral("AppWpPosition"), value);
 }
 
+ScreensMode TConfig::SeveralScreens() const
+{
+    return screensModeFromCode(FIniFile.readInteger(kSection, QStringLiteral("SeveralScreens"), 0));
+}
+
+bool TConfig::setSeveralScreens(ScreensMode value)
+{
+    return FIniFile.writeInteger(kSection, QStringLiteral("SeveralScreens"), int(value));
+}
+
 bool TConfig::ChangePicRandom() const
 {
     return FIniFile.readBool(kSection, QStringLiteral("ChangePicRandom"), false);

@@ -4,6 +4,7 @@
 #include "inifile/IniFile.h"
 #include "platform/UserStore.h"
 #include "platform/desktop/WallpaperPosition.h"
+#include "settings/ScreensMode.h"
 
 #include <QString>
 
@@ -57,6 +58,9 @@ public:
     // Values read from the file at every access.
     int AppWpPosition() const;
     bool setAppWpPosition(int value);
+    // How several screens are used; a missing or unknown code is the same picture on each.
+    ScreensMode SeveralScreens() const;
+    bool setSeveralScreens(ScreensMode value);
     bool ChangePicRandom() const;
     bool setChangePicRandom(bool value);
     // -1 means "no current picture"; any other negative number reads as 0.

@@ -8,6 +8,7 @@
 #include "shell/ProgramArguments.h"
 #include "shell/TrayMenu.h"
 #include "shell/UFmMain.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,6 +112,39 @@ QString visibleWindows()
     return names.join(QStringLiteral(", "));
 }
 
+// How the screens are used and what each shows, and whether the desktop is asked back.
+QString screensStatus(TFmMain& main)
+{
+    const TWallPaper* wallpaper = main.wallPaper();
+    if (!wallpaper)
+        return {};
+    QString mode;
+    switch (wallpaper->screensMode()) {
+    case ScreensMode::SamePicture:
+        mode = QStringLiteral("the same picture on each screen");
+        break;
+    case ScreensMode::DifferentPictures:
+        mode = QStringLiteral("a different picture on each screen");
+        break;
+    case ScreensMode::OnePictureAcross:
+        mode = QStringLiteral("one picture across all screens");
+        break;
+    }
+    QString text = QStringLiteral("screens: ") + mode + QLatin1Char('\n');
+    try {
+        for (const auto& [screen, picture] : wallpaper->screenPictures())
+            text += QStringLiteral("screen %1: %2\n").arg(OneLine(screen), OneLine(picture));
+    } catch (const std::exception&) {
+        // A library that cannot be read names no pictures; the rest of the status still helps.
+    }
+    text += QStringLiteral("read-back: ")
+        + (wallpaper->desktopReadsBack()
+                ? QStringLiteral("yes")
+                : QStringLiteral("not available on this desktop (") + wallpaper->desktopName() + QLatin1Char(')'))
+        + QLatin1Char('\n');
+    return text;
+}
+
 } // namespace
 
 bool RunCommandVerb(TFmMain& main, int number)
@@ -144,6 +178,13 @@ bool RunCommandVerb(TFmMain& main, int number)
     }
 }
 
+void RunNextOnScreen(TFmMain& main, const QString& screen)
+{
+    if (!main.wallPaper() || !main.trayMenu().mnuNextPic->isEnabled())
+        return;
+    MessageBoxes::guard(&main, [&main, &screen] { main.wallPaper()->nextOnScreen(screen); });
+}
+
 QString CommandLineStatus(TFmMain& main)
 {
     // What the desktop shows: a change under way is made first.
@@ -153,6 +194,7 @@ QString CommandLineStatus(TFmMain& main)
     const bool paused = !main.trayMenu().mnuChangeAuto->isChecked();
     // One value a line, whatever a name holds.
     return QStringLiteral("path: %1\ncatalog: %2\npaused: %3\nnext change: %4\nhistory: %5\nwindows: %6\n")
-        .arg(OneLine(path), OneLine(catalogInUse(main)), paused ? QStringLiteral("yes") : QStringLiteral("no"),
-            nextChange(main), history(main), visibleWindows());
+               .arg(OneLine(path), OneLine(catalogInUse(main)), paused ? QStringLiteral("yes") : QStringLiteral("no"),
+                   nextChange(main), history(main), visibleWindows())
+        + screensStatus(main);
 }

@@ -63,6 +63,8 @@ int main(int argc, char** argv)
             if (!RunCommandVerb(*window, number))
                 window->handleMessage(number);
         });
+        QObject::connect(&channel, &InstanceServer::nextOnScreenReceived, window,
+            [window](const QString& screen) { RunNextOnScreen(*window, screen); });
         channel.setStatusReport([window] { return CommandLineStatus(*window); });
         if (bench == "idle")
             QTimer::singleShot(0, &QCoreApplication::quit);

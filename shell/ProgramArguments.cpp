@@ -31,17 +31,20 @@ constexpr Verb kVerbs[] = {
     { "toggle-pause", kTogglePause, "Pause if changing, resume if paused." },
     { "manager", kOpenManager, "Open the image manager." },
     { "options", kOpenOptions, "Open the options." },
-    { "status", kStatus, "Print the picture, catalog, pause and next change." },
+    { "status", kStatus, "Print the picture, catalog, pause, next change and screens." },
 };
 
 const QString kAdd = QStringLiteral("add");
+const QString kScreen = QStringLiteral("screen");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 
 // Verbs that ask for opposite things, of which one command line may hold one; "--status"
 // reports and changes nothing, so it goes with no change.
-const QList<QList<std::uint32_t>> kOneOf = { { kNextPicture, kPreviousPicture }, { kPause, kResume, kTogglePause } };
-const QList<std::uint32_t> kChanges = { kNextPicture, kPreviousPicture, kPause, kResume, kTogglePause };
+const QList<QList<std::uint32_t>> kOneOf
+    = { { kNextPicture, kNextPictureOnScreen, kPreviousPicture }, { kPause, kResume, kTogglePause } };
+const QList<std::uint32_t> kChanges
+    = { kNextPicture, kNextPictureOnScreen, kPreviousPicture, kPause, kResume, kTogglePause };
 
 // The longest path the system takes, its closing NUL included.
 constexpr qsizetype kPathMax = 4096;
@@ -114,6 +117,7 @@ ProgramArguments ProgramArguments::parse(const QStringList& arguments)
     for (const Verb& verb : kVerbs)
         parser.addOption(QCommandLineOption(QString::fromLatin1(verb.name)));
     parser.addOption(QCommandLineOption(kAdd));
+    parser.addOption(QCommandLineOption(kScreen, QString(), QStringLiteral("NAME")));
     parser.addOption(QCommandLineOption(QStringList { QStringLiteral("h"), kHelp }));
     parser.addOption(QCommandLineOption(QStringList { QStringLiteral("v"), kVersion }));
     if (!parser.parse(arguments))
@@ -134,7 +138,19 @@ ProgramArguments ProgramArguments::parse(const QStringList& arguments)
     if (!parser.isSet(kAdd) && !files.isEmpty())
         return invalid(QStringLiteral("Unexpected argument '%1'; files are added with --add.").arg(files.first()));
 
+    // "--next --screen NAME" moves that one screen on; the screen needs its "--next".
+    const bool nextIsSet = parser.isSet(QStringLiteral("next"));
+    if (parser.isSet(kScreen) && !nextIsSet)
+        return invalid(QStringLiteral("--screen goes with --next."));
+    const QString screen = parser.value(kScreen);
+
     for (const QString& name : parser.optionNames()) {
+        if (name == kScreen)
+            continue;
+        if (name == QLatin1String("next") && parser.isSet(kScreen)) {
+            parsed.requests.append({ int(kNextPictureOnScreen), screen });
+            continue;
+        }
         if (name == kAdd) {
             // Named once or more, the files are added once.
             if (std::none_of(parsed.requests.begin(), parsed.requests.end(),
@@ -173,6 +189,7 @@ QString ProgramArguments::usage()
     };
     for (const Verb& verb : kVerbs)
         line(QStringLiteral("--") + QLatin1String(verb.name), QString::fromLatin1(verb.description));
+    line(QStringLiteral("--screen NAME"), QStringLiteral("With --next: only the screen NAME moves on."));
     line(QStringLiteral("--add FILE..."), QStringLiteral("Offer picture files for a catalog, in the add dialog."));
     line(QStringLiteral("-h, --help"), QStringLiteral("Show this help."));
     line(QStringLiteral("-v, --version"), QStringLiteral("Show the version."));

@@ -24,7 +24,8 @@ struct InstanceRequest {
 // arguments after either are ignored.
 //
 // Otherwise the verbs ("--next", "--status", "--add FILE..." and so on, see usage()) become
-// requests in the order given; without any it is a plain start. "--help" and "--version"
+// requests in the order given; without any it is a plain start. "--next --screen NAME" is one
+// request: only that screen moves on (2009, the name as its path). "--help" and "--version"
 // are answered without an instance; an unknown option, a file without "--add" or "--add"
 // without a file is a mistake.
 struct ProgramArguments {

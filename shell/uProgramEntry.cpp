@@ -146,6 +146,8 @@ int ProgramEntry::sendRequests() const
         bool answered = false;
         if (request.number == int(kCopyData)) {
             answered = client.forwardPath(request.path);
+        } else if (request.number == int(kNextPictureOnScreen)) {
+            answered = client.nextOnScreen(request.path);
         } else if (request.number == int(kStatus)) {
             const std::optional<QString> status = client.requestStatus();
             if (status && answer(*status, 0) != 0)

@@ -93,7 +93,10 @@ int main(int argc, char** argv)
     config.setCurrentIndex(0);
 
     TWallPaperEnvironment environment;
-    environment.screenSize = [] { return QSize(1920, 1080); };
+    environment.screens = [] {
+        return QList<DesktopScreen> { { QStringLiteral("screen"), QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080),
+            true } };
+    };
     TWallPaper engine(QStringLiteral("Default Catalog"), QStringLiteral("My Photos"), db, config,
         std::make_unique<HeadlessBackend>(), environment);
 

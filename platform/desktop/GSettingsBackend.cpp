@@ -47,9 +47,36 @@ QString GSettingsBackend::gvariantString(const QString& text)
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 
+QString GSettingsBackend::gvariantStringValue(const QString& printed)
+{
+    const QString text = printed.trimmed();
+    if (text.size() < 2 || (text.front() != QLatin1Char('\'') && text.front() != QLatin1Char('"'))
+        || text.back() != text.front())
+        return QString();
+    QString value;
+    value.reserve(text.size());
+    for (qsizetype i = 1; i < text.size() - 1; ++i) {
+        if (text.at(i) == QLatin1Char('\\') && i + 1 < text.size() - 1)
+            ++i;
+        value += text.at(i);
+    }
+    return value;
+}
+
 bool GSettingsBackend::handToDesktop(const QString& desktopPath, WallpaperPosition position)
 {
-    const QString option = pictureOption(position);
+    return showPicture(desktopPath, pictureOption(position));
+}
+
+bool GSettingsBackend::handScreensToDesktop(const DesktopWallpaper& wallpaper)
+{
+    // One canvas of the whole virtual desktop, which the desktop spans over its screens.
+    return handCanvas(
+        wallpaper, [this](const QString& canvas) { return showPicture(canvas, QStringLiteral("spanned")); });
+}
+
+bool GSettingsBackend::showPicture(const QString& desktopPath, const QString& option)
+{
     if (!option.isEmpty() && !set(QStringLiteral("picture-options"), option))
         return false;
     const QString picture
@@ -57,7 +84,21 @@ bool GSettingsBackend::handToDesktop(const QString& desktopPath, WallpaperPositi
     if (!set(m_keys.pictureKey, gvariantString(picture)))
         return false;
     // The dark-mode picture came with GNOME 42; older schemas do not have the key.
-    return m_keys.darkPictureKey.isEmpty() || set(m_keys.darkPictureKey, gvariantString(picture), true);
+    if (!m_keys.darkPictureKey.isEmpty() && !set(m_keys.darkPictureKey, gvariantString(picture), true))
+        return false;
+    // What the settings hold now, read back by a new process: a desktop that keeps its own
+    // value (a locked or managed key) must not count as changed.
+    const CommandResult held = m_runner.run(kGsettings, { QStringLiteral("get"), m_keys.schema, m_keys.pictureKey });
+    if (!held.succeeded()) {
+        hint(commandFailureHint(kGsettings, held));
+        return false;
+    }
+    const QString holds = gvariantStringValue(QString::fromUtf8(held.standardOutput));
+    if (holds != picture) {
+        hintNotTaken(holds);
+        return false;
+    }
+    return true;
 }
 
 bool GSettingsBackend::set(const QString& key, const QString& value, bool missingKeyIsFine)

@@ -8,6 +8,7 @@ class HeadlessBackend final : public DesktopBackend {
 public:
     HeadlessBackend() = default;
     QString name() const override { return QStringLiteral("headless"); }
+    bool readsBack() const override { return false; }
 
-    bool apply(const QString&, WallpaperPosition) override { return true; }
+    bool applyWallpaper(const DesktopWallpaper&) override { return true; }
 };

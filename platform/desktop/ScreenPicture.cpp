@@ -1,8 +1,12 @@
 #include "platform/desktop/ScreenPicture.h"
 
+#include "decode/BmpRows.h"
 #include "decode/PictureDecoder.h"
 
 #include <QPainter>
+
+#include <algorithm>
+#include <vector>
 
 QImage composeScreenPicture(const QString& path, const QSize& screen, WallpaperPosition position)
 {
@@ -30,4 +34,27 @@ QImage composeScreenPicture(const QString& path, const QSize& screen, WallpaperP
     if (!picture.drawOnto(canvas, at, drawSize))
         return QImage();
     return canvas;
+}
+
+bool screenPictureRows(const ScreenWallpaper& screen, const ScreenRows& take)
+{
+    // About a megabyte a slice.
+    constexpr qsizetype kSliceBytes = 1 << 20;
+    const QSize size = screen.screen.geometry.size();
+    if (size.isEmpty())
+        return false;
+    const bmprows::Reader bitmap(screen.fitsScreen ? screen.path : QString());
+    if (bitmap.isOpen() && bitmap.size() == size) {
+        const qsizetype stride = qsizetype(size.width()) * 4;
+        const int rowsPerSlice = int(std::clamp<qsizetype>(kSliceBytes / stride, 1, size.height()));
+        std::vector<uchar> slice(size_t(stride) * size_t(rowsPerSlice));
+        for (int top = 0; top < size.height(); top += rowsPerSlice) {
+            const int count = std::min(rowsPerSlice, size.height() - top);
+            if (!bitmap.readRows(top, count, slice.data(), stride) || !take(top, count, slice.data(), stride))
+                return false;
+        }
+        return true;
+    }
+    const QImage picture = composeScreenPicture(screen.path, size, screen.position);
+    return !picture.isNull() && take(0, picture.height(), picture.constBits(), picture.bytesPerLine());
 }

@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/Product.h"
+#include "decode/BmpRows.h"
 #include "decode/PictureFiles.h"
 
 #include <QDir>
@@ -47,9 +48,12 @@ const char* rewriteFormat(std::optional<picturefiles::Format> format, WallpaperH
 }
 
 // Writes the picture in the given format, without alpha when asked; a PNG with quick
-// compression, as the file lives for one change.
+// compression, as the file lives for one change. A bitmap becomes a bitmap a slice of rows at
+// a time: a canvas spanning several screens is never held whole.
 bool writeRewritten(const QString& source, const QString& target, const char* format, bool opaque, QString* error)
 {
+    if (opaque && qstrcmp(format, "BMP") == 0 && bmprows::Reader(source).isOpen())
+        return bmprows::copyAsOpaque(source, target, error);
     // Read by its content alone: the name may say another format.
     QFile input(source);
     QImageReader reader(&input);
@@ -107,11 +111,21 @@ int WallpaperHandoff::nextNumber()
             if (match.hasMatch() && match.captured(1).toInt() > m_lastNumber) {
                 m_lastNumber = match.captured(1).toInt();
                 // The newest copy is the one the desktop shows: it goes like any previous one.
-                m_shown = QDir(m_folder).filePath(name);
+                m_shown = { QDir(m_folder).filePath(name) };
             }
         }
     }
     return ++m_lastNumber;
+}
+
+QString WallpaperHandoff::freshPath(const QString& suffix)
+{
+    QString kept = suffix.toLower();
+    if (kept.isEmpty() || !copyNamePattern().match(kPrefix + QStringLiteral("0.") + kept).hasMatch())
+        kept = QStringLiteral("img");
+    if (!QDir().mkpath(m_folder))
+        return QString();
+    return QDir(m_folder).filePath(kPrefix + QString::number(nextNumber()) + QLatin1Char('.') + kept);
 }
 
 QString WallpaperHandoff::prepare(const QString& finalPath, Bitmaps bitmaps, QString* reason)
@@ -128,40 +142,47 @@ QString WallpaperHandoff::prepare(const QString& finalPath, Bitmaps bitmaps, QSt
     }
     const std::optional<picturefiles::Format> format = picturefiles::fileFormat(finalPath);
     const char* rewriteAs = rewriteFormat(format, bitmaps);
-    QString suffix = rewriteAs ? QString::fromLatin1(rewriteAs).toLower() : QFileInfo(finalPath).suffix().toLower();
-    if (suffix.isEmpty() || !copyNamePattern().match(kPrefix + QStringLiteral("0.") + suffix).hasMatch())
-        suffix = QStringLiteral("img");
-    const QString target = QDir(m_folder).filePath(kPrefix + QString::number(nextNumber()) + QLatin1Char('.') + suffix);
+    const QString target = freshPath(rewriteAs ? QString::fromLatin1(rewriteAs) : QFileInfo(finalPath).suffix());
     const bool written = rewriteAs
         ? writeRewritten(finalPath, target, rewriteAs, format == picturefiles::Format::Bmp, error)
         : linkOrCopy(finalPath, target, error);
     return written ? target : QString();
 }
 
-void WallpaperHandoff::accepted(const QString& freshPath)
+void WallpaperHandoff::accepted(const QStringList& freshPaths)
 {
-    const QString previous = m_shown;
-    m_shown = freshPath;
-    // Copies older than the previous one (left by an earlier run) go at once.
-    removeStaleCopies(freshPath, previous);
-    if (previous.isEmpty() || previous == freshPath)
+    const QStringList previous = m_shown;
+    m_shown = freshPaths;
+    // Copies older than the previous ones (left by an earlier run) go at once.
+    removeStaleCopies(freshPaths + previous);
+    QStringList going;
+    for (const QString& path : previous) {
+        if (!freshPaths.contains(path))
+            going << path;
+    }
+    if (going.isEmpty())
         return;
-    QTimer::singleShot(m_removalDelayMs, m_timerContext.get(), [previous] { QFile::remove(previous); });
+    QTimer::singleShot(m_removalDelayMs, m_timerContext.get(), [going] {
+        for (const QString& path : going)
+            QFile::remove(path);
+    });
 }
 
-void WallpaperHandoff::refused(const QString& freshPath)
+void WallpaperHandoff::refused(const QStringList& freshPaths)
 {
-    if (freshPath != m_shown)
-        QFile::remove(freshPath);
+    for (const QString& path : freshPaths) {
+        if (!m_shown.contains(path))
+            QFile::remove(path);
+    }
 }
 
-void WallpaperHandoff::removeStaleCopies(const QString& keep1, const QString& keep2) const
+void WallpaperHandoff::removeStaleCopies(const QStringList& keep) const
 {
     const QDir folder(m_folder);
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
         const QString path = folder.filePath(name);
-        if (path == keep1 || path == keep2)
+        if (keep.contains(path))
             continue;
         // Temporary files of a copy that a crash cut short start with ".wallpaper-".
         if (copyNamePattern().match(name).hasMatch() || name.startsWith(QLatin1Char('.') + kPrefix))

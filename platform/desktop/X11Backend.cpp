@@ -4,6 +4,7 @@
 #include "platform/desktop/XcbConnection.h"
 
 #include <QImage>
+#include <QList>
 
 #include <xcb/xcb.h>
 
@@ -53,9 +54,10 @@ std::optional<xcb_pixmap_t> pixmapProperty(xcb_connection_t* connection, xcb_win
     return *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(reply.get()));
 }
 
-// Sends the picture in slices of whole rows, each within the server's request size.
+// Sends rows of a picture to `at` on the pixmap in slices of whole rows, each within the
+// server's request size.
 void putImageInRows(
-    xcb_connection_t* connection, xcb_pixmap_t pixmap, xcb_gcontext_t gc, const QImage& image, uint8_t depth)
+    xcb_connection_t* connection, xcb_pixmap_t pixmap, xcb_gcontext_t gc, const QImage& image, QPoint at, uint8_t depth)
 {
     constexpr uint64_t kPutImageHeader = 24;
     // In four-byte units; with BIG-REQUESTS far beyond 64 KiB.
@@ -65,9 +67,26 @@ void putImageInRows(
         = int(std::clamp<uint64_t>((maxRequestBytes - kPutImageHeader) / stride, 1, uint64_t(image.height())));
     for (int y = 0; y < image.height(); y += rowsPerRequest) {
         const int rows = std::min(rowsPerRequest, image.height() - y);
-        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, image.width(), rows, 0, y, 0, depth,
-            rows * stride, image.constScanLine(y));
+        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, image.width(), rows, int16_t(at.x()),
+            int16_t(at.y() + y), 0, depth, rows * stride, image.constScanLine(y));
     }
+}
+
+// The screens whose place is known, each with its picture; where none is known, the one
+// picture fills the whole root window.
+QList<ScreenWallpaper> placedScreens(const DesktopWallpaper& wallpaper, QSize rootSize)
+{
+    QList<ScreenWallpaper> placed;
+    for (const ScreenWallpaper& screen : wallpaper.screens) {
+        if (!screen.screen.geometry.isEmpty())
+            placed << screen;
+    }
+    if (placed.isEmpty() && !wallpaper.screens.isEmpty()) {
+        ScreenWallpaper whole = wallpaper.primary();
+        whole.screen.geometry = QRect(QPoint(0, 0), rootSize);
+        placed << whole;
+    }
+    return placed;
 }
 
 } // namespace
@@ -77,7 +96,7 @@ X11Backend::X11Backend(QString displayName)
 {
 }
 
-bool X11Backend::apply(const QString& finalPath, WallpaperPosition position)
+bool X11Backend::applyWallpaper(const DesktopWallpaper& wallpaper)
 {
     int screenNumber = 0;
     const QByteArray display = m_displayName.toLocal8Bit();
@@ -98,19 +117,30 @@ bool X11Backend::apply(const QString& finalPath, WallpaperPosition position)
         return false;
     }
     const QSize size(screen->width_in_pixels, screen->height_in_pixels);
-    QImage picture = composeScreenPicture(finalPath, size, position);
-    if (picture.isNull()) {
-        hint(QStringLiteral("Cannot set the wallpaper: the picture ") + finalPath
-            + QStringLiteral(" could not be read."));
-        return false;
-    }
-    picture = picture.convertToFormat(*format);
-
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     xcb_create_pixmap(c, screen->root_depth, pixmap, screen->root, size.width(), size.height());
     const xcb_gcontext_t gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, pixmap, 0, nullptr);
-    putImageInRows(c, pixmap, gc, picture, screen->root_depth);
+    const uint32_t black = screen->black_pixel;
+    xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND, &black);
+    // Black wherever no screen shows (the gaps of a layout whose screens do not line up).
+    const xcb_rectangle_t whole { 0, 0, uint16_t(size.width()), uint16_t(size.height()) };
+    xcb_poly_fill_rectangle(c, pixmap, gc, 1, &whole);
+    // Each screen's picture at its place, one screen and a slice of rows at a time.
+    for (const ScreenWallpaper& placed : placedScreens(wallpaper, size)) {
+        const QPoint at = placed.screen.geometry.topLeft();
+        const bool shown = screenPictureRows(placed, [&](int top, int count, const uchar* rows, qsizetype stride) {
+            const QImage slice(rows, placed.screen.geometry.width(), count, stride, QImage::Format_RGB32);
+            putImageInRows(c, pixmap, gc, slice.convertToFormat(*format), at + QPoint(0, top), screen->root_depth);
+            return true;
+        });
+        if (!shown) {
+            xcb_free_gc(c, gc);
+            xcb_free_pixmap(c, pixmap);
+            hint(QStringLiteral("Cannot set the wallpaper: the picture ") + placed.path
+                + QStringLiteral(" could not be read."));
+            return false;
+        }
+    }
     xcb_free_gc(c, gc);
 
     const xcb_atom_t rootPixmapAtom = internAtom(c, "_XROOTPMAP_ID");
@@ -144,6 +174,12 @@ bool X11Backend::apply(const QString& finalPath, WallpaperPosition position)
         xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_DESTROY_ALL);
         xcb_flush(c);
         hint(QStringLiteral("Cannot set the wallpaper: the X server refused the picture."));
+        return false;
+    }
+    // What the root now announces, read back: another setter in between means ours is not shown.
+    const auto announced = pixmapProperty(c, screen->root, rootPixmapAtom);
+    if (announced != pixmap) {
+        hintNotTaken(announced ? QStringLiteral("the picture of another program") : QString());
         return false;
     }
     return true;

@@ -13,7 +13,10 @@ public:
     explicit X11Backend(QString displayName = QString());
     QString name() const override { return QStringLiteral("x11"); }
 
-    bool apply(const QString& finalPath, WallpaperPosition position) override;
+    bool readsBack() const override { return true; }
+
+    // One root pixmap holding each screen's picture at the screen's place.
+    bool applyWallpaper(const DesktopWallpaper& wallpaper) override;
 
 private:
     QString m_displayName;

@@ -1,5 +1,7 @@
 #include "platform/desktop/XfceBackend.h"
 
+#include <QHash>
+
 namespace {
 
 const QString kXfconfQuery = QStringLiteral("xfconf-query");
@@ -26,7 +28,7 @@ int imageStyle(WallpaperPosition position)
     }
 }
 
-QStringList pictureProperties(const QByteArray& listing)
+QStringList listedPictures(const QByteArray& listing)
 {
     QStringList properties;
     for (const QByteArray& line : listing.split('\n')) {
@@ -36,6 +38,19 @@ QStringList pictureProperties(const QByteArray& listing)
             properties << property;
     }
     return properties;
+}
+
+// The values of a listing made with -v: each line the property, blanks, the value.
+QHash<QString, QString> listedValues(const QByteArray& listing)
+{
+    QHash<QString, QString> values;
+    for (const QByteArray& line : listing.split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        const qsizetype gap = text.indexOf(QLatin1Char(' '));
+        if (text.startsWith(QLatin1Char('/')) && gap > 0)
+            values.insert(text.left(gap), text.mid(gap).trimmed());
+    }
+    return values;
 }
 
 } // namespace
@@ -48,35 +63,92 @@ XfceBackend::XfceBackend(CommandRunner runner, WallpaperHandoff handoff, Monitor
 {
 }
 
-bool XfceBackend::handToDesktop(const QString& desktopPath, WallpaperPosition position)
+std::optional<QStringList> XfceBackend::pictureProperties(const QStringList& monitors)
 {
     const CommandResult listing = m_runner.run(kXfconfQuery, { QStringLiteral("-c"), kChannel, QStringLiteral("-l") });
     if (listing.status == CommandResult::Status::NotInstalled) {
         hint(commandFailureHint(kXfconfQuery, listing));
-        return false;
+        return std::nullopt;
     }
     // A channel nobody wrote yet lists nothing (and says so with a failure).
-    QStringList properties = listing.succeeded() ? pictureProperties(listing.standardOutput) : QStringList();
-    QStringList monitors = m_monitorNames();
+    QStringList properties = listing.succeeded() ? listedPictures(listing.standardOutput) : QStringList();
+    QStringList shown = monitors;
     if (properties.isEmpty())
-        monitors << kDefaultMonitor;
-    for (const QString& monitor : std::as_const(monitors)) {
+        shown << kDefaultMonitor;
+    for (const QString& monitor : std::as_const(shown)) {
         const QString property = firstWorkspacePicture(monitor);
         if (!properties.contains(property))
             properties << property;
     }
+    return properties;
+}
 
-    const int style = imageStyle(position);
-    for (const QString& property : std::as_const(properties)) {
-        if (style >= 0) {
-            const QString styleProperty = property.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/image-style");
+bool XfceBackend::handToDesktop(const QString& desktopPath, WallpaperPosition position)
+{
+    const auto properties = pictureProperties(m_monitorNames());
+    if (!properties)
+        return false;
+    QList<Picture> pictures;
+    for (const QString& property : *properties)
+        pictures << Picture { property, desktopPath, imageStyle(position) };
+    return show(pictures);
+}
+
+bool XfceBackend::handScreensToDesktop(const DesktopWallpaper& wallpaper)
+{
+    return handEachScreen(wallpaper, [this](const QList<ScreenWallpaper>& fresh) {
+        QStringList names;
+        for (const ScreenWallpaper& screen : fresh)
+            names << screen.screen.name;
+        const auto properties = pictureProperties(names);
+        if (!properties)
+            return false;
+        // Each monitor its own picture; a monitor we do not know of (an older version's
+        // monitor0, one switched off) gets the primary screen's.
+        QList<Picture> pictures;
+        for (const QString& property : *properties) {
+            const QString monitor = property.section(QLatin1Char('/'), 3, 3).mid(int(qstrlen("monitor")));
+            const ScreenWallpaper* shown = &fresh.constFirst();
+            for (const ScreenWallpaper& screen : fresh) {
+                if (screen.screen.name == monitor)
+                    shown = &screen;
+            }
+            // A picture made for the monitor's size is shown as it is.
+            pictures << Picture { property, shown->path,
+                shown->fitsScreen ? imageStyle(WallpaperPosition::Centre) : imageStyle(shown->position) };
+        }
+        return show(pictures);
+    });
+}
+
+bool XfceBackend::show(const QList<Picture>& pictures)
+{
+    for (const Picture& picture : pictures) {
+        if (picture.style >= 0) {
+            const QString styleProperty
+                = picture.property.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/image-style");
             if (!set({ QStringLiteral("-p"), styleProperty, QStringLiteral("-n"), QStringLiteral("-t"),
-                    QStringLiteral("int"), QStringLiteral("-s"), QString::number(style) }))
+                    QStringLiteral("int"), QStringLiteral("-s"), QString::number(picture.style) }))
                 return false;
         }
-        if (!set({ QStringLiteral("-p"), property, QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("string"),
-                QStringLiteral("-s"), desktopPath }))
+        if (!set({ QStringLiteral("-p"), picture.property, QStringLiteral("-n"), QStringLiteral("-t"),
+                QStringLiteral("string"), QStringLiteral("-s"), picture.path }))
             return false;
+    }
+    // What the channel holds now, read back in one listing with the values.
+    const CommandResult held
+        = m_runner.run(kXfconfQuery, { QStringLiteral("-c"), kChannel, QStringLiteral("-l"), QStringLiteral("-v") });
+    if (!held.succeeded()) {
+        hint(commandFailureHint(kXfconfQuery, held));
+        return false;
+    }
+    const QHash<QString, QString> values = listedValues(held.standardOutput);
+    for (const Picture& picture : pictures) {
+        const QString holds = values.value(picture.property);
+        if (holds != picture.path) {
+            hintNotTaken(holds);
+            return false;
+        }
     }
     return true;
 }

@@ -63,7 +63,7 @@ private:
         if (!isClientMessage(frame.number))
             return drop();
         QString path;
-        if (frame.number == kCopyData) {
+        if (carriesText(frame.number)) {
             const auto decoded = decodePath(frame.payload);
             if (!decoded)
                 return drop();

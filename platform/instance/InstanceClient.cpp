@@ -113,9 +113,18 @@ bool InstanceClient::forwardPath(const QString& path) const
 
 bool InstanceClient::sendMessage(int number) const
 {
-    if (number < 0 || number == int(kCopyData) || number == int(kStatus) || !isClientMessage(std::uint32_t(number)))
+    if (number < 0 || carriesText(std::uint32_t(number)) || number == int(kStatus)
+        || !isClientMessage(std::uint32_t(number)))
         return false;
     return deliver(number, QByteArray(), false);
+}
+
+bool InstanceClient::nextOnScreen(const QString& screenName) const
+{
+    const QByteArray payload = screenName.toUtf8();
+    if (payload.size() > qsizetype(kMaxPayload))
+        return false;
+    return deliver(int(kNextPictureOnScreen), payload, false);
 }
 
 bool InstanceClient::isListening() const
@@ -146,7 +155,8 @@ bool InstanceClient::deliver(int number, const QByteArray& payload, bool recogni
         case Attempt::TryAgain:
             break;
         }
-        const bool patient = isVerb(std::uint32_t(number)) || number == int(kStatus);
+        const bool patient
+            = isVerb(std::uint32_t(number)) || number == int(kStatus) || number == int(kNextPictureOnScreen);
         if ((!patient && attempts >= kMaxAttempts) || total.remainingTime() <= kPauseMs)
             return false;
         QThread::msleep(kPauseMs);

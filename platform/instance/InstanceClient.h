@@ -32,9 +32,11 @@ public:
     // taken it; false when none was found in time (the path is then dropped).
     bool forwardPath(const QString& path) const;
     // Sends message 1025, 1026, 1027, 1028 or a command-line verb (2001..2007) to the
-    // instance of this user, whatever its executable name. False for other numbers or when
-    // no instance answered.
+    // instance of this user, whatever its executable name. False for other numbers (those
+    // that carry a text included) or when no instance answered.
     bool sendMessage(int number) const;
+    // Asks the instance of this user to move the screen of that name on (2009).
+    bool nextOnScreen(const QString& screenName) const;
     // True when a server of this user takes connections on the socket now (one attempt).
     bool isListening() const;
     // Asks the instance of this user for its status text (kStatus); nothing when no instance

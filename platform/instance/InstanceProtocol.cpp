@@ -10,7 +10,12 @@ namespace instanceprotocol {
 bool isClientMessage(std::uint32_t number)
 {
     return number == kCopyData || (number >= kUpdatePicList && number <= kUpdateLanguage) || isVerb(number)
-        || number == kStatus;
+        || number == kStatus || number == kNextPictureOnScreen;
+}
+
+bool carriesText(std::uint32_t number)
+{
+    return number == kCopyData || number == kNextPictureOnScreen;
 }
 
 bool isVerb(std::uint32_t number)

@@ -17,8 +17,8 @@
 // One exchange per connection:
 //   1. the server sends kHello whose payload is its executable's file name (UTF-8, no folder);
 //   2. the client sends one message: kCopyData (74) with the path as UTF-8 (no terminator),
-//      or one of 1025..1028, one of the command-line verbs 2001..2007 or kStatus (2008), all
-//      with an empty payload;
+//      kNextPictureOnScreen (2009) with the screen's name as UTF-8, or one of 1025..1028, one
+//      of the command-line verbs 2001..2007 or kStatus (2008), all with an empty payload;
 //   3. the server answers kAck once the message is queued for the main thread, and closes;
 //      kStatus alone is answered instead with kReply, whose payload is the status text (UTF-8,
 //      "key: value" lines, at most kMaxReplyPayload bytes), once the main thread has made it.
@@ -47,6 +47,8 @@ constexpr std::uint32_t kTogglePause = 2005;
 constexpr std::uint32_t kOpenManager = 2006;
 constexpr std::uint32_t kOpenOptions = 2007;
 constexpr std::uint32_t kStatus = 2008;
+// "--next --screen NAME": the one screen moves on.
+constexpr std::uint32_t kNextPictureOnScreen = 2009;
 
 constexpr std::uint32_t kHeaderSize = 8;
 // PATH_MAX: a longer path names no file, and the executable name in kHello is far shorter.
@@ -61,6 +63,8 @@ constexpr std::uint32_t kMaxReplyPayload = 16384;
 bool isClientMessage(std::uint32_t number);
 // True for the command-line verbs 2001..2007 (kStatus is a request, not a verb).
 bool isVerb(std::uint32_t number);
+// True for the messages whose payload is a text: the path of 74, the screen's name of 2009.
+bool carriesText(std::uint32_t number);
 
 // `text` as UTF-8 cut to at most `maxBytes` without splitting a character.
 QByteArray boundedUtf8(const QString& text, qsizetype maxBytes);

@@ -97,6 +97,8 @@ void InstanceServer::emitMessage(const Message& message)
             Qt::QueuedConnection);
     } else if (message.number == int(kCopyData)) {
         emit copyDataReceived(message.path);
+    } else if (message.number == int(kNextPictureOnScreen)) {
+        emit nextOnScreenReceived(message.path);
     } else {
         emit messageReceived(message.number);
     }

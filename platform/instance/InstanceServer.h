@@ -56,6 +56,8 @@ signals:
     // Messages 1025 to 1028 and the command-line verbs 2001 to 2007 from any process of
     // this user.
     void messageReceived(int number);
+    // Message 2009: the screen of that name is to move on.
+    void nextOnScreenReceived(const QString& screenName);
 
 private:
     struct Message {

@@ -37,7 +37,11 @@ protected:
         config.setDftCatalogID(id);
         config.setCurrentIndex(index);
         TWallPaperEnvironment environment;
-        environment.screenSize = [this] { return screen; };
+        environment.screens = [this] {
+            return screenLayout.isEmpty() ? QList<DesktopScreen> { DesktopScreen {
+                       QStringLiteral("screen"), QRect(QPoint(0, 0), screen), QRect(QPoint(0, 0), screen), true } }
+                                          : screenLayout;
+        };
         environment.legacyOs = legacyOs;
         // One engine at a time, as in the program: closing one closes the library's connection.
         m_engine.reset();
@@ -68,6 +72,8 @@ protected:
     }
 
     QSize screen { 64, 48 };
+    // Several screens, the primary first; empty: one screen of `screen` size.
+    QList<DesktopScreen> screenLayout;
     bool legacyOs = false;
     QStringList hints;
     int changes = 0;

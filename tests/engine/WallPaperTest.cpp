@@ -448,8 +448,12 @@ TEST(PrimaryScreenTest, TheScreenSizeIsThePrimaryScreensInDevicePixels)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(primaryScreenSize(), screen->geometry().size() * screen->devicePixelRatio());
-    EXPECT_FALSE(primaryScreenSize().isEmpty());
+    const QList<DesktopScreen> screens = screenlayout::fromQt();
+    ASSERT_FALSE(screens.isEmpty());
+    EXPECT_TRUE(screens.first().primary);
+    EXPECT_EQ(screens.first().name, screen->name());
+    EXPECT_EQ(screens.first().geometry.size(), screen->geometry().size() * screen->devicePixelRatio());
+    EXPECT_FALSE(screens.first().geometry.isEmpty());
 }
 
 } // namespace

@@ -194,3 +194,46 @@ TEST_F(WallpaperComposerTest, EachChangeReplacesTheBitmapWithTheNewPicture)
 }
 
 } // namespace
+
+namespace {
+
+struct PartCase {
+    const char* name;
+    int position;
+    int size;
+    QSize picture;
+};
+
+std::ostream& operator<<(std::ostream& out, const PartCase& partCase)
+{
+    return out << partCase.name;
+}
+
+class ComposedPartsTest : public WallpaperComposerTest, public ::testing::WithParamInterface<PartCase> { };
+
+// One picture across several screens: each screen's part, drawn on its own, is exactly that
+// part of the whole wallpaper, so that the parts line up across the screens' edges, the
+// background's tiles and a tiled picture too.
+TEST_P(ComposedPartsTest, EachPartIsItsPlaceOfTheWhole)
+{
+    const PartCase& c = GetParam();
+    const QString picture = write(folder + "pattern.png", pattern(c.picture), "png");
+    CompositionRequest whole = request(picture, c.position, c.size);
+    whole.screen = QSize(75, 48);
+    ASSERT_TRUE(composer.composePart(whole, QRect(QPoint(0, 0), whole.screen)).pictureReadable);
+    const QImage all = composer.lastPart().copy();
+    for (const QRect& part : { QRect(0, 0, 48, 27), QRect(48, 0, 27, 48), QRect(5, 30, 37, 13) }) {
+        SCOPED_TRACE(part.x());
+        const CompositionResult result = composer.composePart(whole, part);
+        EXPECT_EQ(result.appliedPath, output);
+        EXPECT_EQ(QImage(output).convertToFormat(QImage::Format_ARGB32_Premultiplied), all.copy(part));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, ComposedPartsTest,
+    ::testing::Values(PartCase { "centredSmallOverTiles", 0, 0, QSize(20, 14) },
+        PartCase { "centredFitted", 0, 1, QSize(200, 90) }, PartCase { "centredLargerCutOff", 0, 0, QSize(120, 100) },
+        PartCase { "tiled", 1, 0, QSize(13, 11) }, PartCase { "stretched", 2, 0, QSize(30, 20) }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

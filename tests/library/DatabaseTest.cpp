@@ -9,17 +9,18 @@ namespace {
 
 using DatabaseTest = LibraryFixture;
 
-TEST_F(DatabaseTest, ANewLibraryGetsBothTablesAndTheCountOfEachCatalog)
+TEST_F(DatabaseTest, ANewLibraryGetsBothTablesTheCountOfEachCatalogAndThePicturesSizes)
 {
     db();
     EXPECT_TRUE(QFile::exists(libraryPath()));
     const auto tables = rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
-    ASSERT_EQ(tables.size(), 5);
+    ASSERT_EQ(tables.size(), 6);
     EXPECT_EQ(tables[0][0].toString(), "wallpapers");
     EXPECT_EQ(tables[1][0].toString(), "wpcatalog");
     EXPECT_EQ(tables[2][0].toString(), "wpcount");
     EXPECT_EQ(tables[3][0].toString(), "wphistory");
     EXPECT_EQ(tables[4][0].toString(), "wpround");
+    EXPECT_EQ(tables[5][0].toString(), "wpsizes");
     EXPECT_EQ(libraryschema::version(db()), libraryschema::currentVersion());
     EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE type = 'index'")[0][0].toInt(), 6);
 }
@@ -54,6 +55,8 @@ TEST_F(DatabaseTest, ALibraryOfTheLastReleaseTakesOnlyTheStepsItLacks)
     EXPECT_EQ(libraryschema::version(db()), libraryschema::currentVersion());
     EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE type = 'index'")[0][0].toInt(), 6);
     EXPECT_EQ(rows("SELECT useownopt FROM wpcatalog")[0][0].toInt(), 0) << "a present column is left as it is";
+    EXPECT_EQ(rows("SELECT wpscreens FROM wpcatalog")[0][0].toInt(), -1) << "an older catalog follows the setting";
+    EXPECT_EQ(rows("SELECT count(*) FROM wpsizes")[0][0].toInt(), 0) << "older pictures are read when met";
 }
 
 TEST_F(DatabaseTest, EachCatalogsNumberOfPicturesFollowsEveryWriterOfTheRows)

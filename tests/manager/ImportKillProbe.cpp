@@ -37,7 +37,9 @@ int main(int argc, char** argv)
                        "SELECT 'K', 'Killed', 2, 1, -1, 0 WHERE NOT EXISTS (SELECT 1 FROM wpcatalog WHERE id = 'K')"));
     TLanguageObject language;
     TWallPaperEnvironment environment;
-    environment.screenSize = [] { return QSize(64, 48); };
+    environment.screens = [] {
+        return QList<DesktopScreen> { { QStringLiteral("screen"), QRect(0, 0, 64, 48), QRect(0, 0, 64, 48), true } };
+    };
     TWallPaper engine(QStringLiteral("Default Catalog"), QStringLiteral("My Photos"), db, config,
         std::make_unique<HeadlessBackend>(), environment);
     TFmImagesManger window(nullptr, config, language, engine.catalogs(), [](const QUrl&) {});

@@ -348,3 +348,26 @@ TEST_F(CatalogOptionsCommandTest, DisabledWithoutASelectedCatalog)
 }
 
 } // namespace
+
+namespace {
+
+// A catalog's own "Several screens": a catalog that has not chosen shows the setting's
+// choice; the one chosen is kept in its row.
+TEST_F(CatalogOptionTest, SeveralScreensIsTheCatalogsOwnChoice)
+{
+    config().setSeveralScreens(ScreensMode::DifferentPictures);
+    auto dialog = open({ 0, 1, true, false });
+    Ui::FmCatalogOption& ui = dialog->ui();
+    EXPECT_EQ(ui.cboSeveralScreens->currentIndex(), int(ScreensMode::DifferentPictures));
+    EXPECT_FALSE(ui.cboSeveralScreens->isEnabled()) << "without its own options";
+    EXPECT_EQ(ui.cboSeveralScreens->accessibleName(), QStringLiteral("Several screens"));
+    EXPECT_EQ(ui.lblSeveralScreens->buddy(), ui.cboSeveralScreens);
+
+    ui.chkuseownopt->click();
+    ASSERT_TRUE(ui.cboSeveralScreens->isEnabled());
+    ui.cboSeveralScreens->setCurrentIndex(int(ScreensMode::OnePictureAcross));
+    ui.btnSave->click();
+    EXPECT_EQ(store().options(catalogId).wpscreens, int(ScreensMode::OnePictureAcross));
+}
+
+} // namespace

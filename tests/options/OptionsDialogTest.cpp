@@ -260,6 +260,7 @@ TEST_F(OptionsDialogTest, SaveWritesEverySetting)
         ui.cboWpPosition->setCurrentIndex(1);
         ui.cboImgSize->setCurrentIndex(0);
         ui.chkAutoFillBlankSpace->setChecked(true);
+        ui.cboSeveralScreens->setCurrentIndex(2);
         ui.btnSave->click();
     });
     EXPECT_TRUE(config().ChangePicRandom());
@@ -267,6 +268,7 @@ TEST_F(OptionsDialogTest, SaveWritesEverySetting)
     EXPECT_EQ(config().AppWpPosition(), 1);
     EXPECT_EQ(config().ImageSize(), 0);
     EXPECT_TRUE(config().AutoFillBlankSpace());
+    EXPECT_EQ(config().SeveralScreens(), ScreensMode::OnePictureAcross);
     // A fresh settings object reads the same from the file.
     TConfig reread(fixture.locations());
     EXPECT_TRUE(reread.ChangePicRandom());
@@ -274,6 +276,7 @@ TEST_F(OptionsDialogTest, SaveWritesEverySetting)
     EXPECT_EQ(reread.AppWpPosition(), 1);
     EXPECT_EQ(reread.ImageSize(), 0);
     EXPECT_TRUE(reread.AutoFillBlankSpace());
+    EXPECT_EQ(reread.SeveralScreens(), ScreensMode::OnePictureAcross);
     // The engine now composes with the new global options: the desktop was told "tile".
     engine().waitForIdle();
     EXPECT_EQ(config().userStore().readString(UserStore::kDesktopKey, QStringLiteral("TileWallpaper")), "1");

@@ -17,21 +17,6 @@ using namespace mirevoprocess;
 
 class CommandLineVerbs : public MirevoProcessTest {
 protected:
-    // "--status" as key and value; empty when it failed.
-    QMap<QString, QString> status()
-    {
-        const Finished answer = run({ QStringLiteral("--status") });
-        EXPECT_EQ(answer.exitCode, 0) << answer.error.toStdString();
-        QMap<QString, QString> values;
-        for (const QString& line : answer.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const qsizetype colon = line.indexOf(QStringLiteral(": "));
-            if (colon > 0)
-                values.insert(line.left(colon), line.mid(colon + 2));
-            else if (line.endsWith(QLatin1Char(':')))
-                values.insert(line.chopped(1), QString());
-        }
-        return values;
-    }
     QStringList openWindows() { return status().value(QStringLiteral("windows")).split(QStringLiteral(", ")); }
     QString picture(int n) const { return home.appPath() + QStringLiteral("wallpaper/%1.jpg").arg(n); }
 };

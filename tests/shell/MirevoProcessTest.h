@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -157,6 +158,22 @@ protected:
             QString::fromLocal8Bit(process.readAllStandardError()) };
     }
     Finished run(const QStringList& arguments) { return run(arguments, environment); }
+
+    // "--status" as key and value; empty when it failed.
+    QMap<QString, QString> status()
+    {
+        const Finished answer = run({ QStringLiteral("--status") });
+        EXPECT_EQ(answer.exitCode, 0) << answer.error.toStdString();
+        QMap<QString, QString> values;
+        for (const QString& line : answer.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const qsizetype colon = line.indexOf(QStringLiteral(": "));
+            if (colon > 0)
+                values.insert(line.left(colon), line.mid(colon + 2));
+            else if (line.endsWith(QLatin1Char(':')))
+                values.insert(line.chopped(1), QString());
+        }
+        return values;
+    }
 
     // The picture paths of every catalog, in the library's order.
     QStringList libraryPictures() const

@@ -1,3 +1,4 @@
+#include "platform/desktop/GSettingsBackend.h"
 #include "platform/desktop/LxqtBackend.h"
 #include "platform/desktop/SwayBackend.h"
 #include "platform/desktop/XfceBackend.h"
@@ -56,104 +57,7 @@ protected:
     QStringList hints;
 };
 
-const QStringList kSetPrefix { QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-p") };
-
-QStringList xfceSet(const QString& property, const QString& type, const QString& value)
-{
-    return kSetPrefix
-        + QStringList { property, QStringLiteral("-n"), QStringLiteral("-t"), type, QStringLiteral("-s"), value };
-}
-
 } // namespace
-
-TEST_F(CommandBackends, XfceSetsEveryMonitorAndWorkspace)
-{
-    const FakeTool xfconf(tools(), QStringLiteral("xfconf-query"),
-        "/backdrop/screen0/monitorVirtual-1/workspace0/color-style\n"
-        "/backdrop/screen0/monitorVirtual-1/workspace0/image-style\n"
-        "/backdrop/screen0/monitorVirtual-1/workspace0/last-image\n"
-        "/backdrop/screen0/monitorVirtual-1/workspace1/last-image\n"
-        "/backdrop/screen0/monitorHDMI-1/workspace0/last-image\n"
-        "/backdrop/single-workspace-mode\n");
-    auto backend = makeXfce();
-    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Tile));
-
-    const QString sent = copy(1, QStringLiteral("jpg"));
-    const std::vector<QStringList> expected {
-        { QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l") },
-        xfceSet(QStringLiteral("/backdrop/screen0/monitorVirtual-1/workspace0/image-style"), QStringLiteral("int"),
-            QStringLiteral("2")),
-        xfceSet(
-            QStringLiteral("/backdrop/screen0/monitorVirtual-1/workspace0/last-image"), QStringLiteral("string"), sent),
-        xfceSet(QStringLiteral("/backdrop/screen0/monitorVirtual-1/workspace1/image-style"), QStringLiteral("int"),
-            QStringLiteral("2")),
-        xfceSet(
-            QStringLiteral("/backdrop/screen0/monitorVirtual-1/workspace1/last-image"), QStringLiteral("string"), sent),
-        xfceSet(QStringLiteral("/backdrop/screen0/monitorHDMI-1/workspace0/image-style"), QStringLiteral("int"),
-            QStringLiteral("2")),
-        xfceSet(
-            QStringLiteral("/backdrop/screen0/monitorHDMI-1/workspace0/last-image"), QStringLiteral("string"), sent),
-    };
-    EXPECT_EQ(xfconf.calls(), expected);
-    EXPECT_EQ(TempHome::readFile(sent), TempHome::readFile(picture));
-    EXPECT_TRUE(hints.isEmpty()) << hints.join(QLatin1Char('\n')).toStdString();
-}
-
-TEST_F(CommandBackends, XfceCreatesTheFirstMonitorWhenTheChannelIsEmpty)
-{
-    const FakeTool xfconf(tools(), QStringLiteral("xfconf-query"), QByteArray(), 1,
-        "Channel \"xfce4-desktop\" contains no properties\n", "-l");
-    auto backend = makeXfce();
-    ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Stretch));
-    const std::vector<QStringList> expected {
-        { QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l") },
-        xfceSet(QStringLiteral("/backdrop/screen0/monitor0/workspace0/image-style"), QStringLiteral("int"),
-            QStringLiteral("3")),
-        xfceSet(QStringLiteral("/backdrop/screen0/monitor0/workspace0/last-image"), QStringLiteral("string"),
-            copy(1, QStringLiteral("jpg"))),
-    };
-    EXPECT_EQ(xfconf.calls(), expected);
-    EXPECT_TRUE(hints.isEmpty()) << hints.join(QLatin1Char('\n')).toStdString();
-}
-
-// xfdesktop reads the picture of a monitor under its connector name: a monitor RandR reports
-// gets its first workspace's picture even when the channel holds nothing for it yet.
-TEST_F(CommandBackends, XfceAlsoSetsTheMonitorsRandrReports)
-{
-    struct Case {
-        const char* name;
-        QByteArray listing;
-        QStringList monitors;
-        QStringList expectedPictures;
-    };
-    const auto lastImage = [](const char* monitorAndWorkspace) {
-        return QStringLiteral("/backdrop/screen0/monitor") + QLatin1String(monitorAndWorkspace)
-            + QStringLiteral("/last-image");
-    };
-    const std::vector<Case> cases {
-        { "before xfdesktop ever ran", QByteArray(), { QStringLiteral("Virtual-1") },
-            { lastImage("Virtual-1/workspace0"), lastImage("0/workspace0") } },
-        { "a monitor plugged in later",
-            "/backdrop/screen0/monitorVirtual-1/workspace0/last-image\n"
-            "/backdrop/screen0/monitorVirtual-1/workspace1/last-image\n",
-            { QStringLiteral("Virtual-1"), QStringLiteral("DP-2") },
-            { lastImage("Virtual-1/workspace0"), lastImage("Virtual-1/workspace1"), lastImage("DP-2/workspace0") } },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(tools() + QStringLiteral("/.xfconf-query.calls"));
-        const FakeTool xfconf(tools(), QStringLiteral("xfconf-query"), c.listing, c.listing.isEmpty() ? 1 : 0,
-            c.listing.isEmpty() ? "Channel \"xfce4-desktop\" contains no properties\n" : "", "-l");
-        auto backend = makeXfce(c.monitors);
-        ASSERT_TRUE(backend->apply(picture, WallpaperPosition::Centre));
-        QStringList written;
-        for (const QStringList& call : xfconf.calls()) {
-            if (call.size() > 3 && call.at(3).endsWith(QStringLiteral("/last-image")))
-                written << call.at(3);
-        }
-        EXPECT_EQ(written, c.expectedPictures);
-    }
-}
 
 TEST_F(CommandBackends, XfceStopsAtTheFirstFailingSet)
 {
@@ -348,4 +252,77 @@ TEST_F(CommandBackends, WithoutRoomForACopyThePictureItselfIsHandedOver)
     EXPECT_EQ(pcmanfm.calls().at(0).value(0), QStringLiteral("--set-wallpaper=") + picture);
     EXPECT_TRUE(hints.isEmpty());
     EXPECT_TRUE(QFile::exists(picture));
+}
+
+namespace {
+
+// Two screens, each with a bitmap made for it.
+DesktopWallpaper twoScreens(const QString& left, const QString& right)
+{
+    DesktopWallpaper wallpaper;
+    wallpaper.screens << ScreenWallpaper { DesktopScreen {
+                                               QStringLiteral("DP-1"), QRect(0, 0, 48, 27), QRect(0, 0, 48, 27), true },
+        left, WallpaperPosition::Centre, true }
+                      << ScreenWallpaper { DesktopScreen { QStringLiteral("HDMI-A-1"), QRect(48, 0, 27, 48),
+                                               QRect(48, 0, 27, 48), false },
+                             right, WallpaperPosition::Centre, true };
+    return wallpaper;
+}
+
+} // namespace
+
+// Each output its own picture, filled; the outputs sway has are read back.
+TEST_F(CommandBackends, SwaySetsEachOutputItsOwnPictureAndReadsTheOutputsBack)
+{
+    const QString left = writePicture(home.appPath() + QStringLiteral("Wallpaper.png"), 48, 27, Qt::darkRed);
+    const QString right
+        = writePicture(home.appPath() + QStringLiteral("Wallpaper-HDMI-A-1.png"), 27, 48, Qt::darkGreen);
+    const FakeTool swaymsg(tools(), QStringLiteral("swaymsg"),
+        R"([{"name": "DP-1", "active": true}, {"name": "HDMI-A-1", "active": true}])", 0, QByteArray(), "get_outputs");
+    auto backend = make<SwayBackend>();
+    ASSERT_TRUE(backend->applyWallpaper(twoScreens(left, right))) << hints.join(QLatin1Char('\n')).toStdString();
+    const auto set = [&](const char* output, int number) {
+        return QStringList { QLatin1String(output), QStringLiteral("bg"),
+            QStringLiteral("\"'") + copy(number, QStringLiteral("png")) + QStringLiteral("'\""), QStringLiteral("fill"),
+            QStringLiteral("#000000") };
+    };
+    const std::vector<QStringList> expected { QStringList { QStringLiteral("output") } + set("DP-1", 1),
+        QStringList { QStringLiteral("output") } + set("HDMI-A-1", 2),
+        { QStringLiteral("-t"), QStringLiteral("get_outputs") } };
+    EXPECT_EQ(swaymsg.calls(), expected);
+    EXPECT_EQ(QImage(copy(2, QStringLiteral("png"))).size(), QSize(27, 48));
+    EXPECT_TRUE(hints.isEmpty()) << hints.join(QLatin1Char('\n')).toStdString();
+}
+
+// A desktop that silently keeps what it had: the change failed, and the hint says so.
+TEST_F(CommandBackends, ADesktopThatKeepsTheOldValueIsAFailedChange)
+{
+    {
+        SCOPED_TRACE("sway without the output");
+        const FakeTool swaymsg(tools(), QStringLiteral("swaymsg"), R"([{"name": "DP-1", "active": true}])", 0,
+            QByteArray(), "get_outputs");
+        const QString left = writePicture(home.appPath() + QStringLiteral("Wallpaper.png"), 48, 27, Qt::darkRed);
+        auto backend = make<SwayBackend>();
+        EXPECT_FALSE(backend->applyWallpaper(twoScreens(left, picture)));
+        EXPECT_EQ(hints,
+            QStringList {
+                QStringLiteral("The wallpaper was not changed: sway has no output HDMI-A-1 (it has DP-1).") });
+    }
+    hints.clear();
+    {
+        SCOPED_TRACE("gsettings keeping its picture");
+        const FakeTool gsettings(
+            tools(), QStringLiteral("gsettings"), "'file:///old/picture.jpg'\n", 0, QByteArray(), "get");
+        GSettingsBackend backend(GSettingsBackend::kGnome, runner(), WallpaperHandoff(QString(), 5000));
+        backend.setHintSink([this](const QString& text) { hints << text; });
+        EXPECT_FALSE(backend.apply(picture, WallpaperPosition::Centre));
+        EXPECT_EQ(hints,
+            QStringList {
+                QStringLiteral("The wallpaper was not changed: the desktop still shows file:///old/picture.jpg.") });
+        EXPECT_EQ(gsettings.calls().back(),
+            (QStringList { QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"),
+                QStringLiteral("picture-uri") }));
+        // The copies the desktops did not take do not stay behind.
+        EXPECT_EQ(QDir(cacheFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }

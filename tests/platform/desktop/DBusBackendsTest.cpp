@@ -9,11 +9,13 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 // Plasma and the portal on a private session bus of the test's own, with a small service
 // (the recorder program) standing in for plasmashell or the portal and recording each call.
@@ -158,6 +160,33 @@ TEST_F(DBusBackends, PlasmaRunsAScriptOverEveryDesktop)
     };
     EXPECT_EQ(calls(), expected);
     EXPECT_TRUE(hints.isEmpty());
+}
+
+// Screens with different pictures: one script in which each desktop takes the picture of the
+// screen it is on (by the screens' places in Plasma's own coordinates), shown as it is.
+TEST_F(DBusBackends, PlasmaGivesEachScreensDesktopItsOwnPicture)
+{
+    startService(QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"));
+    const QString left = writePicture(home.root() + QStringLiteral("/left.jpg"), 48, 27, Qt::darkRed);
+    const QString right = writePicture(home.root() + QStringLiteral("/right.jpg"), 27, 48, Qt::darkGreen);
+    DesktopWallpaper wallpaper;
+    // Scale 2: the physical places are twice the logical ones, which the script uses.
+    wallpaper.screens << ScreenWallpaper { DesktopScreen {
+                                               QStringLiteral("DP-1"), QRect(0, 0, 96, 54), QRect(0, 0, 48, 27), true },
+        left, WallpaperPosition::Centre, true }
+                      << ScreenWallpaper { DesktopScreen { QStringLiteral("DP-2"), QRect(96, 0, 54, 96),
+                                               QRect(96, 0, 27, 48), false },
+                             right, WallpaperPosition::Centre, true };
+    auto backend = make<KdeBackend>();
+    ASSERT_TRUE(backend->applyWallpaper(wallpaper)) << hints.join(QLatin1Char('\n')).toStdString();
+    const QString script = KdeBackend::script({ { QRect(0, 0, 48, 27), copyUri(1), WallpaperPosition::Stretch },
+        { QRect(96, 0, 27, 48), copyUri(2), WallpaperPosition::Stretch } });
+    EXPECT_EQ(calls(), std::vector<QJsonObject> { plasmaCall(script) });
+    EXPECT_TRUE(script.contains(
+        QStringLiteral("{ x: 96, y: 0, width: 27, height: 48, image: '") + copyUri(2) + QStringLiteral("', mode: 0 }")))
+        << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("var g = screenGeometry(d.screen);"))) << script.toStdString();
+    EXPECT_EQ(QImage(QUrl(copyUri(2)).toLocalFile()).size(), QSize(27, 48)) << "the portrait screen's own picture";
 }
 
 TEST_F(DBusBackends, PlasmaScriptQuotesThePath)

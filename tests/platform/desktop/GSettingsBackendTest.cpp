@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 // The real gsettings, writing to a keyfile under the temporary home's config folder, so each
 // value is read back by a new gsettings process.
@@ -172,4 +173,50 @@ TEST_F(GSettingsBackends, WithoutGsettingsTheHintSaysSo)
     backend.setHintSink([this](const QString& text) { hints << text; });
     EXPECT_FALSE(backend.apply(picture, WallpaperPosition::Centre));
     EXPECT_EQ(hints, QStringList { QStringLiteral("Cannot set the wallpaper: gsettings is not installed.") });
+}
+
+namespace {
+
+ScreenWallpaper screenOf(const QString& name, const QRect& place, const QString& path)
+{
+    return ScreenWallpaper { DesktopScreen { name, place, place, name == QStringLiteral("LEFT") }, path,
+        WallpaperPosition::Stretch, true };
+}
+
+} // namespace
+
+// Screens with different pictures: one canvas of the whole virtual desktop, each screen's
+// picture at its place and black where no screen is, spanned over the screens.
+TEST_F(GSettingsBackends, GnomeSpansOneCanvasOverScreensWithDifferentPictures)
+{
+    const QString schema = QStringLiteral("org.gnome.desktop.background");
+    const QString left = writePicture(home.appPath() + QStringLiteral("Wallpaper.bmp"), 48, 27, Qt::darkRed);
+    const QString right = writePicture(home.appPath() + QStringLiteral("Wallpaper-RIGHT.bmp"), 27, 48, Qt::darkGreen);
+    DesktopWallpaper wallpaper;
+    wallpaper.screens << screenOf(QStringLiteral("LEFT"), QRect(0, 0, 48, 27), left)
+                      << screenOf(QStringLiteral("RIGHT"), QRect(48, 0, 27, 48), right);
+    auto backend = make(GSettingsBackend::kGnome);
+    ASSERT_TRUE(backend->applyWallpaper(wallpaper)) << hints.join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(get(schema, QStringLiteral("picture-options")), QStringLiteral("'spanned'"));
+    QString uri = get(schema, QStringLiteral("picture-uri"));
+    ASSERT_TRUE(uri.startsWith(QStringLiteral("'file://"))) << uri.toStdString();
+    const QImage canvas(QUrl(uri.mid(1).chopped(1)).toLocalFile());
+    ASSERT_EQ(canvas.size(), QSize(75, 48)) << "the virtual desktop";
+    EXPECT_EQ(canvas.pixelColor(24, 13), QColor(Qt::darkRed));
+    EXPECT_EQ(canvas.pixelColor(61, 24), QColor(Qt::darkGreen));
+    EXPECT_EQ(canvas.pixelColor(24, 40), QColor(Qt::black)) << "below the landscape screen";
+    EXPECT_EQ(get(schema, QStringLiteral("picture-uri-dark")), get(schema, QStringLiteral("picture-uri")));
+
+    // Every screen the same picture at the same size: the plain picture, as on one screen.
+    const QString same = writePicture(home.root() + QStringLiteral("/same.jpg"), 48, 27, Qt::darkBlue);
+    wallpaper.screens.clear();
+    for (const QString& name : { QStringLiteral("LEFT"), QStringLiteral("RIGHT") })
+        wallpaper.screens << ScreenWallpaper { DesktopScreen { name, {}, {}, false }, same, WallpaperPosition::Centre,
+            false };
+    ASSERT_TRUE(backend->applyWallpaper(wallpaper)) << hints.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(get(schema, QStringLiteral("picture-options")), QStringLiteral("'centered'"));
+    uri = get(schema, QStringLiteral("picture-uri"));
+    EXPECT_EQ(QImage(QUrl(uri.mid(1).chopped(1)).toLocalFile()).size(), QSize(48, 27));
+    EXPECT_TRUE(hints.isEmpty()) << hints.join(QLatin1Char('\n')).toStdString();
 }

@@ -58,10 +58,15 @@ TEST(InstanceProtocolTest, ReaderRefusesMoreBytesThanItAskedFor)
 
 TEST(InstanceProtocolTest, OnlyTheProgramsMessagesComeFromClients)
 {
-    for (const std::uint32_t number : { 74u, 1025u, 1026u, 1027u, 1028u, 2001u, 2007u, 2008u })
+    for (const std::uint32_t number : { 74u, 1025u, 1026u, 1027u, 1028u, 2001u, 2007u, 2008u, 2009u })
         EXPECT_TRUE(isClientMessage(number)) << number;
-    for (const std::uint32_t number : { 0u, 1u, 2u, 3u, 73u, 75u, 1024u, 1029u, 2000u, 2009u, 0xFFFFFFFFu })
+    for (const std::uint32_t number : { 0u, 1u, 2u, 3u, 73u, 75u, 1024u, 1029u, 2000u, 2010u, 0xFFFFFFFFu })
         EXPECT_FALSE(isClientMessage(number)) << number;
+    // Only the path and the screen's name travel as text.
+    for (const std::uint32_t number : { 74u, 2009u })
+        EXPECT_TRUE(carriesText(number)) << number;
+    for (const std::uint32_t number : { 1025u, 2001u, 2008u })
+        EXPECT_FALSE(carriesText(number)) << number;
 }
 
 TEST(InstanceProtocolTest, VerbsAreTheirOwnRangeAndStatusIsARequest)
