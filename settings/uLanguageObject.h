@@ -122,8 +122,6 @@ class TConfig;
         "Note: The catalog in use has its own options, so these do not change the current wallpaper. Change them "     \
         "with Catalog Options in the Wallpaper Management window.")                                                    \
     X(FmOpt, imgFillInBlank_Name, "The picture that fills the blank space")                                            \
-        "Note: This maybe does not affect current WP. Because WP catalog has its own options. Please go to "           \
-        "wallpaper manager window to change catalog options.")                                                         \
     X(FmOpt, lblSeveralScreens_Caption, "Se&veral screens")                                                            \
     X(FmOpt, cboScreensSame, "The same picture on each screen")                                                        \
     X(FmOpt, cboScreensDifferent, "A different picture on each screen")                                                \

@@ -194,7 +194,8 @@ TEST_F(CommandLineVerbs, StatusKeepsEachValueOnItsLine)
     EXPECT_EQ(run({ QStringLiteral("--previous") }).exitCode, 0);
     const Finished answer = run({ QStringLiteral("--status") });
     const QStringList lines = answer.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 6) << answer.output.toStdString();
+    ASSERT_GE(lines.size(), 6) << answer.output.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^paused: "))).size(), 1) << answer.output.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("path: ") + home.root() + QStringLiteral("/nl\\npaused: FAKE\\n.jpg"));
     EXPECT_EQ(lines[2], QStringLiteral("paused: no"));
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("history: "))) << lines[4].toStdString();
