@@ -28,7 +28,7 @@ mkdir -p "$tree"
 (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard \
   | while IFS= read -r -d '' file; do if [ -e "$file" ]; then printf '%s\0' "$file"; fi; done \
   | xargs -0 cp --parents -t "$tree")
-(cd "$tree" && dpkg-buildpackage -us -uc -b)
+(cd "$tree" && dpkg-buildpackage -us -uc -b -j"$(nproc)")
 for file in "$work"/*.deb "$work"/*.buildinfo "$work"/*.changes; do
   if [ -e "$file" ]; then cp "$file" "$out/"; fi
 done
