@@ -18,18 +18,22 @@ $SUDO apt-get install -y --no-install-recommends build-essential devscripts debh
 # The Build-Depends, through a package that depends on them (it stays installed, so that
 # apt-get autoremove does not take them).
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "${build:-}"' EXIT
 (cd "$work" && mk-build-deps "$source_dir/debian/control" >/dev/null)
 $SUDO apt-get install -y --no-install-recommends "$work"/mirevo-build-deps_*.deb
 
-# A copy of what git tracks, plus what is not committed yet, without any build folder.
-tree=$work/mirevo
+# A copy of what git tracks, plus what is not committed yet, without any build folder, at the
+# same path every time, so that a compiler cache finds the last build's objects (the paths
+# are part of the compile lines).
+build=${XDG_CACHE_HOME:-$HOME/.cache}/mirevo-package
+tree=$build/mirevo
+rm -rf "$build"
 mkdir -p "$tree"
 (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard \
   | while IFS= read -r -d '' file; do if [ -e "$file" ]; then printf '%s\0' "$file"; fi; done \
   | xargs -0 cp --parents -t "$tree")
 (cd "$tree" && dpkg-buildpackage -us -uc -b -j"$(nproc)")
-for file in "$work"/*.deb "$work"/*.buildinfo "$work"/*.changes; do
+for file in "$build"/*.deb "$build"/*.buildinfo "$build"/*.changes; do
   if [ -e "$file" ]; then cp "$file" "$out/"; fi
 done
 ls "$out"/*.deb
