@@ -260,12 +260,16 @@ TEST(SharedFileManagerEntriesTest, NameTheInstalledProgramAndLeaveThePerUserEntr
         stage + "/file-manager/actions/mirevo-addto.desktop" };
     expected.sort();
     EXPECT_EQ(written, expected);
+    const QString nemoAction = stage + "/nemo/actions/mirevo-addto.nemo_action";
     for (const QString& file : written) {
         const QString content = text(file);
         EXPECT_FALSE(content.contains(home.root())) << file.toStdString() << " names the staging folder";
-        EXPECT_TRUE(content.contains("/usr/bin/mirevo")) << file.toStdString();
+        // The Nemo action starts the launcher, which starts the program.
+        if (file != nemoAction) {
+            EXPECT_TRUE(content.contains(program)) << file.toStdString();
+        }
     }
-    EXPECT_TRUE(text(stage + "/nemo/actions/mirevo-addto.nemo_action").contains("Exec=" + launcher + " %F\n"));
+    EXPECT_TRUE(text(nemoAction).contains("Exec=" + launcher + " %F\n")) << text(nemoAction).toStdString();
     EXPECT_FALSE(QFileInfo::exists(home.root() + "/stage/etc")) << "no scripts and no Thunar actions";
     EXPECT_EQ(FileManagerEntries::menuTextFor("Add To %s"), kText);
 }
