@@ -77,12 +77,15 @@ for package in "$deb" "$picker"; do
   done
 done
 
-# The file managers' entries the package ships name the command on the PATH.
+# The file managers' entries the package ships name the command on the PATH (the Nemo action
+# through the launcher script that starts it once per file).
 dpkg-deb -x "$deb" "$root"
 for entry in applications/mirevo-addto.desktop kio/servicemenus/mirevo-addto.desktop \
   nemo/actions/mirevo-addto.nemo_action file-manager/actions/mirevo-addto.desktop mirevo/mirevo-addto; do
   text=$(cat "$root/usr/share/$entry")
-  grep -q /usr/bin/mirevo <<<"$text" || fail "$entry does not start /usr/bin/mirevo: $text"
+  starts=/usr/bin/mirevo
+  [ "$entry" != nemo/actions/mirevo-addto.nemo_action ] || starts=/usr/share/mirevo/mirevo-addto
+  grep -q "$starts" <<<"$text" || fail "$entry does not start $starts: $text"
   ! grep -q /usr/lib <<<"$text" || fail "$entry names a path under /usr/lib: $text"
 done
 
