@@ -22,6 +22,13 @@ trap 'rm -rf "$work" "${build:-}"' EXIT
 (cd "$work" && mk-build-deps "$source_dir/debian/control" >/dev/null)
 $SUDO apt-get install -y --no-install-recommends "$work"/mirevo-build-deps_*.deb
 
+# debhelper gives the build a home of its own: a compiler cache is named outright, or each
+# build would start an empty one there.
+if [ -n "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; then
+  CCACHE_DIR=${CCACHE_DIR:-$(ccache --get-config cache_dir)}
+  export CCACHE_DIR
+fi
+
 # A copy of what git tracks, plus what is not committed yet, without any build folder, at the
 # same path every time, so that a compiler cache finds the last build's objects (the paths
 # are part of the compile lines).
