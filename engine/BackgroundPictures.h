@@ -5,7 +5,7 @@
 class TConfig;
 
 // The background pictures that fill the blank space around a centred wallpaper, under the
-// program folder's "images/" (or the data folder's, for a read-only program folder): the
+// shipped "images/" folder (or the data folder's, for a read-only installed copy): the
 // global one, and each catalog's own.
 namespace backgroundpictures {
 

@@ -177,7 +177,7 @@ void TSQLitePicFile::CreateDefaultCatalogs()
     for (int i = 1; i <= 5; ++i) {
         runStatement(FQuery,
             QStringLiteral("INSERT INTO wallpapers (catalogid, wpfile, wpposition, wpsize) VALUES (?, ?, -1, -1)"),
-            { defaultId, config().AppPath() + QStringLiteral("wallpaper/%1.jpg").arg(i) });
+            { defaultId, config().ShippedDataPath() + QStringLiteral("wallpaper/%1.jpg").arg(i) });
     }
     runStatement(FQuery, insertCatalog, { photoId, m_photoCatalogName });
     FQuery.finish();

@@ -25,14 +25,19 @@ QString AutostartEntry::registeredExecutable() const
 bool AutostartEntry::registerExecutable(const QString& executablePath, const QString& displayName)
 {
     QDir().mkpath(QFileInfo(m_fileName).absolutePath());
+    // TryExec lets the session skip an entry whose program was removed; the icon is the one
+    // an installed copy puts into the icon theme.
     const QString text
         = QStringLiteral("[Desktop Entry]\n"
                          "Type=Application\n"
                          "Name=%1\n"
                          "Exec=%2\n"
+                         "TryExec=%3\n"
+                         "Icon=mirevo\n"
                          "Terminal=false\n"
                          "X-GNOME-Autostart-enabled=true\n")
-              .arg(desktopentry::escapeValue(displayName), desktopentry::quoteExecArgument(executablePath));
+              .arg(desktopentry::escapeValue(displayName), desktopentry::quoteExecArgument(executablePath),
+                  desktopentry::escapeValue(executablePath));
     return writeFileAtomically(m_fileName, text.toUtf8());
 }
 

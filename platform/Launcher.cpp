@@ -18,4 +18,14 @@ QString installedLauncherFor(const QString& executablePath)
     return launcher;
 }
 
+QString shippedDataFolderFor(const QString& programFolder)
+{
+    const QString installed
+        = QDir::cleanPath(programFolder + QStringLiteral("/" MIREVO_DATA_FROM_PROGRAM_FOLDER)) + QLatin1Char('/');
+    // The language files are what every copy ships: a folder without them is not ours.
+    if (QFileInfo(installed + QStringLiteral("languages")).isDir())
+        return installed;
+    return programFolder.endsWith(QLatin1Char('/')) ? programFolder : programFolder + QLatin1Char('/');
+}
+
 } // namespace platform

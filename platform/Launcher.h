@@ -10,4 +10,10 @@ namespace platform {
 // keep working when the package moves its program folder.
 QString installedLauncherFor(const QString& executablePath);
 
+// The folder of the shipped files that do not depend on the architecture (languages/,
+// wallpaper/, images/), with a trailing separator: share/mirevo/ beside an installed copy's
+// lib/mirevo/, found from the program folder so that a copy unpacked anywhere finds its own;
+// the program folder itself for a build folder or a copy that keeps everything together.
+QString shippedDataFolderFor(const QString& programFolder);
+
 } // namespace platform

@@ -8,25 +8,25 @@
 
 namespace programfiles {
 
-bool isProgramFolderWritable(const TConfig& config)
+bool isShippedFolderWritable(const TConfig& config)
 {
-    return platform::isWritableFolder(config.AppPath());
+    return platform::isWritableFolder(config.ShippedDataPath());
 }
 
 QString forReading(const TConfig& config, const QString& relative)
 {
-    if (!isProgramFolderWritable(config)) {
+    if (!isShippedFolderWritable(config)) {
         const QString own = config.AppDataPath() + relative;
         if (QFileInfo::exists(own))
             return own;
     }
-    return config.AppPath() + relative;
+    return config.ShippedDataPath() + relative;
 }
 
 QString forWriting(const TConfig& config, const QString& relative)
 {
-    if (isProgramFolderWritable(config))
-        return config.AppPath() + relative;
+    if (isShippedFolderWritable(config))
+        return config.ShippedDataPath() + relative;
     const QString own = config.AppDataPath() + relative;
     QDir().mkpath(QFileInfo(own).absolutePath());
     return own;

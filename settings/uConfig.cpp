@@ -46,6 +46,7 @@ TConfigLocations TConfigLocations::fromSystem()
 {
     TConfigLocations locations;
     locations.appPath = platform::executableFolder();
+    locations.shippedDataPath = platform::shippedDataFolderFor(locations.appPath);
     locations.appDataRoot = platform::dataHomePath();
     locations.configHome = platform::configHomePath();
     locations.executablePath = platform::executablePath();
@@ -71,6 +72,7 @@ TConfig::TConfig(const TConfigLocations& locations)
                                       : locations.appDataRoot + QLatin1Char('/') + product::kFolder + QLatin1Char('/'))
     , FIniFile(FAppDataPath + kIniFileName)
     , FRegSet(FAppDataPath)
+    , m_shippedDataPath(locations.shippedDataPath.isEmpty() ? locations.appPath : locations.shippedDataPath)
     , m_executablePath(locations.executablePath)
     , m_configHome(locations.configHome)
 {

@@ -15,6 +15,9 @@
 // from the running system; tests point it at temporary folders.
 struct TConfigLocations {
     QString appPath; // program folder, with a trailing separator
+    // The shipped files that do not depend on the architecture (languages/, wallpaper/,
+    // images/), with a trailing separator; empty means the program folder.
+    QString shippedDataPath;
     QString appDataRoot; // the user's application-data folder (XDG data home), no trailing separator
     QString configHome; // the user's config folder, for the autostart entry
     QString executablePath; // full path of the running executable
@@ -37,6 +40,9 @@ public:
 
     const QString& AppPath() const { return FAppPath; }
     const QString& AppDataPath() const { return FAppDataPath; }
+    // Where the shipped languages/, wallpaper/ and images/ are: /usr/share/mirevo/ for a
+    // package, the program folder for a build folder.
+    const QString& ShippedDataPath() const { return m_shippedDataPath; }
 
     // Every setter writes the file at once and returns whether the write reached it; what went
     // wrong is then lastWriteFailure().
@@ -130,6 +136,7 @@ private:
     bool FAutoFillBlankSpace;
     QString FDftCatalogID;
 
+    QString m_shippedDataPath;
     QString m_executablePath;
     QString m_configHome;
 

@@ -77,11 +77,11 @@ TLanguageObject& GetLanguage()
     return language;
 }
 
-QString LanguageFilePath(const QString& appPath, const QString& language)
+QString LanguageFilePath(const QString& shippedDataPath, const QString& language)
 {
     if (language.contains(QLatin1Char('/')) || language.contains(QLatin1Char('\\')))
         return QString();
-    const QString folder = appPath + QStringLiteral("languages/");
+    const QString folder = shippedDataPath + QStringLiteral("languages/");
     const QString fileName = language + QStringLiteral(".lng");
     if (!QFileInfo::exists(folder + fileName)) {
         const QStringList entries = QDir(folder).entryList(QDir::Files);
@@ -95,7 +95,7 @@ QString LanguageFilePath(const QString& appPath, const QString& language)
 
 QString LanguageFilePath(const TConfig& config)
 {
-    return LanguageFilePath(config.AppPath(), config.Language());
+    return LanguageFilePath(config.ShippedDataPath(), config.Language());
 }
 
 QString WithoutMnemonic(const QString& caption)

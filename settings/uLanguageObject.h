@@ -102,7 +102,7 @@ class TConfig;
     X(FmImgMgr, DuplicatesSkipped, "%1 duplicates skipped")                                                            \
     X(FmOpt, Caption, "Options")                                                                                       \
     X(FmOpt, tsGeneral_Caption, "&General")                                                                            \
-    X(FmOpt, chkRawss_Caption, "&Automatically Start Wallpaper Tessaly When I Start up my computer")                   \
+    X(FmOpt, chkRawss_Caption, "&Automatically Start Quorly Wallpaper Tessaly When I Start up my computer")            \
     X(FmOpt, chkChangeOnStart_Caption, "Change Wallpaper When App &Launches")                                          \
     X(FmOpt, chkChangePicRandom_Caption, "Change Wallpaper &Randomly")                                                 \
     X(FmOpt, lblPosition_Caption, "&Position")                                                                         \
@@ -298,11 +298,11 @@ static_assert(languagetable::keysAreDistinct(TLanguageObject::kTexts),
 // The process's one language object, created with the English texts at the first call.
 TLanguageObject& GetLanguage();
 
-// The language file the settings name: program folder + "languages/" + Language + ".lng".
+// The language file the settings name: shipped-data folder + "languages/" + Language + ".lng".
 // A file whose name differs only in letter case is taken too, as the setting is often
 // typed by hand. Empty when the setting is not a plain file name (it may not lead the
 // program outside its languages folder).
-QString LanguageFilePath(const QString& appPath, const QString& language);
+QString LanguageFilePath(const QString& shippedDataPath, const QString& language);
 QString LanguageFilePath(const TConfig& config);
 
 // A caption as plain text, where no accelerator applies (a window title, a hint, an accessible

@@ -4,6 +4,7 @@
 #include "engine/uWallPaper.h"
 #include "library/LibraryDatabase.h"
 #include "platform/desktop/DesktopBackend.h"
+#include "platform/filemanager/FileManagerEntries.h"
 #include "platform/uFunctions.h"
 #include "settings/uConfig.h"
 #include "settings/uLanguageObject.h"
@@ -115,8 +116,7 @@ void TFmMain::AddApp2RCLKMenu()
 {
     if (!m_services.registerFileManagerEntry)
         return;
-    QString menuText = m_language.FmMainContextMenuAddto();
-    menuText.replace(QStringLiteral("%s"), TConfig::kProductName);
+    const QString menuText = FileManagerEntries::menuTextFor(m_language.FmMainContextMenuAddto());
     // An entry that cannot be written is no reason to stop the start.
     try {
         m_services.registerFileManagerEntry(m_config.executablePath(), menuText);

@@ -5,7 +5,9 @@
 #include "manager/uFmImageManager.h"
 #include "options/uFmOptions.h"
 #include "platform/DesktopServices.h"
+#include "platform/Launcher.h"
 #include "platform/SleepWatcher.h"
+#include "platform/SpecialFolders.h"
 #include "platform/filemanager/FileManagerEntries.h"
 #include "platform/instance/InstanceProtocol.h"
 #include "settings/uConfig.h"
@@ -33,9 +35,13 @@ TFmMainServices TFmMainServices::fromSystem()
     services.openFolder = [](const QString& folder) { platform::openFolder(folder); };
     services.showFileInFolder = [](const QString& file) { platform::showFileInFolder(file); };
     services.startUpdateCheck = &StartUpdateCheck;
-    services.registerFileManagerEntry = [](const QString& executablePath, const QString& menuText) {
-        FileManagerEntries(FileManagerLocations::fromSystem()).registerEntries(executablePath, menuText);
-    };
+    // An installed copy (one started through its bin/mirevo) has its file managers' entries
+    // in the system folders, shipped with it; it writes nothing into the home.
+    if (platform::installedLauncherFor(platform::executablePath()).isEmpty()) {
+        services.registerFileManagerEntry = [](const QString& executablePath, const QString& menuText) {
+            FileManagerEntries(FileManagerLocations::fromSystem()).registerEntries(executablePath, menuText);
+        };
+    }
     services.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     return services;
 }

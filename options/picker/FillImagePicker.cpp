@@ -26,7 +26,7 @@ pickercall::Call pickerCall(QWidget* owner, const TConfig& config, const QString
     call.site = siteFolder(config.WebSiteUrl());
     call.selectionPage = call.site.resolved(QUrl(QStringLiteral("sel_fill_blank_img.php?clang=") + GetSystemLanguageId()
         + QStringLiteral("&appver=") + GetAppVersion()));
-    call.tilesFolder = config.AppPath() + QStringLiteral("images/fill_blank_bkg/");
+    call.tilesFolder = config.ShippedDataPath() + QStringLiteral("images/fill_blank_bkg/");
     const QString languageFile = LanguageFilePath(config);
     if (QFileInfo(languageFile).isFile())
         call.languageFile = languageFile;

@@ -1,6 +1,7 @@
 #include "platform/filemanager/FileManagerEntries.h"
 
 #include "base/AtomicFile.h"
+#include "base/Product.h"
 
 #include "decode/PictureFiles.h"
 #include "platform/DesktopEntry.h"
@@ -172,7 +173,42 @@ bool FileManagerEntries::registerScript(
     return true;
 }
 
+QString FileManagerEntries::menuTextFor(const QString& pattern)
+{
+    QString text = pattern;
+    return text.replace(QStringLiteral("%s"), product::kName);
+}
+
 QStringList FileManagerEntries::registerEntries(const QString& executablePath, const QString& menuText) const
+{
+    const QString openWith = openWithFile();
+    const bool openWithExisted = QFileInfo::exists(openWith);
+    const QString openWithBefore = readText(openWith);
+
+    QStringList written = registerSharedEntries(executablePath, menuText, launcherFile());
+    if (written.contains(openWith) && (!openWithExisted || openWithBefore != readText(openWith))) {
+        const QString updater = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+        if (!updater.isEmpty())
+            QProcess::startDetached(updater, { QFileInfo(openWith).absolutePath() });
+    }
+
+    for (const QString& folder : scriptFolders())
+        registerScript(folder, executablePath, menuText, written);
+
+    // Thunar hands all chosen files to one command: the launcher splits them.
+    if (written.contains(launcherFile())) {
+        QStringList systemActions;
+        for (const QString& dir : m_locations.configDirs)
+            systemActions << dir + QStringLiteral("/Thunar/uca.xml");
+        if (thunaractions::registerAction(thunarActionsFile(), systemActions, menuText,
+                shellQuote(launcherFile()) + QStringLiteral(" %F"), picturefiles::namePatterns()))
+            written << thunarActionsFile();
+    }
+    return written;
+}
+
+QStringList FileManagerEntries::registerSharedEntries(
+    const QString& executablePath, const QString& menuText, const QString& launcherPath) const
 {
     QStringList written;
     const QString command = addFileCommand(executablePath);
@@ -185,8 +221,6 @@ QStringList FileManagerEntries::registerEntries(const QString& executablePath, c
     // keeps the desktops that rank openers by it (KDE, LXQt, PCManFM) from choosing it as the
     // default when no default is set.
     const QString openWith = openWithFile();
-    const bool openWithExisted = QFileInfo::exists(openWith);
-    const QString openWithBefore = readText(openWith);
     const QString openWithContent
         = QStringLiteral("[Desktop Entry]\n"
                          "Type=Application\n"
@@ -198,20 +232,13 @@ QStringList FileManagerEntries::registerEntries(const QString& executablePath, c
                          "Terminal=false\n")
               .arg(desktopentry::escapeValue(keptText(openWith, entryGroup, QStringLiteral("Name"), menuText)), command,
                   mimeTypes);
-    if (writeFile(openWith, openWithContent, kPlainFile)) {
+    if (writeFile(openWith, openWithContent, kPlainFile))
         written << openWith;
-        const QString updater = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
-        if (!updater.isEmpty() && (!openWithExisted || openWithBefore != openWithContent))
-            QProcess::startDetached(updater, { QFileInfo(openWith).absolutePath() });
-    }
 
     const QString launcher = launcherFile();
     const bool haveLauncher = writeFile(launcher, launcherScript(executablePath), kExecutableFile);
     if (haveLauncher)
         written << launcher;
-
-    for (const QString& folder : scriptFolders())
-        registerScript(folder, executablePath, menuText, written);
 
     const QString dolphin = dolphinServiceMenuFile();
     const QString dolphinContent
@@ -228,7 +255,7 @@ QStringList FileManagerEntries::registerEntries(const QString& executablePath, c
               .arg(desktopentry::escapeValue(
                        keptText(dolphin, QStringLiteral("Desktop Action add"), QStringLiteral("Name"), menuText)),
                   command, mimeTypes);
-    // Dolphin runs service menus only when the file is executable.
+    // Dolphin runs a user's service menus only when the file is executable.
     if (writeFile(dolphin, dolphinContent, kExecutableFile))
         written << dolphin;
 
@@ -248,7 +275,7 @@ QStringList FileManagerEntries::registerEntries(const QString& executablePath, c
     if (writeFile(fileManagerAction, fileManagerActionContent, kPlainFile))
         written << fileManagerAction;
 
-    // Nemo and Thunar hand all chosen files to one command: the launcher splits them.
+    // Nemo hands all chosen files to one command: the launcher splits them.
     if (haveLauncher) {
         const QString nemoAction = nemoActionFile();
         const QString nemoGroup = QStringLiteral("Nemo Action");
@@ -262,16 +289,9 @@ QStringList FileManagerEntries::registerEntries(const QString& executablePath, c
                              "Selection=notnone\n"
                              "Mimetypes=%3\n"
                              "Quote=double\n")
-                  .arg(desktopentry::escapeValue(nemoText), desktopentry::quoteExecArgument(launcher), mimeTypes);
+                  .arg(desktopentry::escapeValue(nemoText), desktopentry::quoteExecArgument(launcherPath), mimeTypes);
         if (writeFile(nemoAction, nemoActionContent, kPlainFile))
             written << nemoAction;
-
-        QStringList systemActions;
-        for (const QString& dir : m_locations.configDirs)
-            systemActions << dir + QStringLiteral("/Thunar/uca.xml");
-        if (thunaractions::registerAction(thunarActionsFile(), systemActions, menuText,
-                shellQuote(launcher) + QStringLiteral(" %F"), picturefiles::namePatterns()))
-            written << thunarActionsFile();
     }
     return written;
 }

@@ -23,14 +23,26 @@ struct FileManagerLocations {
 // The menu text is written once: an entry that already has one keeps it, so the language of
 // the first registration stays. The command is written at every start, so it follows the
 // executable when the program folder moves. An entry that cannot be written is skipped.
+// An installed copy writes none of these into the home: its package ships the entries that
+// have a system folder (see registerSharedEntries), and the rest are left to the user.
 class FileManagerEntries {
 public:
     static inline const QString kEntryName = QStringLiteral("mirevo-addto");
 
     explicit FileManagerEntries(FileManagerLocations locations);
 
+    // The menu text from its language-table pattern ("Add To %s").
+    static QString menuTextFor(const QString& pattern);
+
     // Registers every entry; returns the files that hold our entry afterwards.
     QStringList registerEntries(const QString& executablePath, const QString& menuText) const;
+    // Only the entries the file managers also read from the system's data folders (the
+    // "Open With" entry, the Dolphin service menu, the Nemo and PCManFM actions) and the
+    // launcher script, under the data home; the Nemo action runs the launcher as
+    // `launcherPath`, where it will be found. A package writes these at build time into its
+    // staging folder, naming the installed program and launcher. Returns the files written.
+    QStringList registerSharedEntries(
+        const QString& executablePath, const QString& menuText, const QString& launcherPath) const;
 
     QString openWithFile() const;
     QString launcherFile() const;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # `cmake --install` into a temporary prefix, then the installed program run as a packaged copy
-# is run: its program folder read-only (chmod -R a-w, owned by root) and the program started
+# is run: its program folder and shipped data read-only (chmod -R a-w, owned by root), started
 # through bin/mirevo by an ordinary user (nobody) with a temporary home. Root writes through
 # mode bits, so only another user meets the read-only folder as people do. The change at start
 # must write the composed wallpaper under the data folder, answer --status and --next, take the background picture from
-# there first, leave the program folder untouched, and log that the update check is off.
+# there first, leave the installed files untouched, write no file-manager entries into the
+# home, and log that the update check is off.
 # Argument: the build folder.
 set -euo pipefail
 build=$1
@@ -34,9 +35,9 @@ done
 [ "$(readlink "$prefix/bin/mirevo")" = ../lib/mirevo/Mirevo ] || fail "bin/mirevo does not link to the program"
 [ -z "$(find "$prefix" -name 'mirevo-bench-*')" ] || fail "a benchmark was installed"
 
-program_folder=$prefix/lib/mirevo
-chmod -R a-w "$program_folder"
-listing() { (cd "$program_folder" && find . -printf '%p %s %T@ %m\n' | sort); }
+# The program folder and the shipped data, as a package leaves them.
+chmod -R a-w "$prefix/lib/mirevo" "$prefix/share/mirevo"
+listing() { (cd "$prefix" && find lib/mirevo share/mirevo -printf '%p %s %T@ %m\n' | sort); }
 before=$(listing)
 
 make_home "$work"
@@ -68,6 +69,10 @@ band=$(convert "$data/Wallpaper.bmp" -crop 1x1+20+5 -format '%[fx:int(255*r)] %[
 read -r red green blue <<<"$band"
 [ "$red" -gt 200 ] && [ "$green" -lt 60 ] && [ "$blue" -lt 60 ] \
   || fail "the band around the picture is $band, not the user's red background picture"
-[ "$(listing)" = "$before" ] || fail "the program folder changed: $(diff <(echo "$before") <(listing))"
+[ "$(listing)" = "$before" ] || fail "the installed files changed: $(diff <(echo "$before") <(listing))"
+# Its file managers' entries were installed with it: none is written into the home.
+for folder in "${user_entry_folders[@]}"; do
+  [ ! -e "$work/home/$folder" ] || fail "the installed copy wrote $folder: $(find "$work/home/$folder")"
+done
 grep -q 'package manager' "$work/program.log" || fail "the log does not say who updates this copy"
 echo "installed copy ran from a read-only program folder as $user"

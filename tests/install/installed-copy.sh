@@ -1,19 +1,30 @@
 # Shared by the install and package tests: the files an installed copy holds (relative to its
 # prefix), and running the installed program in a throw-away home until a condition holds.
 
-installed_files=(
+# What the package holds; a `cmake --install` copy of a build with its updater adds
+# updater_files.
+packaged_files=(
   bin/mirevo
-  lib/mirevo/Mirevo lib/mirevo/update lib/mirevo/libupdate.so lib/mirevo/mirevo-picker
-  lib/mirevo/languages/English.lng lib/mirevo/languages/Chinese.lng
-  lib/mirevo/wallpaper/1.jpg lib/mirevo/wallpaper/5.jpg
-  lib/mirevo/images/fill_in_blank_space.jpg lib/mirevo/images/fill_blank_bkg
+  lib/mirevo/Mirevo
+  share/mirevo/languages/English.lng share/mirevo/languages/Chinese.lng
+  share/mirevo/wallpaper/1.jpg share/mirevo/wallpaper/5.jpg
+  share/mirevo/images/fill_in_blank_space.jpg share/mirevo/images/fill_blank_bkg
+  share/mirevo/mirevo-addto
   share/applications/mirevo.desktop share/metainfo/com.quorly.mirevo.metainfo.xml
+  share/applications/mirevo-addto.desktop share/kio/servicemenus/mirevo-addto.desktop
+  share/nemo/actions/mirevo-addto.nemo_action share/file-manager/actions/mirevo-addto.desktop
   share/icons/hicolor/scalable/apps/mirevo.svg
   share/icons/hicolor/16x16/apps/mirevo.png share/icons/hicolor/32x32/apps/mirevo.png
   share/icons/hicolor/48x48/apps/mirevo.png share/icons/hicolor/64x64/apps/mirevo.png
   share/icons/hicolor/128x128/apps/mirevo.png share/icons/hicolor/256x256/apps/mirevo.png
   share/bash-completion/completions/mirevo
 )
+updater_files=(lib/mirevo/update lib/mirevo/libupdate.so)
+installed_files=("${packaged_files[@]}" "${updater_files[@]}" lib/mirevo/mirevo-picker share/man/man1/mirevo.1)
+
+# The folders where the file managers read a user's own entries: an installed copy writes none.
+user_entry_folders=(.local/share/applications .local/share/kio .local/share/file-manager .local/share/nautilus
+  .local/share/nemo .config/Thunar .config/caja)
 
 fail() {
   echo "FAIL: $*" >&2

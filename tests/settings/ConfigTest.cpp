@@ -186,6 +186,9 @@ TEST_F(ConfigTest, StartAtLogonIsAnAutostartFileNamingThisExecutable)
     const QString text = QString::fromUtf8(TempHome::readFile(entry));
     EXPECT_TRUE(text.contains("Exec=" + home.appPath() + "Mirevo\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("Type=Application\n"));
+    // A session skips the entry once the program is gone, and shows it with the program's icon.
+    EXPECT_TRUE(text.contains("TryExec=" + home.appPath() + "Mirevo\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Icon=mirevo\n")) << text.toStdString();
 
     TConfigLocations otherCase = locations();
     otherCase.executablePath = otherCase.executablePath.toUpper();
@@ -207,6 +210,7 @@ TEST_F(ConfigTest, AutostartEntryQuotesAPathWithBlanks)
     config.setRunAppWhenOsBoot(true);
     const QString text = QString::fromUtf8(TempHome::readFile(home.configHome() + "/autostart/mirevo.desktop"));
     EXPECT_TRUE(text.contains("Exec=\"" + home.root() + "/My Apps/Mirevo\"\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("TryExec=" + home.root() + "/My Apps/Mirevo\n")) << "TryExec is a plain path";
     EXPECT_TRUE(config.RunAppWhenOsBoot());
 }
 

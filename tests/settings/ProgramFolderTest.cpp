@@ -1,7 +1,9 @@
-// Where the program's own files go when its program folder is read-only (an installed copy),
-// and what the autostart entry starts for an installed copy.
+// Where the program's own files go when its shipped files are read-only (an installed copy),
+// where an installed copy finds its shipped files, and what its autostart entry starts.
+#include "platform/Launcher.h"
 #include "settings/ProgramFiles.h"
 #include "settings/uConfig.h"
+#include "settings/uLanguageObject.h"
 #include "tests/support/TestConfigLocations.h"
 #include "tests/support/TinyTmpfs.h"
 
@@ -31,7 +33,7 @@ protected:
 TEST_F(ReadOnlyProgramFolder, WritesGoToTheDataFolderAndReadsLookThereFirst)
 {
     TConfig config(testConfigLocations(home));
-    EXPECT_FALSE(programfiles::isProgramFolderWritable(config));
+    EXPECT_FALSE(programfiles::isShippedFolderWritable(config));
 
     // Nothing of the user's yet: the shipped file is read.
     EXPECT_EQ(programfiles::forReading(config, kPicture), home.appPath() + kPicture);
@@ -51,7 +53,7 @@ TEST(WritableProgramFolder, KeepsEverythingInTheProgramFolder)
     // A file of the same name in the data folder changes nothing for such a copy.
     TempHome::writeFile(home.appDataPath() + kPicture, "left from an installed copy");
     TConfig config(testConfigLocations(home));
-    EXPECT_TRUE(programfiles::isProgramFolderWritable(config));
+    EXPECT_TRUE(programfiles::isShippedFolderWritable(config));
     EXPECT_EQ(programfiles::forReading(config, kPicture), home.appPath() + kPicture);
     EXPECT_EQ(programfiles::forWriting(config, kPicture), home.appPath() + kPicture);
 }
@@ -86,6 +88,30 @@ TEST_P(InstalledLauncher, AutostartStartsTheLauncherOnlyWhenItStartsThisProgram)
     const QString expected = GetParam().startsThroughLauncher ? launcher : program;
     EXPECT_TRUE(text.contains("Exec=" + expected + "\n")) << text.toStdString();
     EXPECT_TRUE(config.RunAppWhenOsBoot());
+}
+
+// The shipped files of an installed copy lie in <prefix>/share/mirevo/, beside the program
+// folder <prefix>/lib/mirevo/; a folder without them there keeps them in its program folder.
+TEST(ShippedData, IsFoundFromTheProgramFolder)
+{
+    TempHome home;
+    const QString prefix = home.root() + "/prefix";
+    const QString programFolder = prefix + "/lib/mirevo/";
+    QDir().mkpath(programFolder);
+    EXPECT_EQ(platform::shippedDataFolderFor(programFolder), programFolder) << "no share/mirevo yet";
+    QDir().mkpath(prefix + "/share/mirevo/wallpaper");
+    EXPECT_EQ(platform::shippedDataFolderFor(programFolder), programFolder) << "a folder without languages";
+    TempHome::writeFile(prefix + "/share/mirevo/languages/English.lng", "[FmMain]\n");
+    EXPECT_EQ(platform::shippedDataFolderFor(programFolder), prefix + "/share/mirevo/");
+
+    // The settings carry it, and the language files come from there.
+    TConfigLocations locations = testConfigLocations(home);
+    locations.appPath = programFolder;
+    locations.shippedDataPath = platform::shippedDataFolderFor(programFolder);
+    TConfig config(locations);
+    EXPECT_EQ(config.ShippedDataPath(), prefix + "/share/mirevo/");
+    EXPECT_EQ(LanguageFilePath(config), prefix + "/share/mirevo/languages/English.lng");
+    EXPECT_EQ(TConfig(testConfigLocations(home)).ShippedDataPath(), home.appPath()) << "empty means the program folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, InstalledLauncher,

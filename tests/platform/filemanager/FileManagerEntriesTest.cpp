@@ -244,6 +244,36 @@ TEST_F(FileManagerEntriesTest, LauncherStartsOneProcessPerFile)
         calls, (QStringList { "-addfile|/pics/$HOME;`x`.jpg", "-addfile|/pics/a b.jpg", "-addfile|/pics/it's.png" }));
 }
 
+// What a package ships: written into a staging folder, naming the installed program and the
+// launcher where it will be installed, and nothing that exists only per user.
+TEST(SharedFileManagerEntriesTest, NameTheInstalledProgramAndLeaveThePerUserEntriesOut)
+{
+    TempHome home;
+    const QString stage = home.root() + "/stage/usr/share";
+    const FileManagerEntries shared({ stage, home.root() + "/stage/etc", {} });
+    const QString program = QStringLiteral("/usr/bin/mirevo");
+    const QString launcher = QStringLiteral("/usr/share/mirevo/mirevo-addto");
+    QStringList written = shared.registerSharedEntries(program, kText, launcher);
+    written.sort();
+    QStringList expected { stage + "/applications/mirevo-addto.desktop", stage + "/mirevo/mirevo-addto",
+        stage + "/kio/servicemenus/mirevo-addto.desktop", stage + "/nemo/actions/mirevo-addto.nemo_action",
+        stage + "/file-manager/actions/mirevo-addto.desktop" };
+    expected.sort();
+    EXPECT_EQ(written, expected);
+    const QString nemoAction = stage + "/nemo/actions/mirevo-addto.nemo_action";
+    for (const QString& file : written) {
+        const QString content = text(file);
+        EXPECT_FALSE(content.contains(home.root())) << file.toStdString() << " names the staging folder";
+        // The Nemo action starts the launcher, which starts the program.
+        if (file != nemoAction) {
+            EXPECT_TRUE(content.contains(program)) << file.toStdString();
+        }
+    }
+    EXPECT_TRUE(text(nemoAction).contains("Exec=" + launcher + " %F\n")) << text(nemoAction).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.root() + "/stage/etc")) << "no scripts and no Thunar actions";
+    EXPECT_EQ(FileManagerEntries::menuTextFor("Add To %s"), kText);
+}
+
 TEST(FileManagerLocationsTest, ComeFromTheXdgVariables)
 {
     TempHome home;
