@@ -6,6 +6,7 @@
 //   build/bench/mirevo-bench-import [pictures=100000]
 
 #include "bench/common/BenchFigures.h"
+#include "bench/common/BenchMainWindow.h"
 #include "manager/PictureListModel.h"
 #include "manager/uFmImageManager.h"
 #include "settings/uConfig.h"
@@ -81,21 +82,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int pictures = argc > 1 ? std::atoi(argv[1]) : 100000;
 
-    QTemporaryDir home;
-    qputenv("MIREVO_DESKTOP", "headless");
-    TConfigLocations locations;
-    locations.appPath = home.path() + "/app/";
-    locations.appDataRoot = home.filePath("data");
-    locations.configHome = home.filePath("config");
-    locations.executablePath = locations.appPath + "Mirevo";
-    QDir().mkpath(locations.appPath + "wallpaper");
-    TConfig config(locations);
-    TLanguageObject language;
-    TFmMainServices services;
-    services.fetchAds = false;
-    services.trayAvailable = true;
-    TFmMain main(config, language, services);
-    MessageBoxes::setShowing(false);
+    BenchMainWindow window("headless");
+    const QTemporaryDir& home = window.home;
+    TFmMain& main = window.main;
     makePictures(home.filePath("pictures"), pictures);
 
     QMenu& menu = *main.trayMenu().PopupMenu1;

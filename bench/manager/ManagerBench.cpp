@@ -5,6 +5,7 @@
 //   build/bench/mirevo-bench-manager [pictures=100000] [rounds=5]
 
 #include "bench/common/BenchFigures.h"
+#include "bench/common/BenchMainWindow.h"
 #include "engine/uWallPaper.h"
 #include "library/CatalogStore.h"
 #include "library/LibraryDatabase.h"
@@ -66,21 +67,12 @@ int main(int argc, char** argv)
     const int pictures = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
 
-    QTemporaryDir home;
-    qputenv("MIREVO_DESKTOP", "file");
-    TConfigLocations locations;
-    locations.appPath = home.path() + "/app/";
-    locations.appDataRoot = home.filePath("data");
-    locations.configHome = home.filePath("config");
-    locations.executablePath = locations.appPath + "Mirevo";
-    QDir().mkpath(locations.appPath + "wallpaper");
-    TConfig config(locations);
-    TLanguageObject language;
-    TFmMainServices services;
-    services.fetchAds = false;
-    services.trayAvailable = true;
-    TFmMain main(config, language, services);
-    MessageBoxes::setShowing(false);
+    BenchMainWindow window("file");
+    const QTemporaryDir& home = window.home;
+    TConfig& config = window.config;
+    TLanguageObject& language = window.language;
+    TFmMainServices& services = window.services;
+    TFmMain& main = window.main;
 
     const QStringList paths = makePictures(home.filePath("pictures"), pictures);
     CatalogStore store(main.connection());
