@@ -54,6 +54,7 @@ void TFmOptions::WMUpdateLanguage()
     m_ui->chkChangeOnStart->setText(l.FmOptchkChangeOnStart_Caption());
     m_ui->chkChangePicRandom->setText(l.FmOptchkChangePicRandom_Caption());
     m_ui->lblChangeIntervals->setText(l.FmOptlblChangeIntervals_Caption());
+    m_ui->chkCountAcrossRestarts->setText(l.FmOptchkCountAcrossRestarts_Caption());
     m_ui->lblmins->setText(l.FmOptlblmins_Caption());
     m_ui->lblPosition->setText(l.FmOptlblPosition_Caption());
     m_ui->lblImageSize->setText(l.FmOptlblImageSize_Caption());
@@ -87,6 +88,7 @@ void TFmOptions::FormShow()
     m_ui->cboWpPosition->setCurrentIndex(m_config.AppWpPosition());
     cboWpPositionChange();
     m_ui->chkChangeOnStart->setChecked(m_config.ChangeOnStart());
+    m_ui->chkCountAcrossRestarts->setChecked(m_config.CountIntervalAcrossRestarts());
     m_ui->cboImgSize->setCurrentIndex(m_config.ImageSize());
     m_ui->chkAutoFillBlankSpace->setChecked(m_config.AutoFillBlankSpace());
     m_ui->cboSeveralScreens->setCurrentIndex(int(m_config.SeveralScreens()));
@@ -161,6 +163,7 @@ void TFmOptions::saveSettings()
     written &= m_config.setAppWpPosition(m_ui->cboWpPosition->currentIndex());
     written &= m_config.setAutoFillBlankSpace(m_ui->chkAutoFillBlankSpace->isChecked());
     written &= m_config.setChangeOnStart(m_ui->chkChangeOnStart->isChecked());
+    written &= m_config.setCountIntervalAcrossRestarts(m_ui->chkCountAcrossRestarts->isChecked());
     written &= m_config.setImageSize(m_ui->cboImgSize->currentIndex());
     written &= m_config.setSeveralScreens(screensModeFromCode(m_ui->cboSeveralScreens->currentIndex()));
     m_config.requireWritten(written);

@@ -126,6 +126,7 @@ class TConfig;
     X(FmOpt, cboScreensSame, "The same picture on each screen")                                                        \
     X(FmOpt, cboScreensDifferent, "A different picture on each screen")                                                \
     X(FmOpt, cboScreensAcross, "One picture across all screens")                                                       \
+    X(FmOpt, chkCountAcrossRestarts_Caption, "Count the interval across res&tarts")                                    \
     X(FmDownloadBkgImg, Caption, "Download Image")                                                                     \
     X(FmDownloadBkgImg, AlertTooLarge, "The picture is larger than %1 MB.")                                            \
     X(FmDownloadBkgImg, AlertStalled, "Nothing arrived for %1 seconds; the download was stopped.")                     \

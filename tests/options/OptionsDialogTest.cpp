@@ -51,6 +51,7 @@ TEST_F(OptionsDialogTest, ShowsTheSettingsOnTheFirstTab)
     config().setAppWpPosition(0);
     config().setImageSize(1);
     config().setAutoFillBlankSpace(false);
+    config().setCountIntervalAcrossRestarts(true);
     auto dialog = open();
     Ui::FmOptions& ui = dialog->ui();
     EXPECT_EQ(ui.PageControl1->currentWidget(), ui.tsGeneral);
@@ -62,6 +63,7 @@ TEST_F(OptionsDialogTest, ShowsTheSettingsOnTheFirstTab)
     EXPECT_EQ(ui.cboWpPosition->currentIndex(), 0);
     EXPECT_EQ(ui.cboImgSize->currentIndex(), 1);
     EXPECT_FALSE(ui.chkAutoFillBlankSpace->isChecked());
+    EXPECT_TRUE(ui.chkCountAcrossRestarts->isChecked());
     EXPECT_EQ(ui.cboWpPosition->count(), 3);
     EXPECT_EQ(ui.cboImgSize->itemText(1), fixture.language.FmOptcboImgSizeAutoAdjust());
     EXPECT_TRUE(testpictures::near(ui.imgFillInBlank->pixmap().toImage().pixelColor(5, 5), Qt::green));
@@ -261,6 +263,7 @@ TEST_F(OptionsDialogTest, SaveWritesEverySetting)
         ui.cboImgSize->setCurrentIndex(0);
         ui.chkAutoFillBlankSpace->setChecked(true);
         ui.cboSeveralScreens->setCurrentIndex(2);
+        ui.chkCountAcrossRestarts->setChecked(true);
         ui.btnSave->click();
     });
     EXPECT_TRUE(config().ChangePicRandom());
@@ -277,6 +280,7 @@ TEST_F(OptionsDialogTest, SaveWritesEverySetting)
     EXPECT_EQ(reread.ImageSize(), 0);
     EXPECT_TRUE(reread.AutoFillBlankSpace());
     EXPECT_EQ(reread.SeveralScreens(), ScreensMode::OnePictureAcross);
+    EXPECT_TRUE(reread.CountIntervalAcrossRestarts());
     // The engine now composes with the new global options: the desktop was told "tile".
     engine().waitForIdle();
     EXPECT_EQ(config().userStore().readString(UserStore::kDesktopKey, QStringLiteral("TileWallpaper")), "1");
